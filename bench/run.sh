@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks against the private cluster.
+#   bench/run.sh [CALLS]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${TANDREL_BUILD:-$top/build}
+"$top/setup.sh" build >/dev/null
+eval "$("$top/db/cluster.sh" start "$build/pg")"
+db=tandrel_bench
+"$top/db/load.sh" "$db"
+psql -X -q -d "$db" -v ON_ERROR_STOP=1 <<'SQL'
+CREATE FUNCTION bench_small(majorlocid text DEFAULT NULL, id integer DEFAULT NULL)
+    RETURNS TABLE (r_id integer, r_code text, r_description text, r_active text, r_lastupdatedate timestamp(3))
+    LANGUAGE sql STABLE AS $$ SELECT id, 'EQ-' || id, 'Infusion pump, ward ' || majorlocid, 'Y', timestamp '2026-01-05 10:15:30.123' $$;
+CREATE FUNCTION bench_rows(n integer DEFAULT 0)
+    RETURNS TABLE (c1 integer, c2 text, c3 text, c4 text, c5 numeric, c6 date, c7 text, c8 text, c9 integer, c10 timestamp(3))
+    LANGUAGE sql STABLE AS $$
+        SELECT g, 'WO-' || g, 'Replace filter in air handler ' || g, 'MAIN', g * 1.25, date '2026-01-01' + (g % 300),
+               CASE WHEN g % 3 = 0 THEN 'O' ELSE 'C' END, 'HVAC', g % 7, timestamp '2026-01-05 10:15:30.123'
+        FROM generate_series(1, n) g $$;
+SQL
+"$build/bench/bench_odbc" "$db" "${1:-1000}"

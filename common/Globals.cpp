@@ -1,0 +1,10 @@
+#include "Globals.h"
+
+namespace tandrel {
+
+QString gServerName;
+QString gDatabaseName;
+bool gExiting = false;
+bool gWindowListUpdating = false;
+
+} // namespace tandrel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace tandrel {
+
+// Program-wide values that the shared procedures of this library read or set.
+// Start-up and logon fill them; see each program's own globals for the rest.
+
+// The server and database that every ODBC connect goes to (read from the
+// program INI file at start-up).
+extern QString gServerName;
+extern QString gDatabaseName;
+
+// Set while the program is being left (the exit confirmation sets it; the main
+// window's close request clears it when the user declines).
+extern bool gExiting;
+
+// Set while a window-list entry is being checked, so that the menu bar's click
+// handler ignores the clicks that causes.
+extern bool gWindowListUpdating;
+
+} // namespace tandrel

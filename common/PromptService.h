@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <deque>
+#include <optional>
+
+class QWidget;
+
+namespace tandrel {
+
+// The program's title, shown by message boxes that the code gives no title.
+inline const QString kProgramTitle = QStringLiteral("Tandrel");
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MsgIcon { None, Information, Question, Exclamation, Critical };
+enum class MsgResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+// What one prompt looked like, as tests read it back.
+struct PromptRecord {
+    enum class Kind { Message, Input } kind = Kind::Message;
+    QString title;
+    QString text;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgIcon icon = MsgIcon::None;
+    bool password = false;   // an input whose typing is masked
+    QString answer;          // the button pressed or the text given, as the prompt returned it
+};
+
+// Every message box, question and input prompt of the system goes through this
+// one service. Interactive mode shows Qt dialogs; scripted mode (tests, and the
+// unattended programs) answers from a queue and records every prompt.
+class PromptService {
+public:
+    static PromptService& instance();
+
+    // A message box. defaultButton is what Enter (or an empty script) chooses;
+    // when it is not one of the box's buttons, the first button is the default.
+    MsgResult message(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
+                      const QString& title = kProgramTitle, std::optional<MsgResult> defaultButton = {});
+
+    // An input prompt; no value when the user cancelled.
+    std::optional<QString> input(const QString& prompt, const QString& title = kProgramTitle,
+                                 const QString& defaultText = {}, bool password = false);
+
+    // The window that interactive dialogs are shown over (may be null).
+    void setParentWindow(QWidget* parent) { parent_ = parent; }
+
+    // Scripting. While scripted, prompts take the next queued answer of their
+    // kind, or their default (a message's default button, an input's default
+    // text) when the queue is empty, and each prompt is recorded.
+    void setScripted(bool scripted);
+    bool scripted() const { return scripted_; }
+    void queueAnswer(MsgResult answer) { answers_.push_back(answer); }
+    void queueInput(std::optional<QString> text) { inputs_.push_back(std::move(text)); }
+    const QList<PromptRecord>& recorded() const { return recorded_; }
+    void clear();
+
+private:
+    PromptService() = default;
+    MsgResult showMessage(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                          MsgResult defaultButton);
+    std::optional<QString> showInput(const QString& prompt, const QString& title, const QString& defaultText,
+                                     bool password);
+
+    bool scripted_ = false;
+    QWidget* parent_ = nullptr;
+    std::deque<MsgResult> answers_;
+    std::deque<std::optional<QString>> inputs_;
+    QList<PromptRecord> recorded_;
+};
+
+// Shorthand for PromptService::instance().message(...).
+MsgResult MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
+                 const QString& title = kProgramTitle, std::optional<MsgResult> defaultButton = {});
+
+QString MsgResultName(MsgResult result);
+
+} // namespace tandrel

@@ -1,0 +1,573 @@
+#include "modOdbc.h"
+
+#include "CallText.h"
+#include "Globals.h"
+#include "PromptService.h"
+#include "clsLog.h"
+#include "modIni.h"
+#include "modPaths.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <QHash>
+#include <QSet>
+#include <odbcinst.h>
+#include <sqlext.h>
+
+namespace tandrel {
+
+OdbcConnectionRecord OdbcConnectionInfo;
+SQLHENV gOdbcEnv = nullptr;
+QStringList ResultRow;
+OdbcSettings gOdbcSettings;
+
+namespace {
+
+constexpr int kConnectOutBuffer = 1024;
+constexpr int kPieceBuffer = 512;
+constexpr int kMessageBuffer = 512;
+// The note that a statement has been terminated, which follows another error.
+constexpr int kStatementTerminated = 3621;
+
+const QString kDatabaseMessageTitle = QStringLiteral("Database Message");
+
+OdbcHandleCounts gCounts;
+
+// What the wrapper has learnt of each database: the kinds of its routines,
+// whether its quoting rule has been checked, and the data source last
+// registered by this process.
+QHash<QString, RoutineKind> gRoutineKinds;
+QSet<QString> gCheckedDatabases;
+QString gRegisteredDataSource;
+
+QString databaseKey() {
+    return gServerName + QLatin1Char('|') + gOdbcSettings.port + QLatin1Char('|') + gDatabaseName.toLower();
+}
+
+bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+// A column's text without the blanks at its ends (fixed-width columns come
+// padded); blanks inside the value stay.
+QString trimmedText(const char* bytes, qsizetype length) {
+    qsizetype first = 0;
+    while (first < length && bytes[first] == ' ')
+        ++first;
+    while (length > first && bytes[length - 1] == ' ')
+        --length;
+    return QString::fromUtf8(bytes + first, length - first);
+}
+
+SQLRETURN allocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* output) {
+    const SQLRETURN rc = SQLAllocHandle(type, input, output);
+    if (succeeded(rc)) {
+        switch (type) {
+        case SQL_HANDLE_ENV: ++gCounts.environments; break;
+        case SQL_HANDLE_DBC: ++gCounts.connections; break;
+        case SQL_HANDLE_STMT: ++gCounts.statements; break;
+        default: break;
+        }
+    } else {
+        *output = nullptr;
+    }
+    return rc;
+}
+
+SQLRETURN freeHandle(SQLSMALLINT type, SQLHANDLE handle) {
+    const SQLRETURN rc = SQLFreeHandle(type, handle);
+    if (succeeded(rc)) {
+        switch (type) {
+        case SQL_HANDLE_ENV: --gCounts.environments; break;
+        case SQL_HANDLE_DBC: --gCounts.connections; break;
+        case SQL_HANDLE_STMT: --gCounts.statements; break;
+        default: break;
+        }
+    }
+    return rc;
+}
+
+// Drops whatever connection and environment the previous statement left;
+// every error ignored. A transaction still open is rolled back, since a
+// connection cannot end in the middle of one.
+void releaseHandles(bool keepEnvironment) {
+    OdbcConnectionRecord& info = OdbcConnectionInfo;
+    if (info.StatementHandle) {
+        freeHandle(SQL_HANDLE_STMT, info.StatementHandle);
+        info.StatementHandle = nullptr;
+    }
+    if (info.ConnectionHandle) {
+        SQLEndTran(SQL_HANDLE_DBC, info.ConnectionHandle, SQL_ROLLBACK);
+        SQLDisconnect(info.ConnectionHandle);
+        freeHandle(SQL_HANDLE_DBC, info.ConnectionHandle);
+        info.ConnectionHandle = nullptr;
+    }
+    if (gOdbcEnv && !keepEnvironment) {
+        freeHandle(SQL_HANDLE_ENV, gOdbcEnv);
+        gOdbcEnv = nullptr;
+    }
+}
+
+// The native error number the program shows for a database error. The driver
+// gives every server error the same number; the SQLSTATE says what happened.
+int nativeErrorFor(const QString& state, int driverNative, const QString& message) {
+    static const QHash<QString, int> numbers = {
+        {QStringLiteral("42883"), 2812},  // unknown routine
+        {QStringLiteral("42P01"), 208},   // unknown table or view
+        {QStringLiteral("42703"), 207},   // unknown column
+        {QStringLiteral("42601"), 102},   // syntax
+        {QStringLiteral("42501"), 229},   // permission denied
+        {QStringLiteral("23505"), 2627},  // duplicate key
+        {QStringLiteral("23503"), 547},   // reference
+        {QStringLiteral("23514"), 547},   // check constraint
+        {QStringLiteral("23502"), 515},   // null into a required column
+        {QStringLiteral("22012"), 8134},  // division by zero
+        {QStringLiteral("22P02"), 245},   // conversion
+        {QStringLiteral("22007"), 241},   // date and time conversion
+        {QStringLiteral("22008"), 242},   // date and time out of range
+        {QStringLiteral("22001"), 8152},  // text too long
+        {QStringLiteral("22003"), 8115},  // number out of range
+        {QStringLiteral("40001"), 1205},  // serialisation failure
+        {QStringLiteral("40P01"), 1205},  // deadlock
+        {QStringLiteral("28000"), 18456}, // login refused
+        {QStringLiteral("28P01"), 18456},
+        {QStringLiteral("P0001"), 50000}, // raised by a routine
+    };
+    if (state.startsWith(QLatin1String("TR")) && state.size() == 5) {
+        bool ok = false;
+        const int n = state.mid(2).toInt(&ok);
+        if (ok)
+            return 50000 + n;
+    }
+    if (state.startsWith(QLatin1String("08")) && message.contains(QLatin1String("authentication failed")))
+        return 18456;
+    return numbers.value(state, driverNative);
+}
+
+// The server's own message: the driver frames it with the severity and a note
+// of its own, and a failed connect with the socket it tried.
+QString serverMessage(QString text) {
+    // Messages framed in brackets keep only what follows the bracket that
+    // closes the framing (it lies past position 40).
+    const qsizetype bracket = text.indexOf(QLatin1Char(']'), 39);
+    if (bracket >= 0)
+        text = text.mid(bracket + 1);
+    const QString driverNote = QStringLiteral(";\nError while executing the query");
+    if (text.endsWith(driverNote))
+        text.chop(driverNote.size());
+    const qsizetype failed = text.indexOf(QLatin1String(" failed: "));
+    if (text.startsWith(QLatin1String("connection to server")) && failed >= 0)
+        text = text.mid(failed + 9);
+    for (const char* severity : {"ERROR:", "FATAL:", "PANIC:"}) {
+        if (text.startsWith(QLatin1String(severity))) {
+            text = text.mid(int(strlen(severity)));
+            break;
+        }
+    }
+    return text.trimmed();
+}
+
+// Shows, stores and logs an error the wrapper found itself, in the same way as
+// the driver's errors.
+void reportOwnError(OdbcConnectionRecord& info, const QString& text, int native, bool showErrors) {
+    info.NativeError = native;
+    if (showErrors)
+        MsgBox(text + QStringLiteral("  [ Error ") + QString::number(native) + QStringLiteral(" ]"), MsgButtons::Ok,
+               MsgIcon::Information, kDatabaseMessageTitle);
+    info.ErrorText = text;
+    WriteLog(text);
+}
+
+// A value that cannot be carried safely in a connection text. The driver
+// reads braces only around the password, so everything else must be free of
+// the characters that end or quote an attribute.
+bool safeAttribute(const QString& value) {
+    for (QChar c : value)
+        if (c == QLatin1Char(';') || c == QLatin1Char('{') || c == QLatin1Char('}') || c == QLatin1Char('=') ||
+            c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    return value == value.trimmed();
+}
+
+// Registers the user data source. The Debian driver ships no set-up library
+// for the installer to call, so when SQLConfigDataSource cannot do it the
+// entries are written through the installer's own profile functions.
+bool registerDataSource(const QString& dsn) {
+    const QString key = dsn + QLatin1Char('|') + gOdbcSettings.driver + QLatin1Char('|') + databaseKey();
+    if (key == gRegisteredDataSource)
+        return true;
+    const QList<QPair<QString, QString>> attributes = {
+        {QStringLiteral("DSN"), dsn},
+        {QStringLiteral("Description"), QStringLiteral("Tandrel")},
+        {QStringLiteral("Servername"), gServerName},
+        {QStringLiteral("Port"), gOdbcSettings.port},
+        {QStringLiteral("Database"), gDatabaseName.toLower()},
+        {QStringLiteral("FetchRefcursors"), QStringLiteral("1")},
+        {QStringLiteral("CommLog"), QStringLiteral("0")},
+    };
+    QByteArray list;
+    for (const auto& [name, value] : attributes) {
+        list += (name + QLatin1Char('=') + value).toUtf8();
+        list += '\0';
+    }
+    list += '\0';
+    const QByteArray driver = gOdbcSettings.driver.toUtf8();
+    bool ok = SQLConfigDataSource(nullptr, ODBC_ADD_DSN, driver.constData(), list.constData());
+    if (!ok) {
+        SQLSetConfigMode(ODBC_USER_DSN);
+        const QByteArray name = dsn.toUtf8();
+        ok = SQLWriteDSNToIni(name.constData(), driver.constData());
+        for (const auto& [attr, value] : attributes) {
+            if (!ok || attr == QLatin1String("DSN"))
+                continue;
+            ok = SQLWritePrivateProfileString(name.constData(), attr.toUtf8().constData(), value.toUtf8().constData(),
+                                              "ODBC.INI");
+        }
+        SQLSetConfigMode(ODBC_BOTH_DSN);
+    }
+    if (ok)
+        gRegisteredDataSource = key;
+    return ok;
+}
+
+// The driver manager pools connections only when its driver registry says so
+// (a pooling switch and a pool time-out for the driver). The program keeps a
+// registry of its own for that, naming the same driver library as the
+// system's, and points the driver manager at it before the first environment.
+void usePoolingRegistry() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QByteArray driver = gOdbcSettings.driver.toUtf8();
+    char library[1024] = {0};
+    SQLGetPrivateProfileString(driver.constData(), "Driver", "", library, sizeof library, "ODBCINST.INI");
+    if (!library[0])
+        return;
+    const QString folder = ProgramFile(QStringLiteral("odbc"));
+    QDir().mkpath(folder);
+    QSaveFile file(folder + QStringLiteral("/odbcinst.ini"));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write("[ODBC]\nPooling=Yes\n\n[" + driver + "]\nDriver=" + QByteArray(library) + "\nCPTimeout=60\nDebug=0\nCommLog=0\n");
+    if (file.commit())
+        qputenv("ODBCSYSINI", QFile::encodeName(folder));
+}
+
+// Runs one statement of the wrapper's own on the open connection and returns
+// the first column of its first row (empty on any failure).
+QString scalar(const QString& sql) {
+    SQLHSTMT stmt = nullptr;
+    QString value;
+    if (!succeeded(allocHandle(SQL_HANDLE_STMT, OdbcConnectionInfo.ConnectionHandle, &stmt)))
+        return value;
+    const QByteArray text = sql.toUtf8();
+    if (succeeded(SQLExecDirect(stmt, (SQLCHAR*)text.constData(), SQL_NTS)) && succeeded(SQLFetch(stmt))) {
+        char buffer[256];
+        SQLLEN indicator = 0;
+        if (succeeded(SQLGetData(stmt, 1, SQL_C_CHAR, buffer, sizeof buffer, &indicator)) && indicator != SQL_NULL_DATA)
+            value = QString::fromUtf8(buffer);
+    }
+    freeHandle(SQL_HANDLE_STMT, stmt);
+    return value;
+}
+
+// How a routine is reached, from the catalogue, remembered per database. A
+// routine the catalogue does not know is sent as a row function, and the
+// server's refusal reaches the user.
+RoutineKind routineKind(const QString& routine) {
+    const QString key = databaseKey() + QLatin1Char('|') + routine;
+    auto found = gRoutineKinds.constFind(key);
+    if (found != gRoutineKinds.constEnd())
+        return *found;
+    // The routine's name has passed the identifier rule: it is letters,
+    // digits and underscores only.
+    const QString kind = scalar(QStringLiteral("SELECT CASE WHEN p.prokind = 'p' THEN 'p' "
+                                               "WHEN p.prorettype = 'pg_catalog.refcursor'::pg_catalog.regtype THEN 'c' "
+                                               "ELSE 'f' END FROM pg_catalog.pg_proc p "
+                                               "WHERE p.proname = '%1' AND pg_catalog.pg_function_is_visible(p.oid) LIMIT 1")
+                                    .arg(routine));
+    if (kind.isEmpty())
+        return RoutineKind::Rows;
+    const RoutineKind result = kind == QLatin1String("p")   ? RoutineKind::NoResult
+                               : kind == QLatin1String("c") ? RoutineKind::Cursor
+                                                            : RoutineKind::Rows;
+    gRoutineKinds.insert(key, result);
+    return result;
+}
+
+// Literals are safe only while a doubled apostrophe is the whole quoting rule.
+bool quotingRuleHolds(OdbcConnectionRecord& info) {
+    const QString key = databaseKey();
+    if (gCheckedDatabases.contains(key))
+        return true;
+    if (scalar(QStringLiteral("SHOW standard_conforming_strings")) != QLatin1String("on")) {
+        reportOwnError(info,
+                       QStringLiteral("The database %1 does not keep standard_conforming_strings on; no statement is sent to it.")
+                           .arg(gDatabaseName),
+                       0, true);
+        return false;
+    }
+    gCheckedDatabases.insert(key);
+    return true;
+}
+
+} // namespace
+
+void LoadOdbcSettings(const QString& programIniPath) {
+    const QString section = QStringLiteral("Settings");
+    OdbcSettings defaults;
+    auto read = [&](const char* key, const QString& fallback) {
+        const QString value = ReadIni(section, QString::fromLatin1(key), programIniPath);
+        return value.isEmpty() ? fallback : value;
+    };
+    gOdbcSettings.driver = read("Driver", defaults.driver);
+    gOdbcSettings.port = read("Port", defaults.port);
+    gOdbcSettings.sslMode = read("SSLMode", defaults.sslMode);
+    gOdbcSettings.pooling = read("ConnectionPooling", QStringLiteral("1")) != QLatin1String("0");
+}
+
+QString BuildConnectionText(const QString& login, const QString& password, QString* error) {
+    auto fail = [&](const QString& what) {
+        if (error)
+            *error = what;
+        return QString();
+    };
+    if (gOdbcSettings.driver.contains(QLatin1Char('}')) || !safeAttribute(gOdbcSettings.driver))
+        return fail(QStringLiteral("The ODBC driver name in the program settings is not valid."));
+    if (!safeAttribute(gServerName))
+        return fail(QStringLiteral("The server name in the program settings is not valid."));
+    if (!safeAttribute(gDatabaseName))
+        return fail(QStringLiteral("The database name in the program settings is not valid."));
+    bool portOk = false;
+    gOdbcSettings.port.toUShort(&portOk);
+    if (!portOk)
+        return fail(QStringLiteral("The port in the program settings is not valid."));
+    if (!safeAttribute(gOdbcSettings.sslMode))
+        return fail(QStringLiteral("The SSL mode in the program settings is not valid."));
+    if (login.isEmpty() || !safeAttribute(login))
+        return fail(QStringLiteral("Login failed: the login name holds characters that a login cannot have."));
+    if (password.contains(QChar(0)))
+        return fail(QStringLiteral("Login failed: the password holds characters that a password cannot have."));
+
+    QString pwd = password;
+    pwd.replace(QLatin1Char('}'), QLatin1String("}}"));
+    QString text = QStringLiteral("Driver={%1};Server=%2;Port=%3;Database=%4;UID=%5;PWD={%6};FetchRefcursors=1;CommLog=0;Debug=0")
+                       .arg(gOdbcSettings.driver, gServerName, gOdbcSettings.port, gDatabaseName.toLower(),
+                            login.toLower(), pwd);
+    if (!gOdbcSettings.sslMode.isEmpty())
+        text += QStringLiteral(";SSLmode=") + gOdbcSettings.sslMode;
+    return text;
+}
+
+bool OdbcConnect(const QString& login, const QString& password, const QString& dataSourceName) {
+    OdbcConnectionRecord& info = OdbcConnectionInfo;
+    bool result = false;
+
+    // With pooling the environment stays: the driver manager keeps its pooled
+    // connections only while an environment lives.
+    releaseHandles(gOdbcSettings.pooling);
+    if (!gOdbcEnv) {
+        if (gOdbcSettings.pooling)
+            usePoolingRegistry();
+        SQLSetEnvAttr(nullptr, SQL_ATTR_CONNECTION_POOLING,
+                      (SQLPOINTER)(gOdbcSettings.pooling ? SQL_CP_ONE_PER_DRIVER : SQL_CP_OFF), SQL_IS_UINTEGER);
+        allocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &gOdbcEnv);
+        if (gOdbcEnv)
+            SQLSetEnvAttr(gOdbcEnv, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
+    }
+    if (!gOdbcEnv || allocHandle(SQL_HANDLE_DBC, gOdbcEnv, &info.ConnectionHandle) != SQL_SUCCESS) {
+        if (info.ConnectionHandle) {
+            freeHandle(SQL_HANDLE_DBC, info.ConnectionHandle);
+            info.ConnectionHandle = nullptr;
+        }
+        // The statement then fails like any other failed statement; the open
+        // windows keep their work.
+        MsgBox(QStringLiteral("Error allocating ODBC connection handle"), MsgButtons::Ok, MsgIcon::None, kProgramTitle);
+        return false;
+    }
+
+    QString why;
+    const QString text = BuildConnectionText(login, password, &why);
+    if (text.isEmpty()) {
+        reportOwnError(info, why, 18456, true);
+    } else {
+        const QByteArray in = text.toUtf8();
+        SQLCHAR out[kConnectOutBuffer];
+        SQLSMALLINT outLength = 0;
+        const SQLRETURN rc = SQLDriverConnect(info.ConnectionHandle, nullptr, (SQLCHAR*)in.constData(), SQL_NTS, out,
+                                              kConnectOutBuffer, &outLength, SQL_DRIVER_NOPROMPT);
+        if (succeeded(rc)) {
+            // Each statement runs in a transaction of its own, which the free
+            // of the statement ends (cursor results need one).
+            SQLSetConnectAttr(info.ConnectionHandle, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0);
+            result = quotingRuleHolds(info);
+            if (!result)
+                releaseHandles(true);
+        } else {
+            OdbcReportError(info, true);
+        }
+    }
+
+    if (!registerDataSource(dataSourceName))
+        MsgBox(QStringLiteral("SQLConfigDataSource call failed."), MsgButtons::Ok, MsgIcon::None, kProgramTitle);
+    return result;
+}
+
+bool OdbcExecute(OdbcConnectionRecord& info, const QString& statementText, bool showErrors) {
+    OdbcConnect(info.LoginName, info.Password, info.DSN);
+
+    info.NativeError = -1;
+    info.ErrorText.clear();
+    info.ColumnCount = 0;
+    if (!info.ConnectionHandle) {
+        WriteLog(statementText);
+        reportOwnError(info, QStringLiteral("Error allocating ODBC connection handle"), 0, showErrors);
+        return false;
+    }
+    if (!succeeded(allocHandle(SQL_HANDLE_STMT, info.ConnectionHandle, &info.StatementHandle))) {
+        info.StatementHandle = nullptr;
+        OdbcReportError(info, showErrors);
+        return false;
+    }
+    WriteLog(statementText);
+
+    QString why;
+    const std::optional<ParsedCall> call = ParseCallText(statementText, &why);
+    if (!call) {
+        reportOwnError(info, QStringLiteral("Incorrect syntax in the call text: ") + why + QLatin1Char('.'), 102, showErrors);
+        return false;
+    }
+    const QByteArray sql = TranslateCall(*call, routineKind(RoutineKey(*call))).toUtf8();
+
+    SQLRETURN rc = SQLExecDirect(info.StatementHandle, (SQLCHAR*)sql.constData(), SQL_NTS);
+    if (!succeeded(rc) && rc != SQL_NO_DATA) {
+        OdbcReportError(info, showErrors);
+        SQLEndTran(SQL_HANDLE_DBC, info.ConnectionHandle, SQL_ROLLBACK);
+        return false;
+    }
+    SQLSMALLINT columns = 0;
+    rc = SQLNumResultCols(info.StatementHandle, &columns);
+    if (!succeeded(rc)) {
+        OdbcReportError(info, showErrors);
+        SQLEndTran(SQL_HANDLE_DBC, info.ConnectionHandle, SQL_ROLLBACK);
+        return false;
+    }
+    info.ColumnCount = columns;
+    return true;
+}
+
+short OdbcFetchRow(OdbcConnectionRecord& info, QStringList& row) {
+    if (info.ColumnCount == 0 || !info.StatementHandle)
+        return kFetchEnd;
+    const SQLRETURN rc = SQLFetch(info.StatementHandle);
+    if (rc == SQL_NO_DATA)
+        return kFetchEnd;
+    if (!succeeded(rc)) {
+        OdbcReportError(info, true);
+        return kFetchFailed;
+    }
+
+    // Every cell is written below; only the size and cell 0 need setting here.
+    row.resize(info.ColumnCount + 1);
+    row[0].clear();
+    QByteArray longValue;
+    for (int column = 1; column <= info.ColumnCount; ++column) {
+        char piece[kPieceBuffer];
+        const char* bytes = piece;
+        qsizetype length = 0;
+        longValue.clear();
+        for (;;) {
+            SQLLEN indicator = 0;
+            const SQLRETURN got = SQLGetData(info.StatementHandle, SQLUSMALLINT(column), SQL_C_CHAR, piece, kPieceBuffer, &indicator);
+            if (got == SQL_NO_DATA)
+                break;
+            if (!succeeded(got)) {
+                row[column] = trimmedText(longValue.constData(), longValue.size());
+                for (int rest = column + 1; rest <= info.ColumnCount; ++rest)
+                    row[rest].clear();
+                OdbcReportError(info, true);
+                return kFetchFailed;
+            }
+            if (indicator == SQL_NULL_DATA)
+                break;
+            if (indicator == SQL_NO_TOTAL || indicator >= kPieceBuffer) {
+                longValue.append(piece, kPieceBuffer - 1);
+                continue;
+            }
+            if (longValue.isEmpty()) {
+                length = qsizetype(indicator);
+            } else {
+                longValue.append(piece, qsizetype(indicator));
+                bytes = longValue.constData();
+                length = longValue.size();
+            }
+            break;
+        }
+        if (length == 0 && !longValue.isEmpty()) {
+            bytes = longValue.constData();
+            length = longValue.size();
+        }
+        row[column] = trimmedText(bytes, length);
+    }
+    return kFetchRow;
+}
+
+void OdbcFreeStatement(OdbcConnectionRecord& info) {
+    if (!info.StatementHandle)
+        return;
+    if (!succeeded(freeHandle(SQL_HANDLE_STMT, info.StatementHandle)))
+        OdbcReportError(info, true);
+    info.StatementHandle = nullptr;
+    if (info.ConnectionHandle) {
+        if (!succeeded(SQLEndTran(SQL_HANDLE_DBC, info.ConnectionHandle, SQL_COMMIT)))
+            OdbcReportError(info, true);
+        SQLEndTran(SQL_HANDLE_DBC, info.ConnectionHandle, SQL_ROLLBACK);
+        SQLDisconnect(info.ConnectionHandle);
+    }
+}
+
+void OdbcDisconnectAll() { releaseHandles(false); }
+
+void OdbcReportError(OdbcConnectionRecord& info, bool showErrors) {
+    const SQLSMALLINT type = info.StatementHandle ? SQL_HANDLE_STMT : SQL_HANDLE_DBC;
+    const SQLHANDLE handle = info.StatementHandle ? SQLHANDLE(info.StatementHandle) : SQLHANDLE(info.ConnectionHandle);
+    if (!handle)
+        return;
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLCHAR state[16] = {0};
+        SQLCHAR message[kMessageBuffer] = {0};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        const SQLRETURN rc = SQLGetDiagRec(type, handle, record, state, &native, message, kMessageBuffer, &length);
+        if (!succeeded(rc))
+            break;
+        const QString raw = QString::fromUtf8(reinterpret_cast<const char*>(message));
+        if (raw.isEmpty()) {
+            MsgBox(QStringLiteral("Error -- No error info available"), MsgButtons::Ok, MsgIcon::None, kProgramTitle);
+        } else {
+            const QString text = serverMessage(raw);
+            const int number = nativeErrorFor(QString::fromLatin1(reinterpret_cast<const char*>(state)), int(native), text);
+            info.NativeError = number;
+            if (number != kStatementTerminated) {
+                if (showErrors)
+                    MsgBox(text + QStringLiteral("  [ Error ") + QString::number(number) + QStringLiteral(" ]"),
+                           MsgButtons::Ok, MsgIcon::Information, kDatabaseMessageTitle);
+                info.ErrorText = text;
+                WriteLog(text);
+            }
+        }
+        // A message longer than the buffer ends the records.
+        if (rc == SQL_SUCCESS_WITH_INFO)
+            break;
+    }
+}
+
+OdbcHandleCounts CurrentOdbcHandleCounts() { return gCounts; }
+
+void OdbcForgetRoutines() {
+    gRoutineKinds.clear();
+    gCheckedDatabases.clear();
+    gRegisteredDataSource.clear();
+}
+
+} // namespace tandrel

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <sql.h>
+
+namespace tandrel {
+
+// The program-wide connection record that every statement goes through.
+struct OdbcConnectionRecord {
+    QString DSN;
+    QString LoginName;
+    QString Password;
+    QString DatabaseName;
+    QString ServerName;
+    SQLHDBC ConnectionHandle = nullptr;
+    SQLHSTMT StatementHandle = nullptr;
+    short ColumnCount = 0;
+    int AppGroupID = 0;
+    int AppUserID = 0;
+    bool Administrator = false;
+    int NativeError = -1;
+    QString ErrorText;
+};
+
+// The one connection record, environment handle and result row of the program.
+extern OdbcConnectionRecord OdbcConnectionInfo;
+extern SQLHENV gOdbcEnv;
+// Index 0 is always empty; each fetched row fills 1..ColumnCount.
+extern QStringList ResultRow;
+
+// Results of OdbcFetchRow.
+constexpr short kFetchRow = -1;
+constexpr short kFetchEnd = 100;
+constexpr short kFetchFailed = 0;
+
+// Connects to gServerName / gDatabaseName and registers the data source.
+bool OdbcConnect(const QString& login, const QString& password, const QString& dataSourceName);
+
+// Connects, logs the statement and executes it; false after a reported failure.
+bool OdbcExecute(OdbcConnectionRecord& info, const QString& statementText, bool showErrors);
+
+// -1 when a row was fetched, 100 at the end (or for no result columns), 0 when
+// the fetch failed (reported).
+short OdbcFetchRow(OdbcConnectionRecord& info, QStringList& row);
+
+// Drops the open statement, ends its transaction and disconnects.
+void OdbcFreeStatement(OdbcConnectionRecord& info);
+
+// Releases the connection and environment handles; every error ignored.
+void OdbcDisconnectAll();
+
+// Reads the pending error records of the record's connection and statement,
+// stores, shows (when asked) and logs them.
+void OdbcReportError(OdbcConnectionRecord& info, bool showErrors);
+
+// ---- Connection settings of this platform ----
+
+// Read from the program INI file's "Settings" section at start-up
+// (LoadOdbcSettings); the defaults work with the Debian PostgreSQL driver.
+struct OdbcSettings {
+    QString driver = QStringLiteral("PostgreSQL Unicode");
+    QString port = QStringLiteral("5432");
+    QString sslMode;        // empty: the driver's default
+    bool pooling = true;    // the driver manager keeps connections between statements
+};
+extern OdbcSettings gOdbcSettings;
+void LoadOdbcSettings(const QString& programIniPath);
+
+// The connection text for a login, with every value made safe for it; empty
+// (and *error set) when a value cannot be carried safely.
+QString BuildConnectionText(const QString& login, const QString& password, QString* error = nullptr);
+
+// Live handle counts, for the tests that check that statements do not leak.
+struct OdbcHandleCounts {
+    int environments = 0;
+    int connections = 0;
+    int statements = 0;
+};
+OdbcHandleCounts CurrentOdbcHandleCounts();
+
+// Forgets what the wrapper has learnt about the database's routines (their
+// kinds) and its settings; the next statements look them up again.
+void OdbcForgetRoutines();
+
+} // namespace tandrel

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Creates a database from the project's SQL: every subsystem's schema files,
+# then its routines, then (with --demo) its seed data, each in the subsystem
+# order below and file-name order within a folder. Reaches the server through
+# the PG* variables (see cluster.sh env).
+#
+#   db/load.sh [--demo] [--template] DATABASE
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+demo=0
+template=0
+while [ $# -gt 1 ]; do
+    case "$1" in
+    --demo) demo=1 ;;
+    --template) template=1 ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+    esac
+    shift
+done
+db=${1:?usage: load.sh [--demo] [--template] DATABASE}
+
+subsystems="common shell reports workorders equipment parts reference handheld printserver handheldsync requestsync"
+
+psql_admin() { psql -X -q -v ON_ERROR_STOP=1 -d postgres "$@"; }
+
+psql_admin -v db="$db" <<'SQL'
+SELECT format('ALTER DATABASE %I IS_TEMPLATE false', :'db') FROM pg_database WHERE datname = :'db' AND datistemplate \gexec
+SELECT format('DROP DATABASE %I WITH (FORCE)', :'db') FROM pg_database WHERE datname = :'db' \gexec
+SELECT format('CREATE DATABASE %I ENCODING ''UTF8'' TEMPLATE template0', :'db') \gexec
+-- Dates travel as mm/dd/yyyy texts, and quoting relies on doubled apostrophes
+-- alone.
+SELECT format('ALTER DATABASE %I SET datestyle = ''ISO, MDY''', :'db') \gexec
+SELECT format('ALTER DATABASE %I SET standard_conforming_strings = on', :'db') \gexec
+SQL
+
+load_kind() {
+    local kind=$1 f
+    for s in $subsystems; do
+        for f in "$here/$s/$kind"*.sql; do
+            [ -e "$f" ] || continue
+            psql -X -q -v ON_ERROR_STOP=1 -d "$db" -1 -f "$f" >/dev/null
+        done
+    done
+}
+
+load_kind schema
+load_kind routines
+if [ "$demo" = 1 ]; then load_kind seed; fi
+
+if [ "$template" = 1 ]; then
+    echo "SELECT format('ALTER DATABASE %I IS_TEMPLATE true', :'db') \gexec" | psql_admin -v db="$db" >/dev/null
+fi

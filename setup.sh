@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Set-up of a development machine (Debian 12), in one command:
+#   ./setup.sh run    install what is missing, build, start the private
+#                     database cluster, load the demo database, start Tandrel32
+#   ./setup.sh test   the same set-up, then the whole test suite
+# Further steps for the curious: deps, build, db, demo, stop.
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")" && pwd)
+build=${TANDREL_BUILD:-$top/build}
+pgdir=$build/pg
+export TANDREL_PROGRAM_FOLDER=${TANDREL_PROGRAM_FOLDER:-$build/program}
+
+packages=(
+    build-essential cmake ninja-build pkg-config git
+    qt6-base-dev libgl-dev fonts-dejavu-core
+    unixodbc unixodbc-dev odbc-postgresql
+    postgresql-15 postgresql-contrib libpq-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+say() { printf '\n== %s\n' "$*"; }
+
+deps() {
+    local missing=() p
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    say "installing ${missing[*]}"
+    local sudo=
+    [ "$(id -u)" = 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+build() {
+    say "building in $build"
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build" -j "$(nproc)"
+}
+
+cluster() {
+    say "starting the private database cluster in $pgdir"
+    eval "$("$top/db/cluster.sh" start "$pgdir")"
+}
+
+demo() {
+    local db=tandrel
+    if [ "${TANDREL_FRESH:-0}" = 1 ] || ! psql -X -Atq -d postgres -c "SELECT 1 FROM pg_database WHERE datname = '$db'" | grep -q 1; then
+        say "loading the demo database '$db'"
+        "$top/db/load.sh" --demo "$db"
+    fi
+    # The demo login: its password is made here and kept in a private file.
+    local pwfile=$pgdir/demo.pw
+    if [ ! -s "$pwfile" ]; then
+        (umask 077; head -c 18 /dev/urandom | base64 | tr -d '/+=' | cut -c1-16 >"$pwfile")
+    fi
+    local pw
+    pw=$(cat "$pwfile")
+    psql -X -q -d postgres -v pw="$pw" -v db="$db" <<'SQL'
+SELECT 'CREATE ROLE demo LOGIN' WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'demo') \gexec
+ALTER ROLE demo PASSWORD :'pw';
+SELECT format('GRANT CONNECT ON DATABASE %I TO demo', :'db') \gexec
+SQL
+    mkdir -p "$TANDREL_PROGRAM_FOLDER"
+    local ini=$TANDREL_PROGRAM_FOLDER/Tandrel32.ini
+    if [ ! -f "$ini" ]; then
+        printf '[Settings]\r\nServer=%s\r\nPort=%s\r\nDatabase=%s\r\nLastLogin=demo\r\n' "$PGHOST" "$PGPORT" "$db" >"$ini"
+    fi
+    say "demo login: demo, password: $pw (program folder $TANDREL_PROGRAM_FOLDER)"
+}
+
+template() {
+    say "loading the test template database"
+    "$top/db/load.sh" --template tandrel_template
+}
+
+run_tests() {
+    say "running the test suite"
+    ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+}
+
+case "${1:-}" in
+run)
+    deps; build; cluster; demo
+    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+        echo "No display is set: start it from a desktop session, or under xvfb-run." >&2
+    fi
+    say "starting Tandrel32"
+    exec "$build/shell/Tandrel32"
+    ;;
+test)
+    deps; build; cluster; template; run_tests
+    ;;
+deps) deps ;;
+build) deps; build ;;
+db) deps; cluster ;;
+demo) deps; cluster; demo ;;
+stop) "$top/db/cluster.sh" stop "$pgdir" ;;
+*)
+    echo "usage: ./setup.sh run | test | deps | build | db | demo | stop" >&2
+    exit 2
+    ;;
+esac

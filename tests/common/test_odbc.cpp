@@ -1,0 +1,268 @@
+// The statement wrapper against the real database, through unixODBC and the
+// PostgreSQL driver.
+
+#include "Globals.h"
+#include "PromptService.h"
+#include "TestDatabase.h"
+#include "TestSupport.h"
+#include "modOdbc.h"
+#include "modPaths.h"
+
+#include <QFile>
+#include <utility>
+#include <gtest/gtest.h>
+
+using namespace tandrel;
+using tandrel::test::TestDatabase;
+
+namespace {
+
+PromptService& prompts() { return PromptService::instance(); }
+
+QString sqlLog() {
+    QFile file(ProgramFile(QStringLiteral("TR.log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Runs one call as every caller does and returns its rows.
+struct Outcome {
+    bool executed = false;
+    QList<QStringList> rows;
+    short lastFetch = 0;
+};
+
+Outcome run(const QString& text, bool showErrors = true) {
+    Outcome out;
+    out.executed = OdbcExecute(OdbcConnectionInfo, text, showErrors);
+    if (out.executed) {
+        while ((out.lastFetch = OdbcFetchRow(OdbcConnectionInfo, ResultRow)) == kFetchRow)
+            out.rows.append(ResultRow);
+    }
+    OdbcFreeStatement(OdbcConnectionInfo);
+    return out;
+}
+
+class Odbc : public ::testing::Test {
+protected:
+    // Every suite derived from this one calls it; the routines are made once.
+    static void SetUpTestSuite() {
+        static bool made = false;
+        if (std::exchange(made, true))
+            return;
+        TestDatabase::instance().exec(QStringLiteral(R"sql(
+            CREATE TABLE t_item (id integer PRIMARY KEY, code char(10), note text);
+            INSERT INTO t_item VALUES (1, 'A1', 'first'), (2, '  B2', NULL), (3, 'C3', '  padded  ');
+            CREATE FUNCTION t_items() RETURNS TABLE (r_id integer, r_code char(10), r_note text)
+                LANGUAGE sql AS $$ SELECT id, code, note FROM t_item ORDER BY id $$;
+            CREATE FUNCTION t_text(n integer DEFAULT 0, fill text DEFAULT 'x', edge text DEFAULT '')
+                RETURNS TABLE (r_value text)
+                LANGUAGE sql AS $$ SELECT repeat(fill, n - length(edge)) || edge $$;
+            CREATE TABLE t_journal (entry text);
+            CREATE PROCEDURE t_note(entry text DEFAULT NULL, password text DEFAULT NULL)
+                LANGUAGE sql AS $$ INSERT INTO t_journal VALUES (entry) $$;
+            CREATE PROCEDURE t_note_then_fail(entry text DEFAULT NULL)
+                LANGUAGE plpgsql AS $$ BEGIN INSERT INTO t_journal VALUES (entry); RAISE EXCEPTION 'refused after writing'; END $$;
+            CREATE FUNCTION t_stale() RETURNS TABLE (r integer) LANGUAGE plpgsql AS $$
+                BEGIN RAISE EXCEPTION 'The record was changed by another user.' USING ERRCODE = 'TR001'; END $$;
+            CREATE FUNCTION t_columns(cols text DEFAULT 'r_id') RETURNS refcursor LANGUAGE plpgsql AS $$
+                DECLARE c refcursor;
+                BEGIN OPEN c FOR EXECUTE format('SELECT %s FROM t_items()', cols); RETURN c; END $$;
+        )sql"));
+    }
+
+    void SetUp() override {
+        TestDatabase::instance().useForOdbc();
+        prompts().clear();
+    }
+};
+
+TEST_F(Odbc, RowLoopDeliversEveryColumnByPosition) {
+    const Outcome out = run(QStringLiteral("exec t_items"));
+    ASSERT_TRUE(out.executed);
+    EXPECT_EQ(OdbcConnectionInfo.ColumnCount, 3);
+    EXPECT_EQ(out.lastFetch, kFetchEnd);
+    ASSERT_EQ(out.rows.size(), 3);
+    // Index 0 stays empty; NULL arrives empty; blanks leave both ends of a value.
+    EXPECT_EQ(out.rows[0], (QStringList{QString(), QStringLiteral("1"), QStringLiteral("A1"), QStringLiteral("first")}));
+    EXPECT_EQ(out.rows[1], (QStringList{QString(), QStringLiteral("2"), QStringLiteral("B2"), QString()}));
+    EXPECT_EQ(out.rows[2].at(3), QStringLiteral("padded"));
+    EXPECT_TRUE(prompts().recorded().isEmpty());
+}
+
+struct Piece {
+    const char* name;
+    int length;
+    QString fill;
+    QString edge;  // the value's last characters
+};
+
+class Pieces : public Odbc, public ::testing::WithParamInterface<Piece> {};
+
+TEST_P(Pieces, LongValuesArriveWhole) {
+    const Piece& p = GetParam();
+    const Outcome out = run(QStringLiteral("exec t_text @n = %1, @fill = '%2', @edge = '%3'").arg(p.length).arg(p.fill, p.edge));
+    ASSERT_TRUE(out.executed);
+    ASSERT_EQ(out.rows.size(), 1);
+    const QString value = out.rows[0].at(1);
+    EXPECT_EQ(value.size(), p.length);
+    EXPECT_EQ(value, QString(p.length - p.edge.size(), p.fill.at(0)) + p.edge);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, Pieces,
+                         ::testing::Values(Piece{"c511", 511, QStringLiteral("a"), {}}, Piece{"c512", 512, QStringLiteral("a"), {}},
+                                           Piece{"c513", 513, QStringLiteral("a"), {}}, Piece{"c1022", 1022, QStringLiteral("a"), {}},
+                                           Piece{"c1023", 1023, QStringLiteral("a"), {}}, Piece{"c1024", 1024, QStringLiteral("a"), {}},
+                                           Piece{"c5000", 5000, QStringLiteral("a"), {}},
+                                           // Multi-byte characters split across pieces.
+                                           Piece{"accents700", 700, QStringLiteral("é"), {}},
+                                           Piece{"euro600", 600, QStringLiteral("€"), QStringLiteral("ü")}),
+                         tandrel::test::CaseName());
+
+TEST_F(Odbc, BlanksInsideALongValueAreKept) {
+    // Blanks at characters 511 and 512, where one piece ends and the next begins.
+    const QString text = QStringLiteral("exec t_text @n = 1024, @fill = 'b', @edge = '%1'").arg(QString(512, QLatin1Char(' ')) + QStringLiteral("end"));
+    const Outcome out = run(text);
+    ASSERT_EQ(out.rows.size(), 1);
+    const QString value = out.rows[0].at(1);
+    EXPECT_EQ(value.size(), 1024);
+    EXPECT_EQ(value.mid(508, 3), QStringLiteral("b  "));
+    EXPECT_TRUE(value.endsWith(QStringLiteral(" end")));
+}
+
+TEST_F(Odbc, ProcedureHasNoResultColumnsAndItsWorkIsKept) {
+    const Outcome out = run(QStringLiteral("exec t_note @entry = 'kept'"));
+    ASSERT_TRUE(out.executed);
+    EXPECT_EQ(OdbcConnectionInfo.ColumnCount, 0);
+    EXPECT_EQ(out.lastFetch, kFetchEnd);
+    EXPECT_TRUE(out.rows.isEmpty());
+    EXPECT_TRUE(TestDatabase::instance().query(QStringLiteral("SELECT entry FROM t_journal")).contains(QStringLiteral("kept")));
+}
+
+TEST_F(Odbc, AFailedStatementLeavesNothingBehind) {
+    const Outcome out = run(QStringLiteral("exec t_note_then_fail @entry = 'lost'"), false);
+    EXPECT_FALSE(out.executed);
+    EXPECT_EQ(OdbcConnectionInfo.ErrorText, QStringLiteral("refused after writing"));
+    EXPECT_FALSE(TestDatabase::instance().query(QStringLiteral("SELECT entry FROM t_journal")).contains(QStringLiteral("lost")));
+}
+
+TEST_F(Odbc, CallerChoosesTheColumnsOfACursorResult) {
+    const Outcome out = run(QStringLiteral("exec t_columns @cols = 'r_note, r_id'"));
+    ASSERT_TRUE(out.executed);
+    EXPECT_EQ(OdbcConnectionInfo.ColumnCount, 2);
+    ASSERT_EQ(out.rows.size(), 3);
+    EXPECT_EQ(out.rows[0], (QStringList{QString(), QStringLiteral("first"), QStringLiteral("1")}));
+}
+
+struct Failure {
+    const char* name;
+    QString text;
+    int native;
+    QString message;
+};
+
+class Failures : public Odbc, public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(Failures, ShownStoredAndLogged) {
+    const Failure& f = GetParam();
+    for (bool show : {true, false}) {
+        SCOPED_TRACE(show ? "shown" : "not shown");
+        prompts().clear();
+        const Outcome out = run(f.text, show);
+        EXPECT_FALSE(out.executed);
+        EXPECT_EQ(OdbcConnectionInfo.NativeError, f.native);
+        EXPECT_EQ(OdbcConnectionInfo.ErrorText, f.message);
+        EXPECT_TRUE(sqlLog().contains(f.message)) << "the error text reaches the SQL log";
+        if (show) {
+            ASSERT_EQ(prompts().recorded().size(), 1);
+            const PromptRecord& box = prompts().recorded().first();
+            EXPECT_EQ(box.title, QStringLiteral("Database Message"));
+            EXPECT_EQ(box.icon, MsgIcon::Information);
+            EXPECT_EQ(box.text, f.message + QStringLiteral("  [ Error %1 ]").arg(f.native));
+        } else {
+            EXPECT_TRUE(prompts().recorded().isEmpty());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, Failures,
+    ::testing::Values(Failure{"unknown_routine", QStringLiteral("exec retNoSuchThing @a = 'x'"), 2812,
+                              QStringLiteral("function retnosuchthing(a => unknown) does not exist")},
+                      Failure{"refused_change", QStringLiteral("exec t_stale"), 50001, QStringLiteral("The record was changed by another user.")},
+                      Failure{"wrong_type", QStringLiteral("exec t_text @n = 'many'"), 245,
+                              QStringLiteral("invalid input syntax for type integer: \"many\"")},
+                      Failure{"refused_text", QStringLiteral("exec t_items @a = 'x'; DROP TABLE t_item"), 102,
+                              QStringLiteral("Incorrect syntax in the call text: text follows the value of @a.")}),
+    tandrel::test::CaseName());
+
+TEST_F(Odbc, RefusedTextNeverReachesTheServer) {
+    run(QStringLiteral("exec t_note @entry = 'x'; DROP TABLE t_journal"), false);
+    EXPECT_FALSE(TestDatabase::instance().query(QStringLiteral("SELECT to_regclass('t_journal') IS NOT NULL")).isEmpty());
+    EXPECT_EQ(TestDatabase::instance().query(QStringLiteral("SELECT to_regclass('t_journal') IS NOT NULL")).first(), QStringLiteral("t"));
+}
+
+TEST_F(Odbc, SqlLogHoldsTheCallTextWithPasswordsMasked) {
+    run(QStringLiteral("exec t_note @entry = 'logged', @password = 'hunter2'"));
+    const QString log = sqlLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("exec t_note @entry = 'logged', @password = '********'")));
+    EXPECT_FALSE(log.contains(QStringLiteral("hunter2")));
+}
+
+TEST_F(Odbc, ManyStatementsKeepOneEnvironmentAndOneConnection) {
+    for (int i = 0; i < 200; ++i)
+        run(QStringLiteral("exec t_items"));
+    const OdbcHandleCounts counts = CurrentOdbcHandleCounts();
+    EXPECT_EQ(counts.environments, 1);
+    EXPECT_EQ(counts.connections, 1);
+    EXPECT_EQ(counts.statements, 0);
+    OdbcDisconnectAll();
+    const OdbcHandleCounts after = CurrentOdbcHandleCounts();
+    EXPECT_EQ(after.environments + after.connections + after.statements, 0);
+}
+
+class OdbcLogin : public Odbc {
+protected:
+    void TearDown() override {
+        OdbcDisconnectAll();
+        TestDatabase::instance().exec(QStringLiteral("DROP ROLE IF EXISTS t_odd_login"));
+    }
+};
+
+TEST_F(OdbcLogin, WrongPasswordIsOneDatabaseMessageAndTheDataSourceStillRegisters) {
+    EXPECT_FALSE(OdbcConnect(TestDatabase::instance().superuser(), QStringLiteral("not-the-password"), QStringLiteral("TandrelTest")));
+    ASSERT_EQ(prompts().recorded().size(), 1);
+    EXPECT_EQ(prompts().recorded().first().title, QStringLiteral("Database Message"));
+    EXPECT_TRUE(prompts().recorded().first().text.startsWith(QStringLiteral("password authentication failed")));
+    EXPECT_EQ(OdbcConnectionInfo.NativeError, 18456);
+    QFile dsn(qEnvironmentVariable("ODBCINI"));
+    ASSERT_TRUE(dsn.open(QIODevice::ReadOnly));
+    const QString registered = QString::fromUtf8(dsn.readAll());
+    EXPECT_TRUE(registered.contains(QStringLiteral("[TandrelTest]")));
+    EXPECT_TRUE(registered.contains(gDatabaseName));
+}
+
+TEST_F(OdbcLogin, PasswordWithConnectionTextCharactersCannotChangeTheConnection) {
+    // A password that would end the attribute and add one of its own.
+    const QString password = QStringLiteral("pa;ss}};Server=elsewhere;{x");
+    TestDatabase::instance().exec(QStringLiteral("CREATE ROLE t_odd_login LOGIN PASSWORD 'pa;ss}};Server=elsewhere;{x'"));
+    EXPECT_TRUE(OdbcConnect(QStringLiteral("t_odd_login"), password, QStringLiteral("Tandrel")));
+    EXPECT_TRUE(prompts().recorded().isEmpty());
+}
+
+TEST_F(OdbcLogin, LoginThatCouldChangeTheConnectionTextIsRefused) {
+    EXPECT_FALSE(OdbcConnect(QStringLiteral("x;Server=elsewhere"), QStringLiteral("pw"), QStringLiteral("Tandrel")));
+    ASSERT_EQ(prompts().recorded().size(), 1);
+    EXPECT_EQ(prompts().recorded().first().title, QStringLiteral("Database Message"));
+    EXPECT_FALSE(BuildConnectionText(QStringLiteral("x;Server=elsewhere"), QStringLiteral("pw")).contains(QStringLiteral("elsewhere")));
+}
+
+TEST_F(OdbcLogin, ConnectFailureThenStatementIsReportedAtBothSteps) {
+    OdbcConnectionInfo.Password = QStringLiteral("not-the-password");
+    const Outcome out = run(QStringLiteral("exec t_items"));
+    EXPECT_FALSE(out.executed);
+    EXPECT_EQ(prompts().recorded().size(), 2);
+    for (const PromptRecord& box : prompts().recorded())
+        EXPECT_EQ(box.title, QStringLiteral("Database Message"));
+}
+
+} // namespace
