@@ -140,6 +140,24 @@ QString refuse(QString* error, const QString& why) {
     return {};
 }
 
+// The position just past the quoted literal that starts at i (or the end of
+// the text when the literal is not closed).
+qsizetype pastQuoted(const QString& text, qsizetype i) {
+    const qsizetype n = text.size();
+    ++i;
+    while (i < n) {
+        if (text.at(i) == QLatin1Char('\'')) {
+            if (i + 1 < n && text.at(i + 1) == QLatin1Char('\'')) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return n;
+}
+
 QString quotedIdentifier(const QString& name) { return QLatin1Char('"') + name.toLower() + QLatin1Char('"'); }
 
 } // namespace
@@ -262,19 +280,9 @@ QString MaskPasswords(const QString& text) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('\'')) {
             // Copy a quoted literal whole: nothing inside it is a parameter.
-            const qsizetype start = i++;
-            while (i < n) {
-                if (text.at(i) == QLatin1Char('\'')) {
-                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('\'')) {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-            out += text.mid(start, i - start);
+            const qsizetype end = pastQuoted(text, i);
+            out += text.mid(i, end - i);
+            i = end;
             continue;
         }
         if (c != QLatin1Char('@')) {
@@ -301,18 +309,7 @@ QString MaskPasswords(const QString& text) {
         // Skip the value: a quoted literal, or a bare word up to the next comma.
         qsizetype v = k;
         if (v < n && text.at(v) == QLatin1Char('\'')) {
-            ++v;
-            while (v < n) {
-                if (text.at(v) == QLatin1Char('\'')) {
-                    if (v + 1 < n && text.at(v + 1) == QLatin1Char('\'')) {
-                        v += 2;
-                        continue;
-                    }
-                    ++v;
-                    break;
-                }
-                ++v;
-            }
+            v = pastQuoted(text, v);
         } else {
             while (v < n && text.at(v) != QLatin1Char(','))
                 ++v;

@@ -36,17 +36,9 @@ enum class LoadResult { Loaded, Missing, Failed };
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-QString trimBlanks(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && isBlank(text.at(first)))
-        ++first;
-    while (last > first && isBlank(text.at(last - 1)))
-        --last;
-    return text.mid(first, last - first);
-}
-
-QByteArray trimBlanks(const QByteArray& text) {
+// The text without blanks and tabs at its ends; for names and values alike.
+template <class Text>
+Text trimBlanks(const Text& text) {
     qsizetype first = 0;
     qsizetype last = text.size();
     while (first < last && isBlank(text.at(first)))

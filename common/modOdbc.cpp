@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <vector>
 #include <odbcinst.h>
 #include <sqlext.h>
 
@@ -33,6 +34,13 @@ constexpr int kStatementTerminated = 3621;
 const QString kDatabaseMessageTitle = QStringLiteral("Database Message");
 
 OdbcHandleCounts gCounts;
+
+// The piece buffers that the open statement's columns are bound to.
+struct BoundColumns {
+    SQLHSTMT statement = nullptr;
+    std::vector<char> pieces;
+    std::vector<SQLLEN> indicators;
+} gBound;
 
 // What the wrapper has learnt of each database: the kinds of its routines,
 // whether its quoting rule has been checked, and the data source last
@@ -92,6 +100,7 @@ SQLRETURN freeHandle(SQLSMALLINT type, SQLHANDLE handle) {
 void releaseHandles(bool keepEnvironment) {
     OdbcConnectionRecord& info = OdbcConnectionInfo;
     if (info.StatementHandle) {
+        gBound.statement = nullptr;
         freeHandle(SQL_HANDLE_STMT, info.StatementHandle);
         info.StatementHandle = nullptr;
     }
@@ -397,9 +406,6 @@ bool OdbcConnect(const QString& login, const QString& password, const QString& d
         const SQLRETURN rc = SQLDriverConnect(info.ConnectionHandle, nullptr, (SQLCHAR*)in.constData(), SQL_NTS, out,
                                               kConnectOutBuffer, &outLength, SQL_DRIVER_NOPROMPT);
         if (succeeded(rc)) {
-            // Each statement runs in a transaction of its own, which the free
-            // of the statement ends (cursor results need one).
-            SQLSetConnectAttr(info.ConnectionHandle, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0);
             result = quotingRuleHolds(info);
             if (!result)
                 releaseHandles(true);
@@ -437,7 +443,13 @@ bool OdbcExecute(OdbcConnectionRecord& info, const QString& statementText, bool 
         reportOwnError(info, QStringLiteral("Incorrect syntax in the call text: ") + why + QLatin1Char('.'), 102, showErrors);
         return false;
     }
-    const QByteArray sql = TranslateCall(*call, routineKind(RoutineKey(*call))).toUtf8();
+    const RoutineKind kind = routineKind(RoutineKey(*call));
+    const QByteArray sql = TranslateCall(*call, kind).toUtf8();
+    // A call is one statement and commits by itself, except a cursor result,
+    // which lives only inside a transaction: that one ends when the statement
+    // is freed.
+    SQLSetConnectAttr(info.ConnectionHandle, SQL_ATTR_AUTOCOMMIT,
+                      (SQLPOINTER)(kind == RoutineKind::Cursor ? SQL_AUTOCOMMIT_OFF : SQL_AUTOCOMMIT_ON), 0);
 
     SQLRETURN rc = SQLExecDirect(info.StatementHandle, (SQLCHAR*)sql.constData(), SQL_NTS);
     if (!succeeded(rc) && rc != SQL_NO_DATA) {
@@ -459,6 +471,23 @@ bool OdbcExecute(OdbcConnectionRecord& info, const QString& statementText, bool 
 short OdbcFetchRow(OdbcConnectionRecord& info, QStringList& row) {
     if (info.ColumnCount == 0 || !info.StatementHandle)
         return kFetchEnd;
+    // Every column is bound to a piece buffer for the statement's first row:
+    // the driver then fills a row's cells in one call, and only a value that
+    // does not fit one piece is read again piece by piece.
+    if (gBound.statement != info.StatementHandle) {
+        gBound.statement = info.StatementHandle;
+        gBound.pieces.resize(size_t(info.ColumnCount) * kPieceBuffer);
+        gBound.indicators.assign(size_t(info.ColumnCount), 0);
+        for (int column = 1; column <= info.ColumnCount; ++column) {
+            const SQLRETURN bound = SQLBindCol(info.StatementHandle, SQLUSMALLINT(column), SQL_C_CHAR,
+                                               gBound.pieces.data() + size_t(column - 1) * kPieceBuffer, kPieceBuffer,
+                                               &gBound.indicators[size_t(column - 1)]);
+            if (!succeeded(bound)) {
+                OdbcReportError(info, true);
+                return kFetchFailed;
+            }
+        }
+    }
     const SQLRETURN rc = SQLFetch(info.StatementHandle);
     if (rc == SQL_NO_DATA)
         return kFetchEnd;
@@ -470,44 +499,39 @@ short OdbcFetchRow(OdbcConnectionRecord& info, QStringList& row) {
     // Every cell is written below; only the size and cell 0 need setting here.
     row.resize(info.ColumnCount + 1);
     row[0].clear();
-    QByteArray longValue;
     for (int column = 1; column <= info.ColumnCount; ++column) {
-        char piece[kPieceBuffer];
-        const char* bytes = piece;
-        qsizetype length = 0;
-        longValue.clear();
+        const SQLLEN indicator = gBound.indicators[size_t(column - 1)];
+        if (indicator == SQL_NULL_DATA) {
+            row[column].clear();
+            continue;
+        }
+        if (indicator != SQL_NO_TOTAL && indicator < kPieceBuffer) {
+            row[column] = trimmedText(gBound.pieces.data() + size_t(column - 1) * kPieceBuffer, qsizetype(indicator));
+            continue;
+        }
+        // A long value: read it whole, 511 characters a call.
+        QByteArray value;
         for (;;) {
-            SQLLEN indicator = 0;
-            const SQLRETURN got = SQLGetData(info.StatementHandle, SQLUSMALLINT(column), SQL_C_CHAR, piece, kPieceBuffer, &indicator);
-            if (got == SQL_NO_DATA)
+            char piece[kPieceBuffer];
+            SQLLEN length = 0;
+            const SQLRETURN got = SQLGetData(info.StatementHandle, SQLUSMALLINT(column), SQL_C_CHAR, piece, kPieceBuffer, &length);
+            if (got == SQL_NO_DATA || (succeeded(got) && length == SQL_NULL_DATA))
                 break;
             if (!succeeded(got)) {
-                row[column] = trimmedText(longValue.constData(), longValue.size());
+                row[column] = trimmedText(value.constData(), value.size());
                 for (int rest = column + 1; rest <= info.ColumnCount; ++rest)
                     row[rest].clear();
                 OdbcReportError(info, true);
                 return kFetchFailed;
             }
-            if (indicator == SQL_NULL_DATA)
-                break;
-            if (indicator == SQL_NO_TOTAL || indicator >= kPieceBuffer) {
-                longValue.append(piece, kPieceBuffer - 1);
+            if (length == SQL_NO_TOTAL || length >= kPieceBuffer) {
+                value.append(piece, kPieceBuffer - 1);
                 continue;
             }
-            if (longValue.isEmpty()) {
-                length = qsizetype(indicator);
-            } else {
-                longValue.append(piece, qsizetype(indicator));
-                bytes = longValue.constData();
-                length = longValue.size();
-            }
+            value.append(piece, qsizetype(length));
             break;
         }
-        if (length == 0 && !longValue.isEmpty()) {
-            bytes = longValue.constData();
-            length = longValue.size();
-        }
-        row[column] = trimmedText(bytes, length);
+        row[column] = trimmedText(value.constData(), value.size());
     }
     return kFetchRow;
 }
@@ -515,13 +539,13 @@ short OdbcFetchRow(OdbcConnectionRecord& info, QStringList& row) {
 void OdbcFreeStatement(OdbcConnectionRecord& info) {
     if (!info.StatementHandle)
         return;
+    gBound.statement = nullptr;
     if (!succeeded(freeHandle(SQL_HANDLE_STMT, info.StatementHandle)))
         OdbcReportError(info, true);
     info.StatementHandle = nullptr;
     if (info.ConnectionHandle) {
         if (!succeeded(SQLEndTran(SQL_HANDLE_DBC, info.ConnectionHandle, SQL_COMMIT)))
             OdbcReportError(info, true);
-        SQLEndTran(SQL_HANDLE_DBC, info.ConnectionHandle, SQL_ROLLBACK);
         SQLDisconnect(info.ConnectionHandle);
     }
 }

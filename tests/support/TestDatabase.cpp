@@ -119,6 +119,9 @@ void TestDatabase::useForOdbc() const {
     gServerName = host();
     gDatabaseName = name_;
     gOdbcSettings.port = port();
+    // The suite runs with the driver manager's pooling, as the program does by
+    // default; TANDREL_TEST_POOLING=0 runs it with a connection per statement.
+    gOdbcSettings.pooling = qEnvironmentVariable("TANDREL_TEST_POOLING") != QLatin1String("0");
     OdbcConnectionInfo.DSN = QStringLiteral("Tandrel");
     OdbcConnectionInfo.LoginName = superuser();
     OdbcConnectionInfo.Password = superuserPassword();
