@@ -64,6 +64,8 @@ protected:
                 LANGUAGE plpgsql AS $$ BEGIN INSERT INTO t_journal VALUES (entry); RAISE EXCEPTION 'refused after writing'; END $$;
             CREATE FUNCTION t_stale() RETURNS TABLE (r integer) LANGUAGE plpgsql AS $$
                 BEGIN RAISE EXCEPTION 'The record was changed by another user.' USING ERRCODE = 'TR001'; END $$;
+            CREATE FUNCTION t_next_day(d date DEFAULT NULL) RETURNS TABLE (r_day date, r_stamp timestamp(3))
+                LANGUAGE sql AS $$ SELECT d + 1, d + time '13:05:09.123' $$;
             CREATE FUNCTION t_columns(cols text DEFAULT 'r_id') RETURNS refcursor LANGUAGE plpgsql AS $$
                 DECLARE c refcursor;
                 BEGIN OPEN c FOR EXECUTE format('SELECT %s FROM t_items()', cols); RETURN c; END $$;
@@ -151,6 +153,14 @@ TEST_F(Odbc, CallerChoosesTheColumnsOfACursorResult) {
     EXPECT_EQ(OdbcConnectionInfo.ColumnCount, 2);
     ASSERT_EQ(out.rows.size(), 3);
     EXPECT_EQ(out.rows[0], (QStringList{QString(), QStringLiteral("first"), QStringLiteral("1")}));
+}
+
+TEST_F(Odbc, DatesTravelAsMonthDayYearTexts) {
+    // The database reads mm/dd/yyyy and hands dates and times back in ISO form.
+    const Outcome out = run(QStringLiteral("exec t_next_day @d = '03/15/2007'"));
+    ASSERT_EQ(out.rows.size(), 1);
+    EXPECT_EQ(out.rows[0].at(1), QStringLiteral("2007-03-16"));
+    EXPECT_EQ(out.rows[0].at(2), QStringLiteral("2007-03-15 13:05:09.123"));
 }
 
 struct Failure {
