@@ -408,7 +408,7 @@ bool OdbcConnect(const QString& login, const QString& password, const QString& d
         if (succeeded(rc)) {
             result = quotingRuleHolds(info);
             if (!result)
-                releaseHandles(true);
+                SQLDisconnect(info.ConnectionHandle);
         } else {
             OdbcReportError(info, true);
         }
@@ -426,8 +426,9 @@ bool OdbcExecute(OdbcConnectionRecord& info, const QString& statementText, bool 
     info.ErrorText.clear();
     info.ColumnCount = 0;
     if (!info.ConnectionHandle) {
+        // The connect has shown why already; the statement fails with it.
         WriteLog(statementText);
-        reportOwnError(info, QStringLiteral("Error allocating ODBC connection handle"), 0, showErrors);
+        reportOwnError(info, QStringLiteral("Error allocating ODBC connection handle"), 0, false);
         return false;
     }
     if (!succeeded(allocHandle(SQL_HANDLE_STMT, info.ConnectionHandle, &info.StatementHandle))) {
