@@ -12,6 +12,11 @@ namespace tandrel {
 extern QString gServerName;
 extern QString gDatabaseName;
 
+// The current major location (chosen at logon) and the row limit of the lists
+// (the setting System/MaxRowCount; 0 or less reads every row).
+extern QString gMajorLocID;
+extern short gMaxRowCount;
+
 // Set while the program is being left (the exit confirmation sets it; the main
 // window's close request clears it when the user declines).
 extern bool gExiting;

@@ -45,13 +45,11 @@ struct BoundColumns {
 // What the wrapper has learnt of each database: the kinds of its routines,
 // whether its quoting rule has been checked, and the data source last
 // registered by this process.
-QHash<QString, RoutineKind> gRoutineKinds;
+QHash<QString, RoutineInfo> gRoutines;
 QSet<QString> gCheckedDatabases;
 QString gRegisteredDataSource;
 
-QString databaseKey() {
-    return gServerName + QLatin1Char('|') + gOdbcSettings.port + QLatin1Char('|') + gDatabaseName.toLower();
-}
+QString databaseKey() { return DatabaseKey(gServerName, gOdbcSettings.port, gDatabaseName); }
 
 bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
@@ -200,7 +198,9 @@ bool safeAttribute(const QString& value) {
 // Registers the user data source. The Debian driver ships no set-up library
 // for the installer to call, so when SQLConfigDataSource cannot do it the
 // entries are written through the installer's own profile functions.
-bool registerDataSource(const QString& dsn) {
+} // namespace
+
+bool RegisterDataSource(const QString& dsn) {
     const QString key = dsn + QLatin1Char('|') + gOdbcSettings.driver + QLatin1Char('|') + databaseKey();
     if (key == gRegisteredDataSource)
         return true;
@@ -238,6 +238,8 @@ bool registerDataSource(const QString& dsn) {
     return ok;
 }
 
+namespace {
+
 // The driver manager pools connections only when its driver registry says so
 // (a pooling switch and a pool time-out for the driver). The program keeps a
 // registry of its own for that, naming the same driver library as the
@@ -262,65 +264,103 @@ void usePoolingRegistry() {
         qputenv("ODBCSYSINI", QFile::encodeName(folder));
 }
 
-// Runs one statement of the wrapper's own on the open connection and returns
-// the first column of its first row (empty on any failure).
-QString scalar(const QString& sql) {
-    SQLHSTMT stmt = nullptr;
-    QString value;
-    if (!succeeded(allocHandle(SQL_HANDLE_STMT, OdbcConnectionInfo.ConnectionHandle, &stmt)))
-        return value;
-    const QByteArray text = sql.toUtf8();
-    if (succeeded(SQLExecDirect(stmt, (SQLCHAR*)text.constData(), SQL_NTS)) && succeeded(SQLFetch(stmt))) {
-        char buffer[256];
-        SQLLEN indicator = 0;
-        if (succeeded(SQLGetData(stmt, 1, SQL_C_CHAR, buffer, sizeof buffer, &indicator)) && indicator != SQL_NULL_DATA)
-            value = QString::fromUtf8(buffer);
-    }
-    freeHandle(SQL_HANDLE_STMT, stmt);
-    return value;
-}
-
-// How a routine is reached, from the catalogue, remembered per database. A
-// routine the catalogue does not know is sent as a row function, and the
-// server's refusal reaches the user.
-RoutineKind routineKind(const QString& routine) {
-    const QString key = databaseKey() + QLatin1Char('|') + routine;
-    auto found = gRoutineKinds.constFind(key);
-    if (found != gRoutineKinds.constEnd())
-        return *found;
-    // The routine's name has passed the identifier rule: it is letters,
-    // digits and underscores only.
-    const QString kind = scalar(QStringLiteral("SELECT CASE WHEN p.prokind = 'p' THEN 'p' "
-                                               "WHEN p.prorettype = 'pg_catalog.refcursor'::pg_catalog.regtype THEN 'c' "
-                                               "ELSE 'f' END FROM pg_catalog.pg_proc p "
-                                               "WHERE p.proname = '%1' AND pg_catalog.pg_function_is_visible(p.oid) LIMIT 1")
-                                    .arg(routine));
-    if (kind.isEmpty())
-        return RoutineKind::Rows;
-    const RoutineKind result = kind == QLatin1String("p")   ? RoutineKind::NoResult
-                               : kind == QLatin1String("c") ? RoutineKind::Cursor
-                                                            : RoutineKind::Rows;
-    gRoutineKinds.insert(key, result);
-    return result;
-}
-
 // Literals are safe only while a doubled apostrophe is the whole quoting rule.
 bool quotingRuleHolds(OdbcConnectionRecord& info) {
-    const QString key = databaseKey();
-    if (gCheckedDatabases.contains(key))
+    if (QuotingRuleHolds(info.ConnectionHandle, databaseKey()))
         return true;
-    if (scalar(QStringLiteral("SHOW standard_conforming_strings")) != QLatin1String("on")) {
-        reportOwnError(info,
-                       QStringLiteral("The database %1 does not keep standard_conforming_strings on; no statement is sent to it.")
-                           .arg(gDatabaseName),
-                       0, true);
-        return false;
-    }
-    gCheckedDatabases.insert(key);
-    return true;
+    reportOwnError(info,
+                   QStringLiteral("The database %1 does not keep standard_conforming_strings on; no statement is sent to it.")
+                       .arg(gDatabaseName),
+                   0, true);
+    return false;
 }
 
 } // namespace
+
+QString DatabaseKey(const QString& server, const QString& port, const QString& database) {
+    return server + QLatin1Char('|') + port + QLatin1Char('|') + database.toLower();
+}
+
+QStringList QueryRow(SQLHDBC connection, const QString& sql) {
+    SQLHSTMT stmt = nullptr;
+    QStringList row;
+    if (!connection || !succeeded(allocHandle(SQL_HANDLE_STMT, connection, &stmt)))
+        return row;
+    const QByteArray text = sql.toUtf8();
+    SQLSMALLINT columns = 0;
+    if (succeeded(SQLExecDirect(stmt, (SQLCHAR*)text.constData(), SQL_NTS)) && succeeded(SQLNumResultCols(stmt, &columns)) &&
+        succeeded(SQLFetch(stmt))) {
+        for (SQLUSMALLINT c = 1; c <= columns; ++c) {
+            QByteArray value;
+            char piece[kPieceBuffer];
+            SQLLEN indicator = 0;
+            SQLRETURN got;
+            while (succeeded(got = SQLGetData(stmt, c, SQL_C_CHAR, piece, kPieceBuffer, &indicator)) &&
+                   indicator != SQL_NULL_DATA) {
+                const bool more = indicator == SQL_NO_TOTAL || indicator >= kPieceBuffer;
+                value.append(piece, more ? kPieceBuffer - 1 : qsizetype(indicator));
+                if (!more)
+                    break;
+            }
+            row << QString::fromUtf8(value);
+        }
+    }
+    freeHandle(SQL_HANDLE_STMT, stmt);
+    return row;
+}
+
+RoutineInfo LookUpRoutine(SQLHDBC connection, const QString& databaseKey, const QString& routine) {
+    const QString key = databaseKey + QLatin1Char('|') + routine;
+    auto found = gRoutines.constFind(key);
+    if (found != gRoutines.constEnd())
+        return *found;
+    // The routine's name has passed the identifier rule: it is letters,
+    // digits and underscores only.
+    const QStringList row = QueryRow(
+        connection,
+        QStringLiteral("SELECT CASE WHEN p.prokind = 'p' THEN 'p' "
+                       "WHEN p.prorettype = 'pg_catalog.refcursor'::pg_catalog.regtype THEN 'c' ELSE 'f' END, "
+                       "pg_catalog.array_to_string(ARRAY(SELECT pg_catalog.format_type(t, NULL) "
+                       "FROM unnest(coalesce(p.proallargtypes, p.proargtypes::pg_catalog.oid[])) WITH ORDINALITY AS a(t, n) "
+                       "ORDER BY n), ','), "
+                       "coalesce(pg_catalog.array_to_string(p.proargmodes, ''), '') "
+                       "FROM pg_catalog.pg_proc p WHERE p.proname = '%1' AND pg_catalog.pg_function_is_visible(p.oid) LIMIT 1")
+            .arg(routine));
+    RoutineInfo info;
+    if (row.size() < 3)
+        return info;
+    info.known = true;
+    info.kind = row[0] == QLatin1String("p")   ? RoutineKind::NoResult
+                : row[0] == QLatin1String("c") ? RoutineKind::Cursor
+                                               : RoutineKind::Rows;
+    if (!row[1].isEmpty())
+        info.argumentTypes = row[1].split(QLatin1Char(','));
+    info.argumentModes = row[2].isEmpty() ? QString(info.argumentTypes.size(), QLatin1Char('i')) : row[2];
+    gRoutines.insert(key, info);
+    return info;
+}
+
+bool QuotingRuleHolds(SQLHDBC connection, const QString& databaseKey) {
+    if (gCheckedDatabases.contains(databaseKey))
+        return true;
+    const QStringList row = QueryRow(connection, QStringLiteral("SHOW standard_conforming_strings"));
+    if (row.value(0) != QLatin1String("on"))
+        return false;
+    gCheckedDatabases.insert(databaseKey);
+    return true;
+}
+
+bool ReadDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle, int* native, QString* text) {
+    SQLCHAR state[16] = {0};
+    SQLCHAR message[kMessageBuffer] = {0};
+    SQLINTEGER driverNative = 0;
+    SQLSMALLINT length = 0;
+    if (!handle || !succeeded(SQLGetDiagRec(handleType, handle, 1, state, &driverNative, message, kMessageBuffer, &length)))
+        return false;
+    *text = serverMessage(QString::fromUtf8(reinterpret_cast<const char*>(message)));
+    *native = nativeErrorFor(QString::fromLatin1(reinterpret_cast<const char*>(state)), int(driverNative), *text);
+    return true;
+}
 
 void LoadOdbcSettings(const QString& programIniPath) {
     const QString section = QStringLiteral("Settings");
@@ -336,6 +376,11 @@ void LoadOdbcSettings(const QString& programIniPath) {
 }
 
 QString BuildConnectionText(const QString& login, const QString& password, QString* error) {
+    return ConnectionText(gServerName, gDatabaseName, login, password, error);
+}
+
+QString ConnectionText(const QString& server, const QString& database, const QString& login, const QString& password,
+                       QString* error) {
     auto fail = [&](const QString& what) {
         if (error)
             *error = what;
@@ -343,9 +388,9 @@ QString BuildConnectionText(const QString& login, const QString& password, QStri
     };
     if (gOdbcSettings.driver.contains(QLatin1Char('}')) || !safeAttribute(gOdbcSettings.driver))
         return fail(QStringLiteral("The ODBC driver name in the program settings is not valid."));
-    if (!safeAttribute(gServerName))
+    if (!safeAttribute(server))
         return fail(QStringLiteral("The server name in the program settings is not valid."));
-    if (!safeAttribute(gDatabaseName))
+    if (!safeAttribute(database))
         return fail(QStringLiteral("The database name in the program settings is not valid."));
     bool portOk = false;
     gOdbcSettings.port.toUShort(&portOk);
@@ -360,9 +405,8 @@ QString BuildConnectionText(const QString& login, const QString& password, QStri
 
     QString pwd = password;
     pwd.replace(QLatin1Char('}'), QLatin1String("}}"));
-    QString text = QStringLiteral("Driver={%1};Server=%2;Port=%3;Database=%4;UID=%5;PWD={%6};FetchRefcursors=1;CommLog=0;Debug=0")
-                       .arg(gOdbcSettings.driver, gServerName, gOdbcSettings.port, gDatabaseName.toLower(),
-                            login.toLower(), pwd);
+    QString text = QStringLiteral("Driver={%1};Server=%2;Port=%3;Database=%4;UID=%5;PWD={%6};FetchRefcursors=1;BoolsAsChar=0;ByteaAsLongVarBinary=1;CommLog=0;Debug=0")
+                       .arg(gOdbcSettings.driver, server, gOdbcSettings.port, database.toLower(), login.toLower(), pwd);
     if (!gOdbcSettings.sslMode.isEmpty())
         text += QStringLiteral(";SSLmode=") + gOdbcSettings.sslMode;
     return text;
@@ -414,7 +458,7 @@ bool OdbcConnect(const QString& login, const QString& password, const QString& d
         }
     }
 
-    if (!registerDataSource(dataSourceName))
+    if (!RegisterDataSource(dataSourceName))
         MsgBox(QStringLiteral("SQLConfigDataSource call failed."), MsgButtons::Ok, MsgIcon::None, kProgramTitle);
     return result;
 }
@@ -444,7 +488,7 @@ bool OdbcExecute(OdbcConnectionRecord& info, const QString& statementText, bool 
         reportOwnError(info, QStringLiteral("Incorrect syntax in the call text: ") + why + QLatin1Char('.'), 102, showErrors);
         return false;
     }
-    const RoutineKind kind = routineKind(RoutineKey(*call));
+    const RoutineKind kind = LookUpRoutine(info.ConnectionHandle, databaseKey(), RoutineKey(*call)).kind;
     const QByteArray sql = TranslateCall(*call, kind).toUtf8();
     // A call is one statement and commits by itself, except a cursor result,
     // which lives only inside a transaction: that one ends when the statement
@@ -590,7 +634,7 @@ void OdbcReportError(OdbcConnectionRecord& info, bool showErrors) {
 OdbcHandleCounts CurrentOdbcHandleCounts() { return gCounts; }
 
 void OdbcForgetRoutines() {
-    gRoutineKinds.clear();
+    gRoutines.clear();
     gCheckedDatabases.clear();
     gRegisteredDataSource.clear();
 }

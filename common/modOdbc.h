@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include "CallText.h"
+
 #include <QStringList>
 #include <sql.h>
 
@@ -70,6 +72,37 @@ void LoadOdbcSettings(const QString& programIniPath);
 // The connection text for a login, with every value made safe for it; empty
 // (and *error set) when a value cannot be carried safely.
 QString BuildConnectionText(const QString& login, const QString& password, QString* error = nullptr);
+
+// ---- Shared with the second connection class ----
+
+// Registers the user data source for gServerName / gDatabaseName (once per
+// process and set of attributes); false when it could not be written.
+bool RegisterDataSource(const QString& dsn);
+
+// The connection text for a server, database and login (see BuildConnectionText).
+QString ConnectionText(const QString& server, const QString& database, const QString& login, const QString& password,
+                       QString* error = nullptr);
+
+// What the catalogue says of a routine: how it is reached, and the types and
+// modes (i in, o out, b in and out, t table column) of its arguments.
+struct RoutineInfo {
+    bool known = false;
+    RoutineKind kind = RoutineKind::Rows;
+    QStringList argumentTypes;
+    QString argumentModes;
+};
+QString DatabaseKey(const QString& server, const QString& port, const QString& database);
+RoutineInfo LookUpRoutine(SQLHDBC connection, const QString& databaseKey, const QString& routine);
+
+// True once the database has been seen to keep standard_conforming_strings on.
+bool QuotingRuleHolds(SQLHDBC connection, const QString& databaseKey);
+
+// The first row of a statement of the program's own, every column as text.
+QStringList QueryRow(SQLHDBC connection, const QString& sql);
+
+// The first pending error of a handle: the server's message and the native
+// number the program shows for it. False when there is none.
+bool ReadDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle, int* native, QString* text);
 
 // Live handle counts, for the tests that check that statements do not leak.
 struct OdbcHandleCounts {

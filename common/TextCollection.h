@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace tandrel {
+
+// Visual Basic's "This key is already associated with an element of this
+// collection".
+constexpr long kErrDuplicateKey = 457;
+// "Subscript out of range".
+constexpr long kErrSubscript = 9;
+
+// The ordered collection of texts that the list getters return. Items keep the
+// order they were added in and are reached by 1-based position or by their
+// optional key; keys are unique without regard to letter case, and adding a
+// key that is already present throws TandrelError.
+class TextCollection {
+public:
+    // How the list came to be: complete, or cut short by a failed statement
+    // or fetch (the user has been told through the database message).
+    enum class Status { Complete, Failed, Partial };
+
+    void Add(const QString& item, const QString& key = {});
+    int Count() const { return int(items_.size()); }
+    // 1-based, as the screens count.
+    const QString& Item(int index) const;
+    const QString& Item(const QString& key) const;
+    bool Contains(const QString& key) const { return index_.contains(key.toCaseFolded()); }
+    QString Key(int index) const;
+    void Clear();
+
+    const QStringList& items() const { return items_; }
+    QStringList::const_iterator begin() const { return items_.cbegin(); }
+    QStringList::const_iterator end() const { return items_.cend(); }
+
+    Status status() const { return status_; }
+    bool complete() const { return status_ == Status::Complete; }
+    void setStatus(Status status) { status_ = status; }
+    // True when the row limit stopped the list; more rows may exist.
+    bool reachedLimit() const { return reachedLimit_; }
+    void setReachedLimit(bool reached) { reachedLimit_ = reached; }
+
+private:
+    QStringList items_;
+    QStringList keys_;
+    QHash<QString, int> index_;
+    Status status_ = Status::Complete;
+    bool reachedLimit_ = false;
+};
+
+} // namespace tandrel

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "TextCollection.h"
+
+#include <QString>
+#include <memory>
+
+namespace tandrel {
+
+class clsAppGroup;
+class clsAppUser;
+class clsAsheClass;
+class clsAsheGroup;
+class clsBuilding;
+class clsClassCode;
+class clsCostCenter;
+class clsCostCenterGroup;
+class clsDepartment;
+class clsEmployee;
+class clsEquipment;
+class clsEvent;
+class clsFloors;
+class clsMajorLocation;
+class clsManufacturer;
+class clsMinorLocation;
+class clsNote;
+class clsParts;
+class clsPMInstruction;
+class clsProblem;
+class clsProblemCategory;
+class clsProgramSetting;
+class clsReport;
+class clsReportCategory;
+class clsRoom;
+class clsSolution;
+class clsSolutionCategory;
+class clsTROwner;
+class clsUtilityCode;
+class clsVendor;
+class clsWorkClass;
+class clsWorkGroup;
+class clsWorkType;
+
+// The one data-access facade: new record objects, single values, the settings
+// table and every list the screens show. It holds no data of its own; each
+// reading member runs one stored-procedure call and frees its statement before
+// it returns.
+//
+// Filter arguments are texts and travel as SQL literals (empty means Null);
+// callers pass "%" for any value and "Y" for active rows only. The lists stop
+// at gMaxRowCount rows (none when it is 0 or less); a duplicate key in a list
+// throws TandrelError. A list that failed, or stopped at a failed fetch, says
+// so in its status.
+class clsTandrel {
+public:
+    // ---- Record factories: a new, empty object the caller owns ----
+    std::unique_ptr<clsProgramSetting> getProgramSetting() const;
+    std::unique_ptr<clsMinorLocation> getMinorLocation() const;
+    std::unique_ptr<clsCostCenterGroup> getCostCenterGroup() const;
+    std::unique_ptr<clsProblemCategory> getProblemCategory() const;
+    std::unique_ptr<clsSolutionCategory> getSolutionCategory() const;
+    std::unique_ptr<clsProblem> getProblem() const;
+    std::unique_ptr<clsSolution> getSolution() const;
+    std::unique_ptr<clsManufacturer> getManufacturer() const;
+    std::unique_ptr<clsVendor> getVendor() const;
+    std::unique_ptr<clsNote> getNote() const;
+    std::unique_ptr<clsBuilding> getBuilding() const;
+    std::unique_ptr<clsDepartment> getDepartment() const;
+    std::unique_ptr<clsEmployee> getEmployee() const;
+    std::unique_ptr<clsMajorLocation> getMajorLocation() const;
+    std::unique_ptr<clsFloors> getFloor() const;
+    std::unique_ptr<clsAsheGroup> getAsheGroup() const;
+    std::unique_ptr<clsWorkGroup> getWorkGroup() const;
+    std::unique_ptr<clsUtilityCode> getUtilityCode() const;
+    std::unique_ptr<clsWorkClass> getWorkClass() const;
+    std::unique_ptr<clsWorkType> getWorktype() const;
+    std::unique_ptr<clsRoom> getRoom() const;
+    std::unique_ptr<clsAsheClass> getAsheClass() const;
+    std::unique_ptr<clsPMInstruction> getPMInstruction() const;
+    std::unique_ptr<clsReport> getReport() const;
+    std::unique_ptr<clsReportCategory> getReportCategory() const;
+    std::unique_ptr<clsAppUser> getAppUser() const;
+    std::unique_ptr<clsAppGroup> getAppGroup() const;
+    std::unique_ptr<clsParts> getParts() const;
+    std::unique_ptr<clsEquipment> GetEquipment() const;
+    std::unique_ptr<clsEvent> getEvent() const;
+    std::unique_ptr<clsClassCode> getClassCode() const;
+    std::unique_ptr<clsCostCenter> getCostCenter() const;
+    std::unique_ptr<clsTROwner> getTROwner() const;
+
+    // ---- Values ----
+    // The login under which the user logged on.
+    QString getUserName() const;
+    QString getPartDesc(const QString& partNo) const;
+    QString getEmployeeName(const QString& employeeId) const;
+
+    // ---- Settings table ----
+    // Column 1 of the last row the database returns for the type and name; the
+    // default is handed to the database, never put in place here.
+    QString GetSetting(const QString& settingType, const QString& settingName, const QString& defaultValue) const;
+    QString getPMPrintInterval() const;
+    QString getReportName(const QString& reportTitle, const QString& defaultFileName) const;
+    bool updSetting(const QString& settingType, const QString& settingName, const QString& value, bool showErrors) const;
+    TextCollection getSettingList(const QString& settingType, const QString& settingName, const QString& settingValue,
+                                  bool showErrors) const;
+
+    // ---- Reference lists: items "code<TAB>description" keyed by the code ----
+    TextCollection getCostCenterList(const QString& costCenterId, const QString& description, const QString& groupId,
+                                     const QString& active, bool orderById, bool showErrors) const;
+    TextCollection GetMinorLocationList(const QString& minorLocId, const QString& description, const QString& active,
+                                        bool showErrors) const;
+    TextCollection getCostCenterGroupList(const QString& groupId, const QString& description, const QString& active,
+                                          bool showErrors) const;
+    TextCollection getClassCodeList(const QString& classCodeId, const QString& description, const QString& workGroupId,
+                                    const QString& active, bool orderById, bool showErrors) const;
+    TextCollection getAsheGroupList(const QString& riskGroup, const QString& description, const QString& active,
+                                    bool showErrors) const;
+    TextCollection getVendorList(const QString& vendorNo, const QString& name, const QString& active, bool orderById,
+                                 bool showErrors) const;
+    TextCollection getPartsList(const QString& partNo, const QString& description, bool showErrors,
+                                bool sortByPartNo) const;
+    TextCollection getManufacturerList(const QString& manufacturerNo, const QString& name, const QString& active,
+                                       bool orderById, bool showErrors) const;
+    TextCollection getUtilityCodeList(const QString& utilityCodeId, const QString& description, const QString& active,
+                                      bool showErrors, bool orderById) const;
+    TextCollection getWorkClassList(const QString& workClassId, const QString& description, const QString& active,
+                                    bool showErrors, bool orderById) const;
+    TextCollection getFailureCodeList(const QString& actionCodeId, const QString& description, const QString& active,
+                                      bool showErrors, bool orderById) const;
+    TextCollection getPriorityList(const QString& priorityId, const QString& description, const QString& active,
+                                   bool showErrors, bool orderById) const;
+    TextCollection getAsheClassList(const QString& riskClass, const QString& description, const QString& riskGroup,
+                                    const QString& active, bool showErrors) const;
+    TextCollection getBuildingList(const QString& buildingId, const QString& description, const QString& active,
+                                   bool orderById, bool showErrors) const;
+    TextCollection getRoomTypeList(const QString& roomTypeId, const QString& description, bool showErrors) const;
+    TextCollection getDepartmentList(const QString& departmentId, const QString& description, const QString& active,
+                                     bool orderById, bool showErrors) const;
+    TextCollection getMinorLocList(const QString& majorLocId, const QString& active, bool showErrors) const;
+    TextCollection getWorkgroupList(const QString& workGroupId, const QString& description, const QString& active,
+                                    bool showErrors, bool orderById) const;
+    TextCollection getReportCategoryList(bool showErrors) const;
+    TextCollection getMajorLocationList(const QString& majorLocId, const QString& description, const QString& active,
+                                        bool showErrors) const;
+
+    // ---- Other lists ----
+    TextCollection getPartsOrdered(const QString& partNo) const;
+    TextCollection getPartsUsed(const QString& partNo) const;
+    TextCollection getAsheValues(bool showErrors) const;
+    TextCollection getEmployeeList(const QString& employeeId, const QString& lastName, const QString& workGroupId,
+                                   const QString& active, bool showErrors) const;
+    TextCollection getRoomList(const QString& roomId, const QString& floorId, const QString& buildingId,
+                               const QString& costCenterId, const QString& description, const QString& active,
+                               bool showErrors) const;
+    TextCollection getFloorList(const QString& floorId, const QString& buildingId, const QString& description,
+                                const QString& active, bool showErrors) const;
+    TextCollection getReportList(const QString& searchField, const QString& searchValue, const QString& orderBy,
+                                 bool showErrors) const;
+    TextCollection getPMInstructionList(const QString& instructionNo, const QString& classCodeId, const QString& active,
+                                        bool showErrors) const;
+    TextCollection getProblemCategoryList(bool showErrors) const;
+    TextCollection getSolutionCategoryList(bool showErrors) const;
+    TextCollection getWorkTypeList(const QString& workTypeId, const QString& description, const QString& workCode,
+                                   const QString& active, bool showErrors) const;
+    TextCollection getQRTSettingList(const QString& fieldName, bool showErrors) const;
+    TextCollection getSortColumnList(const QString& tableName, bool showErrors) const;
+    TextCollection getMyReportsList(bool showErrors) const;
+    TextCollection getPartShipListFromOrder(const QString& partOrderId, bool showErrors) const;
+    TextCollection getPackingSlipList(const QString& partNo, int partShipId) const;
+};
+
+// The program-wide facade.
+extern std::unique_ptr<clsTandrel> gFacade;
+
+// "$", two blanks and the number with two decimals; texts that are not numbers
+// stay as they are.
+QString MoneyText(const QString& value);
+
+} // namespace tandrel
