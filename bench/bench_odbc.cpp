@@ -9,6 +9,7 @@
 
 #include "Globals.h"
 #include "PromptService.h"
+#include "clsTandrel.h"
 #include "modOdbc.h"
 #include "modPaths.h"
 
@@ -108,20 +109,31 @@ int measureWrapper(const QString& database, int calls, bool pooling) {
         cells = wrapperCall(large);
         fetch = std::min(fetch, msSince(start));
     }
+    // A reference list of 5,000 rows through the facade.
+    gMaxRowCount = 0;
+    clsTandrel facade;
+    double list = 1e9;
+    int items = 0;
+    for (int i = 0; i < 15; ++i) {
+        start = Clock::now();
+        items = facade.getSortColumnList(QStringLiteral("Bench5000"), true).Count();
+        list = std::min(list, msSince(start));
+    }
     OdbcDisconnectAll();
-    printf("%f %f %ld\n", perCall, fetch, cells);
+    printf("%f %f %ld %f %d\n", perCall, fetch, cells, list, items);
     return 0;
 }
 
-bool runChild(const QString& self, const QStringList& args, double* perCall, double* fetch, long* cells) {
+bool runChild(const QString& self, const QStringList& args, double* perCall, double* fetch, long* cells, double* list) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(self, args);
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
         return false;
     const QStringList parts = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
-    if (parts.size() < 3)
+    if (parts.size() < 5)
         return false;
+    *list = parts[3].toDouble();
     *perCall = parts[0].toDouble();
     *fetch = parts[1].toDouble();
     *cells = parts[2].trimmed().toLong();
@@ -142,11 +154,11 @@ int main(int argc, char** argv) {
     if (args.size() > 3)
         return measureWrapper(database, calls, args.at(3) == QLatin1String("pooled"));
 
-    double plain = 0, pooled = 0, plainFetch = 0, pooledFetch = 0;
+    double plain = 0, pooled = 0, plainFetch = 0, pooledFetch = 0, plainList = 0, pooledList = 0;
     long plainCells = 0, pooledCells = 0;
     const QString self = QCoreApplication::applicationFilePath();
-    if (!runChild(self, {database, QString::number(calls), QStringLiteral("plain")}, &plain, &plainFetch, &plainCells) ||
-        !runChild(self, {database, QString::number(calls), QStringLiteral("pooled")}, &pooled, &pooledFetch, &pooledCells))
+    if (!runChild(self, {database, QString::number(calls), QStringLiteral("plain")}, &plain, &plainFetch, &plainCells, &plainList) ||
+        !runChild(self, {database, QString::number(calls), QStringLiteral("pooled")}, &pooled, &pooledFetch, &pooledCells, &pooledList))
         return 1;
 
     PGconn* conn = PQconnectdb(QStringLiteral("dbname='%1'").arg(database).toUtf8().constData());
@@ -168,6 +180,12 @@ int main(int argc, char** argv) {
         libpqCells = libpqCall(conn, "SELECT * FROM bench_rows(n => '10000')");
         libpqFetch = std::min(libpqFetch, msSince(start));
     }
+    double libpqList = 1e9;
+    for (int i = 0; i < 15; ++i) {
+        start = Clock::now();
+        libpqCall(conn, "SELECT * FROM retsortcolumnlist(table_name => 'Bench5000')");
+        libpqList = std::min(libpqList, msSince(start));
+    }
     PQfinish(conn);
     if (pooledCells != libpqCells)
         fprintf(stderr, "cell counts differ: wrapper %ld, libpq %ld\n", pooledCells, libpqCells);
@@ -180,5 +198,8 @@ int main(int argc, char** argv) {
     printf("10,000 rows x 10 columns, best of 5 (ms)\n");
     printf("  wrapper %8.1f (pooled; %.1f without)   libpq %8.1f   ratio %.2f   (goal: at most 2)\n", pooledFetch, plainFetch,
            libpqFetch, pooledFetch / libpqFetch);
+    printf("reference list of 5,000 rows into a TextCollection, best of 15 (ms)\n");
+    printf("  facade %8.2f (pooled; %.2f without)   libpq %8.2f   ratio %.2f   (goal: at most 2)\n", pooledList, plainList,
+           libpqList, pooledList / libpqList);
     return 0;
 }

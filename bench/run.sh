@@ -18,5 +18,7 @@ CREATE FUNCTION bench_rows(n integer DEFAULT 0)
         SELECT g, 'WO-' || g, 'Replace filter in air handler ' || g, 'MAIN', g * 1.25, date '2026-01-01' + (g % 300),
                CASE WHEN g % 3 = 0 THEN 'O' ELSE 'C' END, 'HVAC', g % 7, timestamp '2026-01-05 10:15:30.123'
         FROM generate_series(1, n) g $$;
+INSERT INTO listcolumn (listname, columnname, caption, sqlexpr, seq)
+SELECT 'Bench5000', 'column' || g, 'Column number ' || g, 'column' || g, g FROM generate_series(1, 5000) g;
 SQL
 "$build/bench/bench_odbc" "$db" "${1:-1000}"

@@ -4,16 +4,31 @@
 
 namespace tandrel {
 
+size_t qHash(const TextCollection::CaseKey& key, size_t seed) noexcept {
+    // The same folding as the case-insensitive comparison, one character at a
+    // time (keys are codes: nearly always plain letters and digits).
+    size_t h = seed ^ 0x9e3779b97f4a7c15ULL;
+    for (QChar c : key.text)
+        h = (h ^ c.toCaseFolded().unicode()) * 0x100000001b3ULL;
+    return h;
+}
+
 void TextCollection::Add(const QString& item, const QString& key) {
     if (!key.isEmpty()) {
-        const QString folded = key.toCaseFolded();
+        CaseKey folded{key};
         if (index_.contains(folded))
             throw TandrelError(kErrDuplicateKey, QStringLiteral("TextCollection.Add"),
                                QStringLiteral("This key is already associated with an element of this collection"));
-        index_.insert(folded, int(items_.size()));
+        index_.insert(std::move(folded), int(items_.size()));
     }
     items_.append(item);
     keys_.append(key);
+}
+
+void TextCollection::Reserve(int count) {
+    items_.reserve(count);
+    keys_.reserve(count);
+    index_.reserve(count);
 }
 
 const QString& TextCollection::Item(int index) const {
@@ -23,7 +38,7 @@ const QString& TextCollection::Item(int index) const {
 }
 
 const QString& TextCollection::Item(const QString& key) const {
-    const auto found = index_.constFind(key.toCaseFolded());
+    const auto found = index_.constFind(CaseKey{key});
     if (found == index_.constEnd())
         throw TandrelError(kErrSubscript, QStringLiteral("TextCollection.Item"), QStringLiteral("Subscript out of range"));
     return items_.at(*found);

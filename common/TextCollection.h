@@ -23,11 +23,12 @@ public:
     enum class Status { Complete, Failed, Partial };
 
     void Add(const QString& item, const QString& key = {});
+    void Reserve(int count);
     int Count() const { return int(items_.size()); }
     // 1-based, as the screens count.
     const QString& Item(int index) const;
     const QString& Item(const QString& key) const;
-    bool Contains(const QString& key) const { return index_.contains(key.toCaseFolded()); }
+    bool Contains(const QString& key) const { return index_.contains(CaseKey{key}); }
     QString Key(int index) const;
     void Clear();
 
@@ -42,12 +43,21 @@ public:
     bool reachedLimit() const { return reachedLimit_; }
     void setReachedLimit(bool reached) { reachedLimit_ = reached; }
 
+    // A key compared and hashed without regard to letter case, without
+    // making a folded copy of it.
+    struct CaseKey {
+        QString text;
+        bool operator==(const CaseKey& other) const { return text.compare(other.text, Qt::CaseInsensitive) == 0; }
+    };
+
 private:
     QStringList items_;
     QStringList keys_;
-    QHash<QString, int> index_;
+    QHash<CaseKey, int> index_;
     Status status_ = Status::Complete;
     bool reachedLimit_ = false;
 };
+
+size_t qHash(const TextCollection::CaseKey& key, size_t seed = 0) noexcept;
 
 } // namespace tandrel

@@ -6,7 +6,9 @@
 #include "modSql.h"
 
 #include <QLocale>
+#include <sqlext.h>
 #include <QRegularExpression>
+#include <utility>
 #include <vector>
 
 namespace tandrel {
@@ -67,22 +69,38 @@ const QString& cell(int index) {
 }
 
 QString itemOf(const ListSpec& spec) {
-    QStringList parts;
+    const QLatin1String separator(spec.itemSeparator);
+    QString item;
     if (spec.item.empty()) {
-        for (int c = 1; c <= OdbcConnectionInfo.ColumnCount; ++c)
-            parts << cell(c);
-    } else {
-        for (const Column& c : spec.item)
-            parts << (c.money ? MoneyText(cell(c.index)) : cell(c.index));
+        for (int c = 1; c <= OdbcConnectionInfo.ColumnCount; ++c) {
+            if (c > 1)
+                item += separator;
+            item += cell(c);
+        }
+        return item;
     }
-    return parts.join(QLatin1String(spec.itemSeparator));
+    if (spec.item.size() == 2 && !spec.item[0].money && !spec.item[1].money)
+        return cell(spec.item[0].index) + separator + cell(spec.item[1].index);
+    bool first = true;
+    for (const Column& c : spec.item) {
+        if (!std::exchange(first, false))
+            item += separator;
+        item += c.money ? MoneyText(cell(c.index)) : cell(c.index);
+    }
+    return item;
 }
 
 QString keyOf(const ListSpec& spec) {
-    QStringList parts;
-    for (int c : spec.key)
-        parts << cell(c);
-    return parts.join(QLatin1String(spec.keySeparator));
+    if (spec.key.size() == 1)
+        return cell(spec.key.front());
+    QString key;
+    bool first = true;
+    for (int c : spec.key) {
+        if (!std::exchange(first, false))
+            key += QLatin1String(spec.keySeparator);
+        key += cell(c);
+    }
+    return key;
 }
 
 // Runs a list's statement and gathers its rows, up to the row limit. An error
@@ -95,6 +113,10 @@ TextCollection runList(const QString& text, const ListSpec& spec, bool showError
         OdbcFreeStatement(OdbcConnectionInfo);
         return list;
     }
+    // The driver knows how many rows it holds.
+    SQLLEN rows = 0;
+    if (SQL_SUCCEEDED(SQLRowCount(OdbcConnectionInfo.StatementHandle, &rows)) && rows > 0)
+        list.Reserve(int(gMaxRowCount > 0 ? qMin<SQLLEN>(rows, gMaxRowCount) : qMin<SQLLEN>(rows, 1 << 20)));
     try {
         qint32 count = 0;
         for (;;) {

@@ -20,7 +20,8 @@ while [ $# -gt 1 ]; do
 done
 db=${1:?usage: load.sh [--demo] [--template] DATABASE}
 
-subsystems="common shell reports workorders equipment parts reference handheld printserver handheldsync requestsync"
+# Locations and reference lists come first: nearly every other table refers to them.
+subsystems="common reference shell reports equipment parts workorders handheld printserver handheldsync requestsync"
 
 psql_admin() { psql -X -q -v ON_ERROR_STOP=1 -d postgres "$@"; }
 

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -20,10 +21,43 @@ QString env(const char* name, const char* fallback = "") {
     return value.isEmpty() ? QString::fromLatin1(fallback) : value;
 }
 
-PGconn* connectTo(const QString& database) {
+PGconn* openConnection(const QString& database) {
     const QByteArray conninfo =
         QStringLiteral("dbname='%1' connect_timeout=10 options='-c client_min_messages=warning'").arg(database.isEmpty() ? QStringLiteral("postgres") : database).toUtf8();
     return PQconnectdb(conninfo.constData());
+}
+
+// Fixture statements come in the hundreds; each new connection costs a
+// password handshake, so the test program keeps one per database.
+QHash<QString, PGconn*>& kept() {
+    static QHash<QString, PGconn*> connections;
+    return connections;
+}
+
+PGconn* connectTo(const QString& database) {
+    const QString name = database.isEmpty() ? QStringLiteral("postgres") : database;
+    PGconn*& conn = kept()[name];
+    if (conn && PQstatus(conn) != CONNECTION_OK) {
+        PQfinish(conn);
+        conn = nullptr;
+    }
+    if (!conn)
+        conn = openConnection(name);
+    return conn;
+}
+
+// Each call behaves as if it had a session of its own: what it left open or
+// set is undone before the connection is used again.
+void endSession(PGconn* conn) {
+    if (PQtransactionStatus(conn) != PQTRANS_IDLE)
+        PQclear(PQexec(conn, "ROLLBACK"));
+    PQclear(PQexec(conn, "DISCARD ALL"));
+}
+
+void closeKept() {
+    for (PGconn* conn : kept())
+        PQfinish(conn);
+    kept().clear();
 }
 
 } // namespace
@@ -57,7 +91,6 @@ bool TestDatabase::create(QString* error) {
     PGconn* conn = connectTo({});
     if (PQstatus(conn) != CONNECTION_OK) {
         *error = QStringLiteral("cannot reach the test cluster (did setup.sh start it?): ") + QString::fromUtf8(PQerrorMessage(conn));
-        PQfinish(conn);
         return false;
     }
     const QByteArray sql = QStringLiteral("DROP DATABASE IF EXISTS \"%1\"; ").arg(name_).toUtf8();
@@ -68,7 +101,6 @@ bool TestDatabase::create(QString* error) {
     if (!ok)
         *error = QString::fromUtf8(PQerrorMessage(conn));
     PQclear(res);
-    PQfinish(conn);
     return ok;
 }
 
@@ -76,12 +108,13 @@ void TestDatabase::drop() {
     if (name_.isEmpty())
         return;
     OdbcDisconnectAll();
-    PGconn* conn = connectTo({});
-    if (PQstatus(conn) == CONNECTION_OK) {
+    PGconn* admin = openConnection({});
+    closeKept();
+    if (PQstatus(admin) == CONNECTION_OK) {
         const QByteArray sql = QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name_).toUtf8();
-        PQclear(PQexec(conn, sql.constData()));
+        PQclear(PQexec(admin, sql.constData()));
     }
-    PQfinish(conn);
+    PQfinish(admin);
     name_.clear();
 }
 
@@ -92,7 +125,7 @@ void TestDatabase::exec(const QString& sql, const QString& database) const {
     const ExecStatusType status = PQresultStatus(res);
     const QString message = QString::fromUtf8(PQerrorMessage(conn));
     PQclear(res);
-    PQfinish(conn);
+    endSession(conn);
     ASSERT_TRUE(status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) << message.toStdString() << "\n" << sql.toStdString();
 }
 
@@ -111,7 +144,7 @@ QStringList TestDatabase::query(const QString& sql, const QString& database) con
         ADD_FAILURE() << PQerrorMessage(conn) << "\n" << sql.toStdString();
     }
     PQclear(res);
-    PQfinish(conn);
+    endSession(conn);
     return rows;
 }
 

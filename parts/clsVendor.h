@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace tandrel {
+
+// An entry of the vendors' address book.
+class clsVendor {
+public:
+    clsVendor() = default;
+
+    QString VendorNo;
+    QString Name;
+    QString Addr1;
+    QString Addr2;
+    QString City;
+    QString State;
+    QString ZipCode;
+    QString Phone1;
+    QString Phone2;
+    QString Fax1;
+    QString Fax2;
+    QString Lastname1;
+    QString FirstName1;
+    QString LastName2;
+    QString FirstName2;
+    QString Comments;
+    QString Active;
+    QString LastUpdateDate;
+    QString LastUpdateUser;
+};
+
+} // namespace tandrel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace tandrel {
+
+// A problem of a problem category; the database numbers new ones.
+class clsProblem {
+public:
+    clsProblem() = default;
+
+    short ProblemID = 0;
+    short ProblemCategoryID = 0;
+    QString Description;
+    QString LastUpdateDate;
+    QString LastUpdateUser;
+};
+
+} // namespace tandrel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace tandrel {
+
+// A solution of a solution category; the database numbers new ones.
+class clsSolution {
+public:
+    clsSolution() = default;
+
+    short SolutionID = 0;
+    short SolutionCategoryid = 0;
+    QString Description;
+    QString LastUpdateDate;
+    QString LastUpdateUser;
+};
+
+} // namespace tandrel
