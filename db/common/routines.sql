@@ -31,3 +31,71 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE
 AS $$
     SELECT to_char(stamp, 'YYYY-MM-DD HH24:MI:SS.MS')
 $$;
+
+-- Opens the cursor of a configurable list: the list's key columns, then the
+-- columns the user chose, in the order the user chose, sorted as the user
+-- chose. The column list ("a, b, c") and the sort order ("a ASC, b DESC") are
+-- user input: each name must be a column of the list's catalogue, and it is
+-- replaced by the catalogue's own expression; a direction must be ASC or DESC.
+-- Anything else is refused. An empty column list gives every catalogued
+-- column.
+--
+-- source, filter and keys are the calling routine's own SQL (never user
+-- input); the filter reads its values as $1[1], $1[2], ... from args.
+CREATE FUNCTION tr_open_list(listname text, source text, filter text, keys text, selectlist text, sortorder text,
+                             args text[] DEFAULT '{}')
+RETURNS refcursor
+LANGUAGE plpgsql AS $$
+DECLARE
+    result refcursor;
+    item text;
+    name text;
+    direction text;
+    expr text;
+    columns text := '';
+    ordering text := '';
+BEGIN
+    IF coalesce(btrim(selectlist), '') = '' THEN
+        SELECT string_agg(format('%s AS %I', c.sqlexpr, lower(c.columnname::text)), ', ' ORDER BY c.seq)
+          INTO columns FROM listcolumn c WHERE c.listname = tr_open_list.listname::citext;
+    ELSE
+        FOREACH item IN ARRAY string_to_array(selectlist, ',') LOOP
+            name := btrim(item);
+            SELECT c.sqlexpr INTO expr FROM listcolumn c
+             WHERE c.listname = tr_open_list.listname::citext AND c.columnname = name::citext;
+            IF NOT FOUND THEN
+                RAISE EXCEPTION 'The list % has no column "%".', listname, name USING ERRCODE = 'TR003';
+            END IF;
+            columns := columns || CASE WHEN columns = '' THEN '' ELSE ', ' END || format('%s AS %I', expr, lower(name));
+        END LOOP;
+    END IF;
+    IF columns IS NULL OR columns = '' THEN
+        RAISE EXCEPTION 'The list % has no columns to show.', listname USING ERRCODE = 'TR003';
+    END IF;
+
+    IF coalesce(btrim(sortorder), '') <> '' THEN
+        FOREACH item IN ARRAY string_to_array(sortorder, ',') LOOP
+            name := split_part(btrim(item), ' ', 1);
+            direction := upper(btrim(substr(btrim(item), length(name) + 1)));
+            IF direction NOT IN ('', 'ASC', 'DESC') THEN
+                RAISE EXCEPTION 'The sort order of % holds "%", which is not ASC or DESC.', listname, direction
+                    USING ERRCODE = 'TR003';
+            END IF;
+            SELECT c.sqlexpr INTO expr FROM listcolumn c
+             WHERE c.listname = tr_open_list.listname::citext AND c.columnname = name::citext AND c.sortable = 1;
+            IF NOT FOUND THEN
+                RAISE EXCEPTION 'The list % cannot be sorted by "%".', listname, name USING ERRCODE = 'TR003';
+            END IF;
+            ordering := ordering || CASE WHEN ordering = '' THEN ' ORDER BY ' ELSE ', ' END || expr || ' '
+                        || CASE WHEN direction = '' THEN 'ASC' ELSE direction END;
+        END LOOP;
+    END IF;
+
+    OPEN result FOR EXECUTE
+        'SELECT ' || CASE WHEN coalesce(keys, '') = '' THEN '' ELSE keys || ', ' END || columns
+        || ' FROM ' || source
+        || CASE WHEN coalesce(filter, '') = '' THEN '' ELSE ' WHERE ' || filter END
+        || ordering
+        USING args;
+    RETURN result;
+END $$;
