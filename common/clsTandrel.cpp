@@ -1,5 +1,7 @@
 #include "clsTandrel.h"
 
+#include "FacadeFrame.h"
+
 #include "Globals.h"
 #include "TandrelError.h"
 #include "modOdbc.h"
@@ -17,143 +19,7 @@ std::unique_ptr<clsTandrel> gFacade;
 
 namespace {
 
-// ---- Call texts ----
-
-// How one parameter's value is written after its fixed text.
-enum class As {
-    Literal,  // SqlLiteral of the value
-    Bare,     // the value as it is: digits, or NULL
-};
-
-struct Param {
-    const char* text;  // "@description = ", with the blanks the call spells
-    As as = As::Literal;
-};
-
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
-
-QString buildCall(const char* procedure, const std::vector<Param>& params, const QStringList& values) {
-    QString text = QString::fromLatin1(procedure);
-    for (size_t i = 0; i < params.size(); ++i) {
-        if (i > 0)
-            text += QStringLiteral(", ");
-        const QString& value = values.at(qsizetype(i));
-        text += QString::fromLatin1(params[i].text) + (params[i].as == As::Literal ? SqlLiteral(value) : value);
-    }
-    return text;
-}
-
-// ---- Rows into items ----
-
-struct Column {
-    int index;
-    bool money = false;
-};
-
-// What one list reads from each row: the item's columns and separator (no
-// columns: every column of the result), and the key's columns and separator
-// (no columns: no key).
-struct ListSpec {
-    const char* procedure;
-    std::vector<Param> params;
-    std::vector<Column> item = {{1}, {2}};
-    const char* itemSeparator = "\t";
-    std::vector<int> key = {1};
-    const char* keySeparator = "";
-};
-
-const QString& cell(int index) {
-    if (index < 1 || index >= ResultRow.size())
-        throw TandrelError(kErrSubscript, QStringLiteral("clsTandrel"), QStringLiteral("Subscript out of range"));
-    return ResultRow.at(index);
-}
-
-QString itemOf(const ListSpec& spec) {
-    const QLatin1String separator(spec.itemSeparator);
-    QString item;
-    if (spec.item.empty()) {
-        for (int c = 1; c <= OdbcConnectionInfo.ColumnCount; ++c) {
-            if (c > 1)
-                item += separator;
-            item += cell(c);
-        }
-        return item;
-    }
-    if (spec.item.size() == 2 && !spec.item[0].money && !spec.item[1].money)
-        return cell(spec.item[0].index) + separator + cell(spec.item[1].index);
-    bool first = true;
-    for (const Column& c : spec.item) {
-        if (!std::exchange(first, false))
-            item += separator;
-        item += c.money ? MoneyText(cell(c.index)) : cell(c.index);
-    }
-    return item;
-}
-
-QString keyOf(const ListSpec& spec) {
-    if (spec.key.size() == 1)
-        return cell(spec.key.front());
-    QString key;
-    bool first = true;
-    for (int c : spec.key) {
-        if (!std::exchange(first, false))
-            key += QLatin1String(spec.keySeparator);
-        key += cell(c);
-    }
-    return key;
-}
-
-// Runs a list's statement and gathers its rows, up to the row limit. An error
-// while a row becomes an item (a duplicate key, a missing column) frees the
-// statement and reaches the caller.
-TextCollection runList(const QString& text, const ListSpec& spec, bool showErrors) {
-    TextCollection list;
-    if (!OdbcExecute(OdbcConnectionInfo, text, showErrors)) {
-        list.setStatus(TextCollection::Status::Failed);
-        OdbcFreeStatement(OdbcConnectionInfo);
-        return list;
-    }
-    // The driver knows how many rows it holds.
-    SQLLEN rows = 0;
-    if (SQL_SUCCEEDED(SQLRowCount(OdbcConnectionInfo.StatementHandle, &rows)) && rows > 0)
-        list.Reserve(int(gMaxRowCount > 0 ? qMin<SQLLEN>(rows, gMaxRowCount) : qMin<SQLLEN>(rows, 1 << 20)));
-    try {
-        qint32 count = 0;
-        for (;;) {
-            const short fetched = OdbcFetchRow(OdbcConnectionInfo, ResultRow);
-            if (fetched != kFetchRow) {
-                if (fetched == kFetchFailed)
-                    list.setStatus(TextCollection::Status::Partial);
-                break;
-            }
-            list.Add(itemOf(spec), spec.key.empty() ? QString() : keyOf(spec));
-            if (++count == qint32(gMaxRowCount)) {
-                list.setReachedLimit(true);
-                break;
-            }
-        }
-    } catch (...) {
-        OdbcFreeStatement(OdbcConnectionInfo);
-        throw;
-    }
-    OdbcFreeStatement(OdbcConnectionInfo);
-    return list;
-}
-
-TextCollection runList(const ListSpec& spec, const QStringList& values, bool showErrors) {
-    return runList(buildCall(spec.procedure, spec.params, values), spec, showErrors);
-}
-
-// Column 1 of the last row, or the empty text.
-QString runValue(const QString& text) {
-    QString result;
-    if (OdbcExecute(OdbcConnectionInfo, text, true)) {
-        while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow)
-            result = ResultRow.value(1);
-    }
-    OdbcFreeStatement(OdbcConnectionInfo);
-    return result;
-}
+using namespace facade;
 
 // ---- The lists ----
 // Each list's call text as the screens' procedures spell it: the fixed
@@ -207,10 +73,10 @@ const ListSpec kMajorLocationList{"exec retmajorloc ", {{"@majorlocid ="}, {"@de
 
 const ListSpec kPartsOrdered{"exec retPartsOrdered ",
                              {{"@partno = "}, {"@majorlocid = "}},
-                             {{2}, {3}, {4}, {5}, {6, true}}};
+                             {{2}, {3}, {4}, {5}, {6, Format::Money}}};
 const ListSpec kPartsUsed{"exec retPartsUsedListP ",
                           {{"@partno = "}, {"@majorlocid = "}},
-                          {{2}, {3}, {4}, {5, true}, {6, true}}};
+                          {{2}, {3}, {4}, {5, Format::Money}, {6, Format::Money}}};
 const ListSpec kAsheValues{"exec retashevalues ", {}, {{1}, {2}, {3}}, "\t", {1, 2}, "."};
 const ListSpec kEmployeeList{
     "exec retEmployeeList ",

@@ -2,7 +2,9 @@
 
 #include "TextCollection.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace tandrel {
@@ -42,7 +44,8 @@ class clsWorkGroup;
 class clsWorkType;
 
 // The one data-access facade: new record objects, single values, the settings
-// table and every list the screens show. It holds no data of its own; each
+// table and every list the screens show. It holds no data of its own but the
+// last work order count it saw; each
 // reading member runs one stored-procedure call and frees its statement before
 // it returns.
 //
@@ -167,6 +170,91 @@ public:
     TextCollection getMyReportsList(bool showErrors) const;
     TextCollection getPartShipListFromOrder(const QString& partOrderId, bool showErrors) const;
     TextCollection getPackingSlipList(const QString& partNo, int partShipId) const;
+
+    // ---- Lists whose columns and sort order the user chooses: every column
+    // of each row joined by TAB, the screen's key columns first ----
+    TextCollection getEventList2(const QString& workReqNo, const QString& employeeId, const QString& completeDate,
+                                 const QString& status, const QString& lastUpdateUser, bool showErrors,
+                                 const QString& sortOrder, const QString& columns) const;
+    TextCollection getPartList2(const QString& partNo, const QString& description, const QString& workGroupId,
+                                const QString& active, bool showErrors, const QString& sortOrder,
+                                const QString& columns) const;
+    TextCollection getEquipmentList2(const QString& equipmentId, const QString& description, const QString& classCodeId,
+                                     const QString& manufacturerName, const QString& costCenterId,
+                                     const QString& workGroupId, const QString& model, const QString& serialNo,
+                                     const QString& status, const QString& category, const QString& workClassId,
+                                     const QString& utilityCodeId, bool showErrors, const QString& sortOrder,
+                                     const QString& columns) const;
+    TextCollection getWorkRequestList2(const QString& workGroupId, const QString& assignTo, const QString& minorLocId,
+                                       const QString& costCenterId, const QString& equipmentId,
+                                       const QString& requestDate, bool pms, bool nonPms, bool deleted, bool hidden,
+                                       bool closed, const QString& sortOrder, const QString& columns, bool showErrors,
+                                       const QString& workReqNo, const QString& requestorName,
+                                       const QString& completeDateFrom, const QString& completeDateTo) const;
+    TextCollection getCostCenterList2(const QString& costCenterId, const QString& description, const QString& groupId,
+                                      const QString& active, bool showErrors, const QString& sortOrder,
+                                      const QString& columns) const;
+    TextCollection getClassCodeList2(const QString& classCodeId, const QString& description, const QString& workGroupId,
+                                     const QString& active, bool showErrors, const QString& sortOrder,
+                                     const QString& columns) const;
+    // The part number, description and work order number are not sent: the
+    // database's part order search does not filter by them.
+    TextCollection getPartOrderList(const QString& partNo, const QString& description, const QString& orderDate,
+                                    const QString& workReqNo, const QString& orderLocationId, const QString& statusCode,
+                                    bool showErrors, const QString& sortOrder, const QString& columns,
+                                    int partOrderId) const;
+    TextCollection getPartShipList(const QString& partNo, const QString& description, const QString& shippedDate,
+                                   const QString& orderLocationId, const QString& majorLocId, bool showErrors,
+                                   const QString& sortOrder, const QString& columns, bool notReceivedOnly,
+                                   int partShipId) const;
+    TextCollection getPartReceiveList(const QString& partNo, const QString& description, const QString& receiveDate,
+                                      const QString& shippingLocationId, bool showErrors, const QString& sortOrder,
+                                      const QString& columns, int partReceiveId) const;
+
+    // ---- Detail lists: every row, no row limit ----
+    TextCollection getPMsDue(const QString& monthIndex, const QString& workGroupId, bool showAll,
+                             const QString& sortOrder, const QString& year, bool showErrors, int* pmCount,
+                             double* totalEstimatedTime) const;
+    TextCollection getPartsUsedList(const QString& workReqNo, double* totalCost, bool showErrors = true) const;
+    TextCollection getPartsUsedListE(int eventId, double* totalCost, bool showErrors = true) const;
+    TextCollection getPartsUsedListH(int workHistoryId, bool showErrors) const;
+    TextCollection getClassCodeFileList(const QString& classCodeId, const QString& fileName, bool showErrors) const;
+    TextCollection getPartsLookupList(const QString& partNo, bool showAlternates, bool showErrors) const;
+    TextCollection getTimeSheetList(const QString& workDate, bool showErrors) const;
+    TextCollection getHoursList(const QString& workDate, bool showErrors) const;
+    TextCollection getLinkedReportList(const QString& screenKey, bool showErrors) const;
+
+    // ---- Array getters: [column][row] texts; empty when no row came back ----
+    using TextArray = QList<QStringList>;
+    bool getLookupInfo(TextArray& rows, const QString& lookupType, const QString& criteria, const QString& criteria2,
+                       const QString& criteria3, bool showErrors, bool limitRows) const;
+    TextArray GetHistoryList(const QString& startDate, const QString& endDate, const QString& employeeId,
+                             const QString& costCenterId, const QString& equipmentId, const QString& workReqNo,
+                             bool showErrors) const;
+    // Also appends the result's column names, joined by "|", to the header.
+    TextArray GetFullHistory(const QString& startDate, const QString& endDate, const QString& employeeId,
+                             const QString& costCenterId, const QString& equipmentId, const QString& workReqNo,
+                             QString& header, bool showErrors) const;
+    TextArray getQRTFields(bool showErrors) const;
+    bool getShipMethods(TextArray& rows) const;
+
+    // ---- Work operations ----
+    bool RecallEventData(const QString& eventId) const;
+    bool PartsUse(const QString& partNo, const QString& workReqNo, const QString& dateUsed, short quantity,
+                  const QString& employeeId, int eventId) const;
+    bool PartsUseDelete(const QString& partsUsedId) const;
+    bool UpdateSched(bool showErrors = true) const;
+    bool IsWorkReqNoValid(const QString& workReqNo, const QString& status) const;
+    // True when the count of work orders in the status set ("[O,R]") rose
+    // since the previous successful check of this facade.
+    bool CheckForNewWorkOrders(const QString& statusSet, bool showErrors);
+    bool TakeOwnership(int eventId, bool showErrors) const;
+    bool CloseEvents(const QString& lastUpdateUser) const;
+    bool GenerateAllPMWorkOrders(const QString& entryDate, bool nextMonth) const;
+
+private:
+    qint32 workOrderCount_ = 0;
+    bool haveWorkOrderCount_ = false;
 };
 
 // The program-wide facade.

@@ -581,6 +581,18 @@ short OdbcFetchRow(OdbcConnectionRecord& info, QStringList& row) {
     return kFetchRow;
 }
 
+QStringList OdbcColumnNames(const OdbcConnectionRecord& info) {
+    QStringList names;
+    for (SQLUSMALLINT c = 1; info.StatementHandle && c <= SQLUSMALLINT(info.ColumnCount); ++c) {
+        SQLCHAR name[256] = {0};
+        SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        SQLDescribeCol(info.StatementHandle, c, name, sizeof name, &length, &type, &size, &digits, &nullable);
+        names << QString::fromUtf8(reinterpret_cast<const char*>(name));
+    }
+    return names;
+}
+
 void OdbcFreeStatement(OdbcConnectionRecord& info) {
     if (!info.StatementHandle)
         return;

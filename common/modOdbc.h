@@ -46,6 +46,9 @@ bool OdbcExecute(OdbcConnectionRecord& info, const QString& statementText, bool 
 // the fetch failed (reported).
 short OdbcFetchRow(OdbcConnectionRecord& info, QStringList& row);
 
+// The names of the open statement's result columns, in order.
+QStringList OdbcColumnNames(const OdbcConnectionRecord& info);
+
 // Drops the open statement, ends its transaction and disconnects.
 void OdbcFreeStatement(OdbcConnectionRecord& info);
 

@@ -260,9 +260,15 @@ TEST_F(Rows, TheLastRowOfASettingWins) {
     define(QStringLiteral(R"sql(
         DROP FUNCTION IF EXISTS retsetting;
         CREATE FUNCTION retsetting(settingtype text DEFAULT NULL, settingdesc text DEFAULT NULL, defaultvalue text DEFAULT NULL)
-        RETURNS TABLE (c1 text) LANGUAGE sql AS $$ VALUES ('first'), ('second') $$;
+        RETURNS TABLE (c1 text) LANGUAGE sql AS $$
+            SELECT v FROM (VALUES (1, 'first'), (2, 'second')) t (n, v) WHERE retsetting.settingtype = 'TwoRows'
+            UNION ALL
+            SELECT s.settingvalue FROM setting s
+             WHERE retsetting.settingtype <> 'TwoRows' AND s.settingtype = retsetting.settingtype::citext
+               AND s.settingdesc = retsetting.settingdesc::citext
+            ORDER BY 1 $$;
     )sql"));
-    EXPECT_EQ(facade.GetSetting(QStringLiteral("A"), QStringLiteral("B"), QString()), QStringLiteral("second"));
+    EXPECT_EQ(facade.GetSetting(QStringLiteral("TwoRows"), QStringLiteral("B"), QString()), QStringLiteral("second"));
 }
 
 struct Limit {

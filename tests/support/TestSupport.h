@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QString>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
+
+// Failures show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace tandrel::test {
 
