@@ -1,5 +1,6 @@
 #pragma once
 
+#include "equipment/clsColPmSchedule.h"
 #include "reference/clsCostCenter.h"
 
 #include <QString>
@@ -7,12 +8,9 @@
 
 namespace tandrel {
 
-class clsColPmSchedule;
-
 // One item of equipment (its EIN) at a site, with its cost centre and its
 // coming PM inspections. Every load replaces the held cost centre and
-// schedule by new objects, so no one may keep them across a load; the
-// schedule is held from its first load on.
+// schedule by new objects, so no one may keep them across a load.
 class clsEquipment {
 public:
     clsEquipment() = default;
@@ -73,7 +71,7 @@ public:
     // "FS" fire systems, "IC" infection control, "LS" life support, "OTH" other
     QString Category;
     bool EmergencyPwr = false;
-    std::shared_ptr<clsColPmSchedule> PMSchedule;
+    std::unique_ptr<clsColPmSchedule> PMSchedule = std::make_unique<clsColPmSchedule>();
     bool bIsLoaded = false;
 };
 

@@ -1,0 +1,203 @@
+-- The generic lookup behind the program's code-and-description combos, and
+-- the service-request form's field list.
+--
+-- retlookupinfo answers every lookup type the program asks for with rows of
+-- the same shape: the code first, then the text shown, then a third column
+-- where a type has one (an employee's first name, a floor's building). The
+-- combos offer choices for new entries, so rows marked inactive are left out.
+-- Site-scoped lists are those of the site asked for (majorlocid). With
+-- limitrowcount 1 at most the "System"/"MaxRowCount" setting's number of rows
+-- come back (100 when the setting is missing or not a number, every row when
+-- it is 0 or less); with 0 every row does.
+--
+-- The types and their criteria:
+--   MinorLoc, CostCenter, employee, Building  the site's rows
+--   Floor      criteria2 the building (any building when none is given)
+--   Room       criteria2 the building, criteria3 the floor
+--   Workgroup, UtilityCode, WorkClass, Priority, WorkType, ClassCode,
+--   Manufacturer, Vendor, Department, AsheClass, CostCenterGroup,
+--   FailureCode, PartOrderDetailStatus         the program-wide lists
+--   OrderLocation  the other sites that take part orders
+--   MajorLocation  every site
+--   partsvendor    criteria the part number: the vendors linked to it at the site
+--   availablereports      criteria a screen key: reports not yet linked to it
+--   availableuserreports  criteria a user id: reports not yet in that user's list
+--   imagetype      the image types of the site and those of every site
+-- The combo fillers send "WORK_EVENT_FORM" as criteria2 of every type; for a
+-- floor it therefore does not name a building.
+CREATE FUNCTION retlookupinfo(
+    lookuptype    text    DEFAULT NULL,
+    majorlocid    text    DEFAULT NULL,
+    criteria      text    DEFAULT NULL,
+    criteria2     text    DEFAULT NULL,
+    criteria3     text    DEFAULT NULL,
+    limitrowcount integer DEFAULT NULL)
+RETURNS TABLE (
+    r_code        text,
+    r_description text,
+    r_detail      text)
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    kind   citext := btrim(lookuptype);
+    site   citext := retlookupinfo.majorlocid;
+    cap    integer;
+    inbuilding citext := nullif(retlookupinfo.criteria2, 'WORK_EVENT_FORM');
+BEGIN
+    IF coalesce(limitrowcount, 0) = 1 THEN
+        SELECT CASE WHEN s.settingvalue ~ '^\s*-?[0-9]{1,9}\s*$' THEN btrim(s.settingvalue)::integer ELSE 100 END
+          INTO cap
+          FROM setting s
+         WHERE s.settingtype = 'System' AND s.settingdesc = 'MaxRowCount';
+        cap := coalesce(cap, 100);
+        IF cap <= 0 THEN
+            cap := NULL;  -- LIMIT NULL: every row
+        END IF;
+    END IF;
+
+    CASE lower(kind)
+    WHEN 'minorloc' THEN
+        RETURN QUERY SELECT m.minorlocid::text, m.description, NULL::text FROM minorloc m
+                      WHERE m.majorlocid = site AND m.active = 'Y'
+                      ORDER BY lower(m.description), m.minorlocid LIMIT cap;
+    WHEN 'costcenter' THEN
+        RETURN QUERY SELECT c.costcenterid::text, c.description, NULL::text FROM costcenter c
+                      WHERE c.majorlocid = site AND c.active = 'Y'
+                      ORDER BY lower(c.description), c.costcenterid LIMIT cap;
+    WHEN 'workgroup' THEN
+        RETURN QUERY SELECT w.workgroupid::text, w.description, NULL::text FROM workgroup w
+                      WHERE w.active = 'Y'
+                      ORDER BY lower(w.description), w.workgroupid LIMIT cap;
+    WHEN 'employee' THEN
+        RETURN QUERY SELECT e.employeeid::text, e.lastname::text, e.firstname::text FROM employee e
+                      WHERE e.majorlocid = site AND e.active = 'Y'
+                      ORDER BY lower(e.lastname), lower(e.firstname), e.employeeid LIMIT cap;
+    WHEN 'utilitycode' THEN
+        RETURN QUERY SELECT u.utilitycodeid::text, u.description::text, NULL::text FROM utilitycode u
+                      WHERE u.active = 'Y'
+                      ORDER BY lower(u.description), u.utilitycodeid LIMIT cap;
+    WHEN 'workclass' THEN
+        RETURN QUERY SELECT w.workclassid::text, w.description::text, NULL::text FROM workclass w
+                      WHERE w.active = 'Y'
+                      ORDER BY lower(w.description), w.workclassid LIMIT cap;
+    WHEN 'priority' THEN
+        RETURN QUERY SELECT p.priorityid::text, p.description, NULL::text FROM priority p
+                      WHERE p.active = 'Y'
+                      ORDER BY lower(p.description), p.priorityid LIMIT cap;
+    WHEN 'worktype' THEN
+        RETURN QUERY SELECT w.worktypeid::text, w.description, NULL::text FROM worktype w
+                      WHERE w.active = 'Y'
+                      ORDER BY lower(w.description), w.worktypeid LIMIT cap;
+    WHEN 'classcode' THEN
+        RETURN QUERY SELECT c.classcodeid::text, c.description, NULL::text FROM classcode c
+                      WHERE c.active = 'Y'
+                      ORDER BY lower(c.description), c.classcodeid LIMIT cap;
+    WHEN 'manufacturer' THEN
+        RETURN QUERY SELECT m.manufacturerno::text, m.name::text, NULL::text FROM manufacturer m
+                      WHERE m.active = 'Y'
+                      ORDER BY m.name, m.manufacturerno LIMIT cap;
+    WHEN 'vendor' THEN
+        RETURN QUERY SELECT v.vendorno::text, v.name::text, NULL::text FROM vendor v
+                      WHERE v.active = 'Y'
+                      ORDER BY v.name, v.vendorno LIMIT cap;
+    WHEN 'department' THEN
+        RETURN QUERY SELECT d.departmentid::text, d.description::text, NULL::text FROM department d
+                      WHERE d.active = 'Y'
+                      ORDER BY lower(d.description), d.departmentid LIMIT cap;
+    WHEN 'asheclass' THEN
+        RETURN QUERY SELECT a.asheclass::text, a.description, NULL::text FROM asheclass a
+                      WHERE a.active = 'Y'
+                      ORDER BY lower(a.description), a.asheclass LIMIT cap;
+    WHEN 'costcentergroup' THEN
+        RETURN QUERY SELECT g.costcentergroupid::text, g.description, NULL::text FROM costcentergroup g
+                      WHERE g.active = 'Y'
+                      ORDER BY lower(g.description), g.costcentergroupid LIMIT cap;
+    WHEN 'failurecode' THEN
+        RETURN QUERY SELECT f.failurecodeid::text, f.description, NULL::text FROM failurecode f
+                      WHERE f.active = 'Y'
+                      ORDER BY lower(f.description), f.failurecodeid LIMIT cap;
+    WHEN 'orderlocation' THEN
+        -- A site orders from the others, never from itself.
+        RETURN QUERY SELECT l.majorlocid::text, l.description, NULL::text FROM majorloc l
+                      WHERE l.allowpartorders = 1 AND l.active = 'Y' AND l.majorlocid IS DISTINCT FROM site
+                      ORDER BY lower(l.description), l.majorlocid LIMIT cap;
+    WHEN 'majorlocation' THEN
+        RETURN QUERY SELECT l.majorlocid::text, l.description, NULL::text FROM majorloc l
+                      WHERE l.active = 'Y'
+                      ORDER BY lower(l.description), l.majorlocid LIMIT cap;
+    WHEN 'partorderdetailstatus' THEN
+        RETURN QUERY SELECT s.statuscode::text, s.description, NULL::text FROM partorderstatus s
+                      ORDER BY s.seq LIMIT cap;
+    WHEN 'building' THEN
+        RETURN QUERY SELECT b.buildingid::text, b.description, NULL::text FROM building b
+                      WHERE b.majorlocid = site AND b.active = 'Y'
+                      ORDER BY lower(b.description), b.buildingid LIMIT cap;
+    WHEN 'floor' THEN
+        RETURN QUERY SELECT f.floorid::text, f.description, f.buildingid::text FROM floor f
+                      WHERE f.majorlocid = site AND f.active = 'Y'
+                        AND (inbuilding IS NULL OR f.buildingid = inbuilding)
+                      ORDER BY lower(f.description), f.floorid, f.buildingid LIMIT cap;
+    WHEN 'room' THEN
+        RETURN QUERY SELECT r.roomid::text, r.description, r.floorid::text FROM room r
+                      WHERE r.majorlocid = site AND r.active = 'Y'
+                        AND (inbuilding IS NULL OR r.buildingid = inbuilding)
+                        AND (retlookupinfo.criteria3 IS NULL OR r.floorid = retlookupinfo.criteria3::citext)
+                      ORDER BY lower(r.description), r.roomid, r.buildingid, r.floorid LIMIT cap;
+    WHEN 'partsvendor' THEN
+        RETURN QUERY SELECT v.vendorno::text, v.name::text, NULL::text FROM partsvendor pv
+                      JOIN vendor v ON v.vendorno = pv.vendorno
+                      WHERE pv.majorlocid = site AND pv.partno = retlookupinfo.criteria::citext
+                      ORDER BY v.name, v.vendorno LIMIT cap;
+    WHEN 'availablereports' THEN
+        RETURN QUERY SELECT r.id::text, coalesce(nullif(btrim(r.description), ''), r.filename::text),
+                            r.filename::text FROM report r
+                      WHERE NOT EXISTS (SELECT 1 FROM linkedreport l
+                                         WHERE l.reportid = r.id AND l.formname = retlookupinfo.criteria::citext)
+                      ORDER BY lower(coalesce(nullif(btrim(r.description), ''), r.filename::text)), r.id LIMIT cap;
+    WHEN 'availableuserreports' THEN
+        RETURN QUERY SELECT r.id::text, coalesce(nullif(btrim(r.description), ''), r.filename::text),
+                            r.filename::text FROM report r
+                      WHERE NOT EXISTS (SELECT 1 FROM userreport u
+                                         WHERE u.reportid = r.id
+                                           AND u.appuserid::text = btrim(retlookupinfo.criteria))
+                      ORDER BY lower(coalesce(nullif(btrim(r.description), ''), r.filename::text)), r.id LIMIT cap;
+    WHEN 'imagetype' THEN
+        -- The image types arrive with the images; until then there are none
+        -- to offer.
+        IF to_regclass('imagetype') IS NULL THEN
+            RAISE EXCEPTION 'The lookup type "%" is not available: this database keeps no image types.', lookuptype
+                USING ERRCODE = 'TR002';
+        END IF;
+        RETURN QUERY EXECUTE
+            'SELECT t.imagetypeid::text, t.description::text, NULL::text FROM imagetype t
+              WHERE t.majorlocid IS NULL OR t.majorlocid = $1
+              ORDER BY lower(t.description::text), t.imagetypeid LIMIT $2'
+            USING site, cap;
+    WHEN 'appgrouplist', 'appuserlist', 'availablelocations', 'selectedlocations' THEN
+        RAISE EXCEPTION 'The lookup type "%" is not available: this database keeps no application users.', lookuptype
+            USING ERRCODE = 'TR002';
+    ELSE
+        RAISE EXCEPTION 'The lookup type "%" is not known.', lookuptype USING ERRCODE = 'TR002';
+    END CASE;
+END $$;
+
+-- The service-request form's fields of a site, with the label each shows
+-- (the site's own, else the standard one). The desktop (windowsinterface 1)
+-- gets every field; the form itself only those it shows.
+CREATE FUNCTION web_get_qrt_fields(
+    majorlocid       text    DEFAULT NULL,
+    windowsinterface integer DEFAULT NULL)
+RETURNS TABLE (
+    r_fieldname    text,
+    r_label        text,
+    r_visible      integer,
+    r_required     integer,
+    r_editable     integer,
+    r_generallabel text)
+LANGUAGE sql STABLE AS $$
+    SELECT q.fieldname::text, coalesce(nullif(btrim(q.userlabel), ''), q.generallabel), q.visible, q.required,
+           q.editable, q.generallabel
+      FROM qrtsetting q
+     WHERE q.majorlocid = web_get_qrt_fields.majorlocid::citext
+       AND (web_get_qrt_fields.windowsinterface = 1 OR q.visible = 1)
+     ORDER BY q.fieldname
+$$;
