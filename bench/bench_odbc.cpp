@@ -30,6 +30,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+const QString kWorkOrderColumns = QStringLiteral("workreqno, costcenterid, equipmentid, description, requestorname, "
+                                                 "workgroupid, assignto, reqphone, age, pmduedate, status, hidden");
+
 double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
 QString superuserPassword() {
@@ -119,21 +122,35 @@ int measureWrapper(const QString& database, int calls, bool pooling) {
         items = facade.getSortColumnList(QStringLiteral("Bench5000"), true).Count();
         list = std::min(list, msSince(start));
     }
+    // The open work order list: 10,000 work orders, twelve chosen columns.
+    gMajorLocID = QStringLiteral("MAIN");
+    double orders = 1e9;
+    int orderRows = 0;
+    for (int i = 0; i < 5; ++i) {
+        start = Clock::now();
+        orderRows = facade
+                        .getWorkRequestList2({}, {}, {}, {}, {}, {}, true, true, false, false, false,
+                                             QStringLiteral("workreqno DESC"), kWorkOrderColumns, true, {}, {}, {}, {})
+                        .Count();
+        orders = std::min(orders, msSince(start));
+    }
     OdbcDisconnectAll();
-    printf("%f %f %ld %f %d\n", perCall, fetch, cells, list, items);
+    printf("%f %f %ld %f %d %f %d\n", perCall, fetch, cells, list, items, orders, orderRows);
     return 0;
 }
 
-bool runChild(const QString& self, const QStringList& args, double* perCall, double* fetch, long* cells, double* list) {
+bool runChild(const QString& self, const QStringList& args, double* perCall, double* fetch, long* cells, double* list,
+              double* orders) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(self, args);
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
         return false;
     const QStringList parts = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
-    if (parts.size() < 5)
+    if (parts.size() < 7)
         return false;
     *list = parts[3].toDouble();
+    *orders = parts[5].toDouble();
     *perCall = parts[0].toDouble();
     *fetch = parts[1].toDouble();
     *cells = parts[2].trimmed().toLong();
@@ -154,11 +171,12 @@ int main(int argc, char** argv) {
     if (args.size() > 3)
         return measureWrapper(database, calls, args.at(3) == QLatin1String("pooled"));
 
-    double plain = 0, pooled = 0, plainFetch = 0, pooledFetch = 0, plainList = 0, pooledList = 0;
+    double plain = 0, pooled = 0, plainFetch = 0, pooledFetch = 0, plainList = 0, pooledList = 0, plainOrders = 0,
+           pooledOrders = 0;
     long plainCells = 0, pooledCells = 0;
     const QString self = QCoreApplication::applicationFilePath();
-    if (!runChild(self, {database, QString::number(calls), QStringLiteral("plain")}, &plain, &plainFetch, &plainCells, &plainList) ||
-        !runChild(self, {database, QString::number(calls), QStringLiteral("pooled")}, &pooled, &pooledFetch, &pooledCells, &pooledList))
+    if (!runChild(self, {database, QString::number(calls), QStringLiteral("plain")}, &plain, &plainFetch, &plainCells, &plainList, &plainOrders) ||
+        !runChild(self, {database, QString::number(calls), QStringLiteral("pooled")}, &pooled, &pooledFetch, &pooledCells, &pooledList, &pooledOrders))
         return 1;
 
     PGconn* conn = PQconnectdb(QStringLiteral("dbname='%1'").arg(database).toUtf8().constData());
@@ -186,6 +204,23 @@ int main(int argc, char** argv) {
         libpqCall(conn, "SELECT * FROM retsortcolumnlist(table_name => 'Bench5000')");
         libpqList = std::min(libpqList, msSince(start));
     }
+    // The same cursor, opened and read over libpq.
+    double libpqOrders = 1e9;
+    const QByteArray open = QStringLiteral("SELECT retworkrequestlist(majorlocid => 'MAIN', pm => '1', nonpm => '1', "
+                                           "deleted => '0', hidden => '0', closed => '0', sortorder => 'workreqno DESC', "
+                                           "\"select\" => '%1')")
+                                .arg(kWorkOrderColumns)
+                                .toUtf8();
+    for (int i = 0; i < 5; ++i) {
+        start = Clock::now();
+        PQclear(PQexec(conn, "BEGIN"));
+        PGresult* cursor = PQexec(conn, open.constData());
+        const QByteArray fetchAll = QByteArray("FETCH ALL IN \"") + PQgetvalue(cursor, 0, 0) + "\"";
+        PQclear(cursor);
+        libpqCall(conn, fetchAll.constData());
+        PQclear(PQexec(conn, "COMMIT"));
+        libpqOrders = std::min(libpqOrders, msSince(start));
+    }
     PQfinish(conn);
     if (pooledCells != libpqCells)
         fprintf(stderr, "cell counts differ: wrapper %ld, libpq %ld\n", pooledCells, libpqCells);
@@ -201,5 +236,8 @@ int main(int argc, char** argv) {
     printf("reference list of 5,000 rows into a TextCollection, best of 15 (ms)\n");
     printf("  facade %8.2f (pooled; %.2f without)   libpq %8.2f   ratio %.2f   (goal: at most 2)\n", pooledList, plainList,
            libpqList, pooledList / libpqList);
+    printf("open work order list, 10,000 work orders and twelve columns, best of 5 (ms)\n");
+    printf("  facade %8.1f (pooled; %.1f without)   libpq %8.1f   ratio %.2f   (goal: at most 2)\n", pooledOrders,
+           plainOrders, libpqOrders, pooledOrders / libpqOrders);
     return 0;
 }

@@ -20,5 +20,11 @@ CREATE FUNCTION bench_rows(n integer DEFAULT 0)
         FROM generate_series(1, n) g $$;
 INSERT INTO listcolumn (listname, columnname, caption, sqlexpr, seq)
 SELECT 'Bench5000', 'column' || g, 'Column number ' || g, 'column' || g, g FROM generate_series(1, 5000) g;
+INSERT INTO majorloc (majorlocid, description) VALUES ('MAIN', 'Saint Brigid General Hospital');
+INSERT INTO workrequest (workreqno, majorlocid, reqdatetime, status, description, requestorname, reqphone, hidden)
+SELECT (100000 + g)::text, 'MAIN', timestamp '2026-01-01 08:00' + g * interval '17 minutes',
+       CASE WHEN g % 5 = 0 THEN 'R' ELSE 'O' END, 'Replace filter in air handler ' || g, 'Requestor ' || (g % 300),
+       'x' || (1000 + g % 9000), 0
+  FROM generate_series(1, 10000) g;
 SQL
 "$build/bench/bench_odbc" "$db" "${1:-1000}"
