@@ -39,20 +39,11 @@ AS $$
            m.phone1, m.phone2, m.fax1, m.fax2,
            m.lastname1, m.firstname1, m.lastname2, m.firstname2,
            m.comments, m.active::text,
-           to_char(m.lastupdatedate, 'YYYY-MM-DD HH24:MI:SS.MS'), m.lastupdateuser
+           tr_token(m.lastupdatedate), m.lastupdateuser
     FROM manufacturer m
-    WHERE (retmanufacturer.manufacturerno IS NULL
-           OR CASE WHEN retmanufacturer.manufacturerno ~ '[%_]'
-                   THEN m.manufacturerno LIKE retmanufacturer.manufacturerno
-                   ELSE m.manufacturerno = retmanufacturer.manufacturerno END)
-      AND (retmanufacturer.name IS NULL
-           OR CASE WHEN retmanufacturer.name ~ '[%_]'
-                   THEN m.name LIKE retmanufacturer.name
-                   ELSE m.name = retmanufacturer.name END)
-      AND (retmanufacturer.active IS NULL
-           OR CASE WHEN retmanufacturer.active ~ '[%_]'
-                   THEN m.active::text LIKE upper(retmanufacturer.active)
-                   ELSE m.active = upper(btrim(retmanufacturer.active)) END)
+    WHERE tr_matches(m.manufacturerno, retmanufacturer.manufacturerno)
+      AND tr_matches(m.name, retmanufacturer.name)
+      AND tr_matches(m.active::text, btrim(retmanufacturer.active))
     -- The database hands out the numbers as digits, so they are ordered by
     -- their value (9 before 10); any other code follows in text order.
     ORDER BY CASE WHEN retmanufacturer.orderbyid = 0 THEN m.name END,
@@ -93,20 +84,11 @@ AS $$
            v.phone1, v.phone2, v.fax1, v.fax2,
            v.lastname1, v.firstname1, v.lastname2, v.firstname2,
            v.comments, v.active::text,
-           to_char(v.lastupdatedate, 'YYYY-MM-DD HH24:MI:SS.MS'), v.lastupdateuser
+           tr_token(v.lastupdatedate), v.lastupdateuser
     FROM vendor v
-    WHERE (retvendor.vendorno IS NULL
-           OR CASE WHEN retvendor.vendorno ~ '[%_]'
-                   THEN v.vendorno LIKE retvendor.vendorno
-                   ELSE v.vendorno = retvendor.vendorno END)
-      AND (retvendor.name IS NULL
-           OR CASE WHEN retvendor.name ~ '[%_]'
-                   THEN v.name LIKE retvendor.name
-                   ELSE v.name = retvendor.name END)
-      AND (retvendor.active IS NULL
-           OR CASE WHEN retvendor.active ~ '[%_]'
-                   THEN v.active::text LIKE upper(retvendor.active)
-                   ELSE v.active = upper(btrim(retvendor.active)) END)
+    WHERE tr_matches(v.vendorno, retvendor.vendorno)
+      AND tr_matches(v.name, retvendor.name)
+      AND tr_matches(v.active::text, btrim(retvendor.active))
     ORDER BY CASE WHEN retvendor.orderbyid = 0 THEN v.name END,
              v.vendorno !~ '^[0-9]{1,18}$',
              CASE WHEN v.vendorno ~ '^[0-9]{1,18}$' THEN v.vendorno::text::bigint END,
