@@ -13,12 +13,15 @@ public:
     QString FirstName;
     QString LastName;
     QString LoginName;
-    QString Password;
+    QString Password;  // never read back; stays empty
     int AppGroupID = 0;
     bool Administrator = false;
     bool Disabled = false;
     QString LastUpdateDate;
     QString LastUpdateUser;
+
+    // True only when a row was read; no field changes otherwise.
+    bool LoadByLoginname(bool showErrors);
 };
 
 } // namespace tandrel
