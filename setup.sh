@@ -47,28 +47,47 @@ cluster() {
 
 demo() {
     local db=tandrel
-    if [ "${TANDREL_FRESH:-0}" = 1 ] || ! psql -X -Atq -d postgres -c "SELECT 1 FROM pg_database WHERE datname = '$db'" | grep -q 1; then
+    local load=${TANDREL_FRESH:-0}
+    if ! psql -X -Atq -d postgres -c "SELECT 1 FROM pg_database WHERE datname = '$db'" | grep -q 1; then
+        load=1
+    elif ! psql -X -Atq -d "$db" -c "SELECT to_regclass('appuser') IS NOT NULL" | grep -q t; then
+        say "the demo database '$db' predates the users and groups"
+        load=1
+    fi
+    if [ "$load" = 1 ]; then
         say "loading the demo database '$db'"
         "$top/db/load.sh" --demo "$db"
     fi
-    # The demo login: its password is made here and kept in a private file.
-    local pwfile=$pgdir/demo.pw
-    if [ ! -s "$pwfile" ]; then
-        (umask 077; head -c 18 /dev/urandom | base64 | tr -d '/+=' | cut -c1-16 >"$pwfile")
-    fi
-    local pw
-    pw=$(cat "$pwfile")
-    psql -X -q -d postgres -v pw="$pw" -v db="$db" <<'SQL'
+    # The demo login and the security administrator's login (which makes and
+    # changes the users' logins): their passwords are made here and kept in
+    # private files.
+    local pw adminpw
+    pw=$(password_in "$pgdir/demo.pw")
+    adminpw=$(password_in "$pgdir/tradmin.pw")
+    psql -X -q -v ON_ERROR_STOP=1 -d postgres -v pw="$pw" -v adminpw="$adminpw" <<'SQL'
+SET client_min_messages = warning;
 SELECT 'CREATE ROLE demo LOGIN' WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'demo') \gexec
-ALTER ROLE demo PASSWORD :'pw';
-SELECT format('GRANT CONNECT ON DATABASE %I TO demo', :'db') \gexec
+ALTER ROLE demo LOGIN PASSWORD :'pw';
+GRANT tandrel_user TO demo;
+SELECT 'CREATE ROLE tradmin LOGIN CREATEROLE' WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tradmin') \gexec
+ALTER ROLE tradmin LOGIN CREATEROLE PASSWORD :'adminpw';
+GRANT tandrel_user, tandrel_security TO tradmin;
 SQL
     mkdir -p "$TANDREL_PROGRAM_FOLDER"
     local ini=$TANDREL_PROGRAM_FOLDER/Tandrel32.ini
     if [ ! -f "$ini" ]; then
         printf '[Settings]\r\nServer=%s\r\nPort=%s\r\nDatabase=%s\r\nLastLogin=demo\r\n' "$PGHOST" "$PGPORT" "$db" >"$ini"
     fi
-    say "demo login: demo, password: $pw (program folder $TANDREL_PROGRAM_FOLDER)"
+    say "demo login: demo, password: $pw; security administrator: tradmin, password: $adminpw" \
+        "(program folder $TANDREL_PROGRAM_FOLDER)"
+}
+
+# The password kept in a private file, made on first use.
+password_in() {
+    if [ ! -s "$1" ]; then
+        (umask 077; head -c 18 /dev/urandom | base64 | tr -d '/+=' | cut -c1-16 >"$1")
+    fi
+    cat "$1"
 }
 
 template() {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Creates a database from the project's SQL: every subsystem's schema files,
-# then its routines, then (with --demo) its seed data, each in the subsystem
-# order below and file-name order within a folder. Reaches the server through
-# the PG* variables (see cluster.sh env).
+# then its routines, then the rights (common/rights.sql), then (with --demo)
+# its seed data, each in the subsystem order below and file-name order within
+# a folder. Reaches the server through the PG* variables (see cluster.sh env),
+# as the superuser.
 #
 #   db/load.sh [--demo] [--template] DATABASE
 set -euo pipefail
@@ -24,6 +25,25 @@ db=${1:?usage: load.sh [--demo] [--template] DATABASE}
 subsystems="common reference shell reports equipment parts workorders handheld printserver handheldsync requestsync"
 
 psql_admin() { psql -X -q -v ON_ERROR_STOP=1 -d postgres "$@"; }
+
+# The cluster-wide roles of every database made here: the owner of the
+# objects, the group of the program's logins and the group of the logins that
+# administer users and groups. None of them logs in.
+psql_admin <<'SQL'
+DO $$
+DECLARE
+    name text;
+BEGIN
+    FOREACH name IN ARRAY ARRAY['tandrel_owner', 'tandrel_user', 'tandrel_security'] LOOP
+        CONTINUE WHEN EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = name);
+        BEGIN
+            EXECUTE format('CREATE ROLE %I NOLOGIN', name);
+        EXCEPTION WHEN duplicate_object OR unique_violation THEN
+            NULL;  -- another load made it meanwhile
+        END;
+    END LOOP;
+END $$;
+SQL
 
 psql_admin -v db="$db" <<'SQL'
 SELECT format('ALTER DATABASE %I IS_TEMPLATE false', :'db') FROM pg_database WHERE datname = :'db' AND datistemplate \gexec
@@ -47,6 +67,7 @@ load_kind() {
 
 load_kind schema
 load_kind routines
+psql -X -q -v ON_ERROR_STOP=1 -d "$db" -1 -f "$here/common/rights.sql" >/dev/null
 if [ "$demo" = 1 ]; then load_kind seed; fi
 
 if [ "$template" = 1 ]; then

@@ -1,9 +1,10 @@
 -- The generic lookup behind the program's code-and-description combos, and
 -- the service-request form's field list.
 --
--- retlookupinfo answers every lookup type the program asks for with rows of
--- the same shape: the code first, then the text shown, then a third column
--- where a type has one (an employee's first name, a floor's building). The
+-- retlookupinfo answers every lookup type the program asks for with a cursor
+-- over rows of the same shape: the code first, then the text shown, then a
+-- third column where a type has one (an employee's first name, a floor's
+-- building); the security windows' types have their own shapes (below). The
 -- combos offer choices for new entries, so rows marked inactive are left out.
 -- Site-scoped lists are those of the site asked for (majorlocid). With
 -- limitrowcount 1 at most the "System"/"MaxRowCount" setting's number of rows
@@ -23,6 +24,13 @@
 --   availablereports      criteria a screen key: reports not yet linked to it
 --   availableuserreports  criteria a user id: reports not yet in that user's list
 --   imagetype      the image types of the site and those of every site
+--   appuserlist    the users: id, group id, first name, last name, login name,
+--                  group name; by last name, first name and login name
+--   appgrouplist   the security groups: id and name, by name
+--   availablelocations  criteria a user id: the active sites not yet the
+--                  user's (code, description), by description
+--   selectedlocations   criteria a user id: the user's sites (code,
+--                  description, default flag '1' or '0'), the default first
 -- The combo fillers send "WORK_EVENT_FORM" as criteria2 of every type; for a
 -- floor it therefore does not name a building.
 CREATE FUNCTION retlookupinfo(
@@ -32,12 +40,10 @@ CREATE FUNCTION retlookupinfo(
     criteria2     text    DEFAULT NULL,
     criteria3     text    DEFAULT NULL,
     limitrowcount integer DEFAULT NULL)
-RETURNS TABLE (
-    r_code        text,
-    r_description text,
-    r_detail      text)
-LANGUAGE plpgsql STABLE AS $$
+RETURNS refcursor
+LANGUAGE plpgsql AS $$
 DECLARE
+    result refcursor;
     kind   citext := btrim(lookuptype);
     site   citext := retlookupinfo.majorlocid;
     cap    integer;
@@ -56,110 +62,110 @@ BEGIN
 
     CASE lower(kind)
     WHEN 'minorloc' THEN
-        RETURN QUERY SELECT m.minorlocid::text, m.description, NULL::text FROM minorloc m
-                      WHERE m.majorlocid = site AND m.active = 'Y'
-                      ORDER BY lower(m.description), m.minorlocid LIMIT cap;
+        OPEN result FOR SELECT m.minorlocid::text, m.description, NULL::text FROM minorloc m
+                         WHERE m.majorlocid = site AND m.active = 'Y'
+                         ORDER BY lower(m.description), m.minorlocid LIMIT cap;
     WHEN 'costcenter' THEN
-        RETURN QUERY SELECT c.costcenterid::text, c.description, NULL::text FROM costcenter c
-                      WHERE c.majorlocid = site AND c.active = 'Y'
-                      ORDER BY lower(c.description), c.costcenterid LIMIT cap;
+        OPEN result FOR SELECT c.costcenterid::text, c.description, NULL::text FROM costcenter c
+                         WHERE c.majorlocid = site AND c.active = 'Y'
+                         ORDER BY lower(c.description), c.costcenterid LIMIT cap;
     WHEN 'workgroup' THEN
-        RETURN QUERY SELECT w.workgroupid::text, w.description, NULL::text FROM workgroup w
-                      WHERE w.active = 'Y'
-                      ORDER BY lower(w.description), w.workgroupid LIMIT cap;
+        OPEN result FOR SELECT w.workgroupid::text, w.description, NULL::text FROM workgroup w
+                         WHERE w.active = 'Y'
+                         ORDER BY lower(w.description), w.workgroupid LIMIT cap;
     WHEN 'employee' THEN
-        RETURN QUERY SELECT e.employeeid::text, e.lastname::text, e.firstname::text FROM employee e
-                      WHERE e.majorlocid = site AND e.active = 'Y'
-                      ORDER BY lower(e.lastname), lower(e.firstname), e.employeeid LIMIT cap;
+        OPEN result FOR SELECT e.employeeid::text, e.lastname::text, e.firstname::text FROM employee e
+                         WHERE e.majorlocid = site AND e.active = 'Y'
+                         ORDER BY lower(e.lastname), lower(e.firstname), e.employeeid LIMIT cap;
     WHEN 'utilitycode' THEN
-        RETURN QUERY SELECT u.utilitycodeid::text, u.description::text, NULL::text FROM utilitycode u
-                      WHERE u.active = 'Y'
-                      ORDER BY lower(u.description), u.utilitycodeid LIMIT cap;
+        OPEN result FOR SELECT u.utilitycodeid::text, u.description::text, NULL::text FROM utilitycode u
+                         WHERE u.active = 'Y'
+                         ORDER BY lower(u.description), u.utilitycodeid LIMIT cap;
     WHEN 'workclass' THEN
-        RETURN QUERY SELECT w.workclassid::text, w.description::text, NULL::text FROM workclass w
-                      WHERE w.active = 'Y'
-                      ORDER BY lower(w.description), w.workclassid LIMIT cap;
+        OPEN result FOR SELECT w.workclassid::text, w.description::text, NULL::text FROM workclass w
+                         WHERE w.active = 'Y'
+                         ORDER BY lower(w.description), w.workclassid LIMIT cap;
     WHEN 'priority' THEN
-        RETURN QUERY SELECT p.priorityid::text, p.description, NULL::text FROM priority p
-                      WHERE p.active = 'Y'
-                      ORDER BY lower(p.description), p.priorityid LIMIT cap;
+        OPEN result FOR SELECT p.priorityid::text, p.description, NULL::text FROM priority p
+                         WHERE p.active = 'Y'
+                         ORDER BY lower(p.description), p.priorityid LIMIT cap;
     WHEN 'worktype' THEN
-        RETURN QUERY SELECT w.worktypeid::text, w.description, NULL::text FROM worktype w
-                      WHERE w.active = 'Y'
-                      ORDER BY lower(w.description), w.worktypeid LIMIT cap;
+        OPEN result FOR SELECT w.worktypeid::text, w.description, NULL::text FROM worktype w
+                         WHERE w.active = 'Y'
+                         ORDER BY lower(w.description), w.worktypeid LIMIT cap;
     WHEN 'classcode' THEN
-        RETURN QUERY SELECT c.classcodeid::text, c.description, NULL::text FROM classcode c
-                      WHERE c.active = 'Y'
-                      ORDER BY lower(c.description), c.classcodeid LIMIT cap;
+        OPEN result FOR SELECT c.classcodeid::text, c.description, NULL::text FROM classcode c
+                         WHERE c.active = 'Y'
+                         ORDER BY lower(c.description), c.classcodeid LIMIT cap;
     WHEN 'manufacturer' THEN
-        RETURN QUERY SELECT m.manufacturerno::text, m.name::text, NULL::text FROM manufacturer m
-                      WHERE m.active = 'Y'
-                      ORDER BY m.name, m.manufacturerno LIMIT cap;
+        OPEN result FOR SELECT m.manufacturerno::text, m.name::text, NULL::text FROM manufacturer m
+                         WHERE m.active = 'Y'
+                         ORDER BY m.name, m.manufacturerno LIMIT cap;
     WHEN 'vendor' THEN
-        RETURN QUERY SELECT v.vendorno::text, v.name::text, NULL::text FROM vendor v
-                      WHERE v.active = 'Y'
-                      ORDER BY v.name, v.vendorno LIMIT cap;
+        OPEN result FOR SELECT v.vendorno::text, v.name::text, NULL::text FROM vendor v
+                         WHERE v.active = 'Y'
+                         ORDER BY v.name, v.vendorno LIMIT cap;
     WHEN 'department' THEN
-        RETURN QUERY SELECT d.departmentid::text, d.description::text, NULL::text FROM department d
-                      WHERE d.active = 'Y'
-                      ORDER BY lower(d.description), d.departmentid LIMIT cap;
+        OPEN result FOR SELECT d.departmentid::text, d.description::text, NULL::text FROM department d
+                         WHERE d.active = 'Y'
+                         ORDER BY lower(d.description), d.departmentid LIMIT cap;
     WHEN 'asheclass' THEN
-        RETURN QUERY SELECT a.asheclass::text, a.description, NULL::text FROM asheclass a
-                      WHERE a.active = 'Y'
-                      ORDER BY lower(a.description), a.asheclass LIMIT cap;
+        OPEN result FOR SELECT a.asheclass::text, a.description, NULL::text FROM asheclass a
+                         WHERE a.active = 'Y'
+                         ORDER BY lower(a.description), a.asheclass LIMIT cap;
     WHEN 'costcentergroup' THEN
-        RETURN QUERY SELECT g.costcentergroupid::text, g.description, NULL::text FROM costcentergroup g
-                      WHERE g.active = 'Y'
-                      ORDER BY lower(g.description), g.costcentergroupid LIMIT cap;
+        OPEN result FOR SELECT g.costcentergroupid::text, g.description, NULL::text FROM costcentergroup g
+                         WHERE g.active = 'Y'
+                         ORDER BY lower(g.description), g.costcentergroupid LIMIT cap;
     WHEN 'failurecode' THEN
-        RETURN QUERY SELECT f.failurecodeid::text, f.description, NULL::text FROM failurecode f
-                      WHERE f.active = 'Y'
-                      ORDER BY lower(f.description), f.failurecodeid LIMIT cap;
+        OPEN result FOR SELECT f.failurecodeid::text, f.description, NULL::text FROM failurecode f
+                         WHERE f.active = 'Y'
+                         ORDER BY lower(f.description), f.failurecodeid LIMIT cap;
     WHEN 'orderlocation' THEN
         -- A site orders from the others, never from itself.
-        RETURN QUERY SELECT l.majorlocid::text, l.description, NULL::text FROM majorloc l
-                      WHERE l.allowpartorders = 1 AND l.active = 'Y' AND l.majorlocid IS DISTINCT FROM site
-                      ORDER BY lower(l.description), l.majorlocid LIMIT cap;
+        OPEN result FOR SELECT l.majorlocid::text, l.description, NULL::text FROM majorloc l
+                         WHERE l.allowpartorders = 1 AND l.active = 'Y' AND l.majorlocid IS DISTINCT FROM site
+                         ORDER BY lower(l.description), l.majorlocid LIMIT cap;
     WHEN 'majorlocation' THEN
-        RETURN QUERY SELECT l.majorlocid::text, l.description, NULL::text FROM majorloc l
-                      WHERE l.active = 'Y'
-                      ORDER BY lower(l.description), l.majorlocid LIMIT cap;
+        OPEN result FOR SELECT l.majorlocid::text, l.description, NULL::text FROM majorloc l
+                         WHERE l.active = 'Y'
+                         ORDER BY lower(l.description), l.majorlocid LIMIT cap;
     WHEN 'partorderdetailstatus' THEN
-        RETURN QUERY SELECT s.statuscode::text, s.description, NULL::text FROM partorderstatus s
-                      ORDER BY s.seq LIMIT cap;
+        OPEN result FOR SELECT s.statuscode::text, s.description, NULL::text FROM partorderstatus s
+                         ORDER BY s.seq LIMIT cap;
     WHEN 'building' THEN
-        RETURN QUERY SELECT b.buildingid::text, b.description, NULL::text FROM building b
-                      WHERE b.majorlocid = site AND b.active = 'Y'
-                      ORDER BY lower(b.description), b.buildingid LIMIT cap;
+        OPEN result FOR SELECT b.buildingid::text, b.description, NULL::text FROM building b
+                         WHERE b.majorlocid = site AND b.active = 'Y'
+                         ORDER BY lower(b.description), b.buildingid LIMIT cap;
     WHEN 'floor' THEN
-        RETURN QUERY SELECT f.floorid::text, f.description, f.buildingid::text FROM floor f
-                      WHERE f.majorlocid = site AND f.active = 'Y'
-                        AND (inbuilding IS NULL OR f.buildingid = inbuilding)
-                      ORDER BY lower(f.description), f.floorid, f.buildingid LIMIT cap;
+        OPEN result FOR SELECT f.floorid::text, f.description, f.buildingid::text FROM floor f
+                         WHERE f.majorlocid = site AND f.active = 'Y'
+                           AND (inbuilding IS NULL OR f.buildingid = inbuilding)
+                         ORDER BY lower(f.description), f.floorid, f.buildingid LIMIT cap;
     WHEN 'room' THEN
-        RETURN QUERY SELECT r.roomid::text, r.description, r.floorid::text FROM room r
-                      WHERE r.majorlocid = site AND r.active = 'Y'
-                        AND (inbuilding IS NULL OR r.buildingid = inbuilding)
-                        AND (retlookupinfo.criteria3 IS NULL OR r.floorid = retlookupinfo.criteria3::citext)
-                      ORDER BY lower(r.description), r.roomid, r.buildingid, r.floorid LIMIT cap;
+        OPEN result FOR SELECT r.roomid::text, r.description, r.floorid::text FROM room r
+                         WHERE r.majorlocid = site AND r.active = 'Y'
+                           AND (inbuilding IS NULL OR r.buildingid = inbuilding)
+                           AND (retlookupinfo.criteria3 IS NULL OR r.floorid = retlookupinfo.criteria3::citext)
+                         ORDER BY lower(r.description), r.roomid, r.buildingid, r.floorid LIMIT cap;
     WHEN 'partsvendor' THEN
-        RETURN QUERY SELECT v.vendorno::text, v.name::text, NULL::text FROM partsvendor pv
-                      JOIN vendor v ON v.vendorno = pv.vendorno
-                      WHERE pv.majorlocid = site AND pv.partno = retlookupinfo.criteria::citext
-                      ORDER BY v.name, v.vendorno LIMIT cap;
+        OPEN result FOR SELECT v.vendorno::text, v.name::text, NULL::text FROM partsvendor pv
+                         JOIN vendor v ON v.vendorno = pv.vendorno
+                         WHERE pv.majorlocid = site AND pv.partno = retlookupinfo.criteria::citext
+                         ORDER BY v.name, v.vendorno LIMIT cap;
     WHEN 'availablereports' THEN
-        RETURN QUERY SELECT r.id::text, coalesce(nullif(btrim(r.description), ''), r.filename::text),
-                            r.filename::text FROM report r
-                      WHERE NOT EXISTS (SELECT 1 FROM linkedreport l
-                                         WHERE l.reportid = r.id AND l.formname = retlookupinfo.criteria::citext)
-                      ORDER BY lower(coalesce(nullif(btrim(r.description), ''), r.filename::text)), r.id LIMIT cap;
+        OPEN result FOR SELECT r.id::text, coalesce(nullif(btrim(r.description), ''), r.filename::text),
+                               r.filename::text FROM report r
+                         WHERE NOT EXISTS (SELECT 1 FROM linkedreport l
+                                            WHERE l.reportid = r.id AND l.formname = retlookupinfo.criteria::citext)
+                         ORDER BY lower(coalesce(nullif(btrim(r.description), ''), r.filename::text)), r.id LIMIT cap;
     WHEN 'availableuserreports' THEN
-        RETURN QUERY SELECT r.id::text, coalesce(nullif(btrim(r.description), ''), r.filename::text),
-                            r.filename::text FROM report r
-                      WHERE NOT EXISTS (SELECT 1 FROM userreport u
-                                         WHERE u.reportid = r.id
-                                           AND u.appuserid::text = btrim(retlookupinfo.criteria))
-                      ORDER BY lower(coalesce(nullif(btrim(r.description), ''), r.filename::text)), r.id LIMIT cap;
+        OPEN result FOR SELECT r.id::text, coalesce(nullif(btrim(r.description), ''), r.filename::text),
+                               r.filename::text FROM report r
+                         WHERE NOT EXISTS (SELECT 1 FROM userreport u
+                                            WHERE u.reportid = r.id
+                                              AND u.appuserid::text = btrim(retlookupinfo.criteria))
+                         ORDER BY lower(coalesce(nullif(btrim(r.description), ''), r.filename::text)), r.id LIMIT cap;
     WHEN 'imagetype' THEN
         -- The image types arrive with the images; until then there are none
         -- to offer.
@@ -167,17 +173,35 @@ BEGIN
             RAISE EXCEPTION 'The lookup type "%" is not available: this database keeps no image types.', lookuptype
                 USING ERRCODE = 'TR002';
         END IF;
-        RETURN QUERY EXECUTE
+        OPEN result FOR EXECUTE
             'SELECT t.imagetypeid::text, t.description::text, NULL::text FROM imagetype t
               WHERE t.majorlocid IS NULL OR t.majorlocid = $1
               ORDER BY lower(t.description::text), t.imagetypeid LIMIT $2'
             USING site, cap;
-    WHEN 'appgrouplist', 'appuserlist', 'availablelocations', 'selectedlocations' THEN
-        RAISE EXCEPTION 'The lookup type "%" is not available: this database keeps no application users.', lookuptype
-            USING ERRCODE = 'TR002';
+    WHEN 'appuserlist' THEN
+        OPEN result FOR SELECT u.appuserid::text, u.appgroupid::text, u.firstname::text, u.lastname::text,
+                               u.loginname::text, g.groupname::text
+                          FROM appuser u JOIN appgroup g ON g.appgroupid = u.appgroupid
+                         ORDER BY lower(u.lastname), lower(u.firstname), u.loginname LIMIT cap;
+    WHEN 'appgrouplist' THEN
+        OPEN result FOR SELECT g.appgroupid::text, g.groupname::text FROM appgroup g
+                         ORDER BY g.groupname, g.appgroupid LIMIT cap;
+    WHEN 'availablelocations' THEN
+        OPEN result FOR SELECT l.majorlocid::text, l.description FROM majorloc l
+                         WHERE l.active = 'Y'
+                           AND NOT EXISTS (SELECT 1 FROM appuserlocation a
+                                            WHERE a.majorlocid = l.majorlocid
+                                              AND a.appuserid::text = btrim(retlookupinfo.criteria))
+                         ORDER BY lower(l.description), l.majorlocid LIMIT cap;
+    WHEN 'selectedlocations' THEN
+        OPEN result FOR SELECT l.majorlocid::text, l.description, a.defaultlocation::text FROM appuserlocation a
+                         JOIN majorloc l ON l.majorlocid = a.majorlocid
+                         WHERE a.appuserid::text = btrim(retlookupinfo.criteria)
+                         ORDER BY a.defaultlocation DESC, lower(l.description), l.majorlocid LIMIT cap;
     ELSE
         RAISE EXCEPTION 'The lookup type "%" is not known.', lookuptype USING ERRCODE = 'TR002';
     END CASE;
+    RETURN result;
 END $$;
 
 -- The service-request form's fields of a site, with the label each shows

@@ -260,7 +260,8 @@ TEST_F(Rows, TheLastRowOfASettingWins) {
     define(QStringLiteral(R"sql(
         DROP FUNCTION IF EXISTS retsetting;
         CREATE FUNCTION retsetting(settingtype text DEFAULT NULL, settingdesc text DEFAULT NULL, defaultvalue text DEFAULT NULL)
-        RETURNS TABLE (c1 text) LANGUAGE sql AS $$
+        -- Like the schema's routines, it reads the table with its owner's rights.
+        RETURNS TABLE (c1 text) LANGUAGE sql SECURITY DEFINER AS $$
             SELECT v FROM (VALUES (1, 'first'), (2, 'second')) t (n, v) WHERE retsetting.settingtype = 'TwoRows'
             UNION ALL
             SELECT s.settingvalue FROM setting s

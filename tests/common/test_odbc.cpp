@@ -254,8 +254,8 @@ TEST_F(OdbcLogin, WrongPasswordIsOneDatabaseMessageAndTheDataSourceStillRegister
 TEST_F(OdbcLogin, PasswordWithConnectionTextCharactersCannotChangeTheConnection) {
     // A password that would end the attribute and add one of its own.
     const QString password = QStringLiteral("pa;ss}};Server=elsewhere;{x");
-    TestDatabase::instance().exec(QStringLiteral("CREATE ROLE t_odd_login LOGIN PASSWORD 'pa;ss}};Server=elsewhere;{x'"));
-    EXPECT_TRUE(OdbcConnect(QStringLiteral("t_odd_login"), password, QStringLiteral("Tandrel")));
+    const QString login = TestDatabase::instance().createLogin(QStringLiteral("odd"), password, false);
+    EXPECT_TRUE(OdbcConnect(login, password, QStringLiteral("Tandrel")));
     EXPECT_TRUE(prompts().recorded().isEmpty());
 }
 

@@ -707,10 +707,7 @@ TEST_P(RefusedLookups, NameTheType) {
 
 INSTANTIATE_TEST_SUITE_P(Types, RefusedLookups,
                          ::testing::Values(RefusedLookup{"Unknown", QStringLiteral("Equipment")},
-                                           RefusedLookup{"Empty", QStringLiteral("")},
-                                           RefusedLookup{"UsersNotKeptYet", QStringLiteral("appuserlist")},
-                                           RefusedLookup{"LocationsOfAUserNotKeptYet",
-                                                         QStringLiteral("selectedlocations")}),
+                                           RefusedLookup{"Empty", QStringLiteral("")}),
                          CaseName());
 
 } // namespace

@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QTextStream>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tandrel::test {
 
@@ -60,6 +62,41 @@ void closeKept() {
     kept().clear();
 }
 
+QString quoted(PGconn* conn, const QString& text, bool identifier) {
+    const QByteArray bytes = text.toUtf8();
+    char* escaped = identifier ? PQescapeIdentifier(conn, bytes.constData(), size_t(bytes.size()))
+                               : PQescapeLiteral(conn, bytes.constData(), size_t(bytes.size()));
+    const QString result = QString::fromUtf8(escaped);
+    PQfreemem(escaped);
+    return result;
+}
+
+// Runs statements on a connection; the server's message when they fail.
+QString run(PGconn* conn, const QString& sql) {
+    PGresult* res = PQexec(conn, sql.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(res);
+    PQclear(res);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return {};
+    return QString::fromUtf8(PQerrorMessage(conn));
+}
+
+// Drops the login and every login whose name begins with it and "_": those
+// this program made, and those that the routines under test made for it.
+void dropLogins(PGconn* conn, const QString& login) {
+    const QString name = quoted(conn, login, false);
+    run(conn, QStringLiteral("DO $$ DECLARE r text; BEGIN "
+                             "FOR r IN SELECT rolname FROM pg_roles WHERE rolname = %1 "
+                             "OR left(rolname, length(%1) + 1) = %1 || '_' LOOP "
+                             "EXECUTE format('DROP ROLE %I', r); END LOOP; END $$")
+                  .arg(name));
+}
+
+QString randomPassword() {
+    return QString::number(QRandomGenerator::system()->generate64(), 36) +
+           QString::number(QRandomGenerator::system()->generate64(), 36);
+}
+
 } // namespace
 
 TestDatabase& TestDatabase::instance() {
@@ -93,15 +130,72 @@ bool TestDatabase::create(QString* error) {
         *error = QStringLiteral("cannot reach the test cluster (did setup.sh start it?): ") + QString::fromUtf8(PQerrorMessage(conn));
         return false;
     }
-    const QByteArray sql = QStringLiteral("DROP DATABASE IF EXISTS \"%1\"; ").arg(name_).toUtf8();
+    // What a program of the same name and process number left behind.
+    const QByteArray sql = QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name_).toUtf8();
     PQclear(PQexec(conn, sql.constData()));
+    dropLogins(conn, name_);
     const QByteArray create = QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(name_, templ).toUtf8();
     PGresult* res = PQexec(conn, create.constData());
     const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
     if (!ok)
         *error = QString::fromUtf8(PQerrorMessage(conn));
     PQclear(res);
-    return ok;
+    if (!ok)
+        return false;
+
+    // The program's own login, and its user row.
+    login_ = name_;
+    loginPassword_ = randomPassword();
+    *error = run(conn, QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2 IN ROLE tandrel_user")
+                           .arg(quoted(conn, login_, true), quoted(conn, loginPassword_, false)));
+    if (!error->isEmpty()) {
+        *error = QStringLiteral("cannot make the test login (is %1 loaded by the current db/load.sh?): %2")
+                     .arg(templ, *error);
+        drop();
+        return false;
+    }
+    PGconn* own = connectTo(name_);
+    // CREATE DATABASE does not copy the template's rights on the database
+    // itself: they are set as load.sh sets them. The fixtures' own tables
+    // (the test programs make them as the superuser) are open to the logins;
+    // the schema's tables keep the rights load.sh gave them.
+    *error = run(own, QStringLiteral(R"sql(
+        REVOKE ALL ON DATABASE %1 FROM PUBLIC;
+        GRANT CONNECT, TEMPORARY ON DATABASE %1 TO tandrel_user;
+        GRANT TEMPORARY ON DATABASE %1 TO tandrel_owner;
+        ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT ALL ON TABLES TO tandrel_user, tandrel_owner;
+        ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT ALL ON SEQUENCES TO tandrel_user, tandrel_owner;
+        INSERT INTO appuser (firstname, lastname, loginname, appgroupid, administrator, lastupdateuser)
+        VALUES ('Test', 'Program', %2, 1, 1, 'setup');
+    )sql")
+                          .arg(quoted(own, name_, true), quoted(own, login_, false)));
+    endSession(own);
+    if (!error->isEmpty()) {
+        *error = QStringLiteral("cannot set up the test database: ") + *error;
+        drop();
+        return false;
+    }
+    return true;
+}
+
+QString TestDatabase::createLogin(const QString& name, const QString& password, bool securityAdmin) {
+    PGconn* conn = connectTo({});
+    const QString login = (name_ + QLatin1Char('_') + name).toLower();
+    const QString role = quoted(conn, login, true);
+    run(conn, QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+    const QString why =
+        run(conn, QStringLiteral("CREATE ROLE %1 LOGIN %2 PASSWORD %3 IN ROLE %4")
+                      .arg(role, securityAdmin ? QStringLiteral("CREATEROLE") : QStringLiteral("NOCREATEROLE"),
+                           quoted(conn, password, false),
+                           securityAdmin ? QStringLiteral("tandrel_user, tandrel_security")
+                                         : QStringLiteral("tandrel_user")));
+    endSession(conn);
+    if (!why.isEmpty()) {
+        ADD_FAILURE() << "cannot make the login " << login.toStdString() << ": " << why.toStdString();
+        return {};
+    }
+    logins_ << login;
+    return login;
 }
 
 void TestDatabase::drop() {
@@ -113,8 +207,14 @@ void TestDatabase::drop() {
     if (PQstatus(admin) == CONNECTION_OK) {
         const QByteArray sql = QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name_).toUtf8();
         PQclear(PQexec(admin, sql.constData()));
+        for (const QString& login : std::as_const(logins_))
+            run(admin, QStringLiteral("DROP ROLE IF EXISTS %1").arg(quoted(admin, login, true)));
+        dropLogins(admin, name_);
     }
     PQfinish(admin);
+    logins_.clear();
+    login_.clear();
+    loginPassword_.clear();
     name_.clear();
 }
 
@@ -156,8 +256,8 @@ void TestDatabase::useForOdbc() const {
     // default; TANDREL_TEST_POOLING=0 runs it with a connection per statement.
     gOdbcSettings.pooling = qEnvironmentVariable("TANDREL_TEST_POOLING") != QLatin1String("0");
     OdbcConnectionInfo.DSN = QStringLiteral("Tandrel");
-    OdbcConnectionInfo.LoginName = superuser();
-    OdbcConnectionInfo.Password = superuserPassword();
+    OdbcConnectionInfo.LoginName = login_;
+    OdbcConnectionInfo.Password = loginPassword_;
     OdbcConnectionInfo.ServerName = gServerName;
     OdbcConnectionInfo.DatabaseName = gDatabaseName;
 }

@@ -442,8 +442,8 @@ TEST_P(WeekGrids, SavingADayCellWritesOneRowPerDay) {
     // The grid's own key in another letter case is the same row.
     ASSERT_TRUE(run(saveCall(g, key.toLower(), main.toLower(), "03/11/2025", QStringLiteral("6"))).executed);
     ASSERT_TRUE(run(saveCall(g, key, main, "03/12/2025", QStringLiteral("24.5"))).executed);
-    EXPECT_EQ(db().query(hours), (QStringList{key + QStringLiteral("|2025-03-11|6.00|") + db().superuser(),
-                                              key + QStringLiteral("|2025-03-12|24.50|") + db().superuser()}));
+    EXPECT_EQ(db().query(hours), (QStringList{key + QStringLiteral("|2025-03-11|6.00|") + db().login(),
+                                              key + QStringLiteral("|2025-03-12|24.50|") + db().login()}));
     // The saved hours come back in their days' columns.
     const Outcome out = run(listCall(g, "MAIN", "03/12/2025"));
     ASSERT_TRUE(out.executed);

@@ -456,7 +456,7 @@ TEST_F(WorkOrdersDb, RecallBringsOneValidatedRecordBack) {
 TEST_F(WorkOrdersDb, TakingOwnershipMakesTheCallerTheOwner) {
     const QString before = eventState(3);
     ASSERT_TRUE(facade.TakeOwnership(3, false));
-    const QString me = one(QStringLiteral("SELECT session_user"));
+    const QString me = db().login();
     // the token stays, so that the new owner's next save of the record goes through
     EXPECT_EQ(eventState(3), before.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|') + me + QLatin1Char('|') +
                                  before.section(QLatin1Char('|'), 2));
