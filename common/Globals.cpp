@@ -5,6 +5,13 @@ namespace tandrel {
 QString gServerName;
 QString gDatabaseName;
 QString gMajorLocID;
+QString gMajorLocName;
+QString gUserIni;
+QString gUserDbFolder;
+QString gReportsFolder;
+QString gImagesFolder;
+QString gFilesFolder;
+QString gPalmFolder;
 short gMaxRowCount = 100;
 bool gExiting = false;
 bool gWindowListUpdating = false;

@@ -15,7 +15,17 @@ extern QString gDatabaseName;
 // The current major location (chosen at logon) and the row limit of the lists
 // (the setting System/MaxRowCount; 0 or less reads every row).
 extern QString gMajorLocID;
+extern QString gMajorLocName;
 extern short gMaxRowCount;
+
+// The logged-on user's own INI file (the program INI file until a logon
+// succeeds) and folders, each ending in a separator.
+extern QString gUserIni;
+extern QString gUserDbFolder;
+extern QString gReportsFolder;
+extern QString gImagesFolder;
+extern QString gFilesFolder;
+extern QString gPalmFolder;
 
 // Set while the program is being left (the exit confirmation sets it; the main
 // window's close request clears it when the user declines).

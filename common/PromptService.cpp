@@ -1,6 +1,7 @@
 #include "PromptService.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -127,6 +128,25 @@ MsgResult PromptService::showMessage(const QString& text, MsgButtons buttons, Ms
         if (clicked == standardButton(b))
             return b;
     return escapeResult(allowed);
+}
+
+std::optional<QString> PromptService::openFile(const QString& title, const QString& filter, const QString& folder) {
+    std::optional<QString> result;
+    if (scripted_) {
+        if (!inputs_.empty()) {
+            result = inputs_.front();
+            inputs_.pop_front();
+        }
+    } else if (haveGui()) {
+        // "SQL Scripts (*.sql)|*.sql" becomes Qt's "SQL Scripts (*.sql)".
+        const QString qtFilter = filter.section(QLatin1Char('|'), 0, 0);
+        const QString chosen = QFileDialog::getOpenFileName(parent_, title, folder, qtFilter);
+        if (!chosen.isEmpty())
+            result = chosen;
+    }
+    recorded_.append({PromptRecord::Kind::OpenFile, title, filter, MsgButtons::OkCancel, MsgIcon::None, false,
+                      result ? *result : QStringLiteral("<cancel>")});
+    return result;
 }
 
 std::optional<QString> PromptService::showInput(const QString& prompt, const QString& title, const QString& defaultText,

@@ -18,7 +18,7 @@ enum class MsgResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 
 // What one prompt looked like, as tests read it back.
 struct PromptRecord {
-    enum class Kind { Message, Input } kind = Kind::Message;
+    enum class Kind { Message, Input, OpenFile } kind = Kind::Message;
     QString title;
     QString text;
     MsgButtons buttons = MsgButtons::Ok;
@@ -43,11 +43,15 @@ public:
     std::optional<QString> input(const QString& prompt, const QString& title = kProgramTitle,
                                  const QString& defaultText = {}, bool password = false);
 
+    // A file-open dialog: the chosen file, or no value when cancelled. The
+    // filter is written "Description (*.ext)|*.ext".
+    std::optional<QString> openFile(const QString& title, const QString& filter, const QString& folder);
+
     // The window that interactive dialogs are shown over (may be null).
     void setParentWindow(QWidget* parent) { parent_ = parent; }
 
     // Scripting. While scripted, prompts take the next queued answer of their
-    // kind, or their default (a message's default button, an input's default
+    // kind (file dialogs take theirs from the input queue), or their default (a message's default button, an input's default
     // text) when the queue is empty, and each prompt is recorded.
     void setScripted(bool scripted);
     bool scripted() const { return scripted_; }

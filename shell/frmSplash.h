@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+namespace tandrel {
+
+// The picture window with the program's version, shown above the main
+// window while start-up opens the first windows, and again as the About box.
+// It closes when clicked or when it loses the activation (not while start-up
+// runs).
+class frmSplash : public QWidget {
+    Q_OBJECT
+public:
+    // Shows the splash screen, or brings the one already shown forward.
+    static frmSplash* showSplash();
+    static frmSplash* current();
+
+    // "VERSION  1.0.0"
+    static QString VersionText();
+    QString statusText() const;
+    // Restarts the timer that keeps the window in front, so that its first
+    // tick comes one full interval from now.
+    void restartTimer();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    frmSplash();
+    QLabel* pctSplashScreen_;
+    QLabel* pnlStatus_;
+    QTimer* Timer2_;
+    static QPointer<frmSplash> current_;
+};
+
+} // namespace tandrel
