@@ -13,6 +13,7 @@
 #include "common/modIni.h"
 #include "common/modOdbc.h"
 #include "common/modPaths.h"
+#include "common/modPermission.h"
 #include "common/modPrivileged.h"
 
 #include <QAction>
@@ -99,6 +100,14 @@ void LoadGlobalOptions() {
     gBuildingDisplay = gFacade->GetSetting(QStringLiteral("Option"), QStringLiteral("BuildingDisplay"), QStringLiteral("1"));
     SetSecurityAdmin(gFacade->GetSetting(QStringLiteral("TR"), QStringLiteral("SecurityAdmin"), QString()));
     gMaxRowCount = RowLimitFromText(gFacade->GetSetting(QStringLiteral("System"), QStringLiteral("MaxRowCount"), QStringLiteral("100")));
+    gScrambleKey = ScrambleKeyFromText(
+        gFacade->GetSetting(QStringLiteral("TR"), QStringLiteral("ScrambleKey"), QString::number(kDefaultScrambleKey)));
+}
+
+unsigned char ScrambleKeyFromText(const QString& text) {
+    bool ok = false;
+    const int key = text.trimmed().toInt(&ok);
+    return ok && key >= 1 && key <= 255 ? (unsigned char)key : kDefaultScrambleKey;
 }
 
 QString MainCaption(bool forStartUp) {

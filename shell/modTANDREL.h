@@ -33,8 +33,11 @@ void RecordProgramVersion();
 // server candidates from the program INI file.
 void ReadProgramIni();
 // Sets gRiskRating, gBuildingDisplay, the security administrator's login
-// (forgetting any password typed for it) and gMaxRowCount from the settings.
+// (forgetting any password typed for it), gMaxRowCount and the scrambling
+// key from the settings.
 void LoadGlobalOptions();
+// The scrambling key as the settings give it: the default unless 1 to 255.
+unsigned char ScrambleKeyFromText(const QString& text);
 // The row limit as the settings give it: 100 when the text is no 16-bit number.
 short RowLimitFromText(const QString& text);
 

@@ -9,11 +9,16 @@
 #include "common/modIni.h"
 #include "common/modOdbc.h"
 #include "common/modPaths.h"
+#include "common/modPermission.h"
 #include "shell/frmDatabaseConnection.h"
 #include "shell/frmLogon.h"
+#include "shell/frmSplash.h"
 #include "shell/modTANDREL.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QPointer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -57,6 +62,12 @@ TEST(RowLimit, FallsBackTo100ForAnythingThatIsNoSixteenBitNumber) {
                                                    {"13.5", 14}, {"32767", 32767}, {"-32769", 100}};
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(RowLimitFromText(QLatin1String(text)), expected) << text;
+}
+
+TEST(ScrambleKey, IsTheSettingWhenItIsAnEightBitKeyElseTheDefault) {
+    EXPECT_EQ(ScrambleKeyFromText(QStringLiteral(" 90 ")), 90);
+    for (const char* text : {"", "0", "256", "-1", "abc"})
+        EXPECT_EQ(ScrambleKeyFromText(QLatin1String(text)), kDefaultScrambleKey) << text;
 }
 
 TEST(SingleInstance, TheSecondProgramOnTheSameDesktopIsRefused) {
@@ -152,6 +163,34 @@ TEST(StartupWindow, TheDepotOpensThePartOrderListAndOnlyWithItsExactCode) {
     EXPECT_EQ(StartupWindowName(QStringLiteral("KVPARTS")), QStringLiteral("frmPartOrderList"));
     EXPECT_EQ(StartupWindowName(QStringLiteral("kvparts")), QStringLiteral("frmOpenWorkOrdersList"));
     EXPECT_EQ(StartupWindowName(QStringLiteral("MAIN")), QStringLiteral("frmOpenWorkOrdersList"));
+}
+
+TEST(Splash, ShowsTheVersionAndOutlivesADeactivationOnlyDuringStartUp) {
+    gStartingUp = true;
+    QPointer<frmSplash> splash = frmSplash::showSplash();
+    ASSERT_TRUE(splash);
+    EXPECT_EQ(splash->statusText(), QStringLiteral("VERSION  ") + ProgramVersion());
+    EXPECT_EQ(frmSplash::showSplash(), splash.data());  // shown again: only brought forward
+    // Another window takes the activation.
+    auto activateOther = [] {
+        auto* other = new QWidget;
+        other->setAttribute(Qt::WA_DeleteOnClose);
+        other->show();
+        QApplication::setActiveWindow(other);
+        QApplication::processEvents();
+        return other;
+    };
+    QApplication::setActiveWindow(splash);
+    QWidget* first = activateOther();
+    EXPECT_TRUE(splash && splash->isVisible());
+    gStartingUp = false;
+    QApplication::setActiveWindow(splash);
+    QApplication::processEvents();
+    QWidget* second = activateOther();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!splash || !splash->isVisible());
+    first->close();
+    second->close();
 }
 
 } // namespace
