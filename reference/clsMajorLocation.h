@@ -19,6 +19,11 @@ public:
     short TimeZone = 0;
     bool ShareParts = false;
     bool AllowPartOrders = false;
+
+    // Reads the site of MajorlocID (Description and Active, when set, are
+    // further criteria). True in every case; bIsLoaded says whether a row
+    // came back.
+    bool Load(bool showErrors);
 };
 
 } // namespace tandrel

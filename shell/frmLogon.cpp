@@ -309,6 +309,11 @@ void frmLogon::succeed(const QString& login) {
     for (const QString& folder : {gUserDbFolder, gReportsFolder, gImagesFolder, gFilesFolder, gPalmFolder})
         makePrivateFolder(folder);
 
+    try {
+        ApplyCodeMenuOptions();
+    } catch (...) {
+        // Each step of a successful logon is tried; none stops it.
+    }
     QApplication::restoreOverrideCursor();
     loggedOn_ = true;
     accept();

@@ -167,6 +167,20 @@ bool CheckForUpdate(bool force) {
     return ShellExecuteOpen(updateFile);
 }
 
+void ApplyCodeMenuOptions() {
+    const bool hideWorkClass =
+        gFacade->GetSetting(QStringLiteral("Option"), QStringLiteral("Hide WorkClass Code"), QStringLiteral("0")) ==
+        QLatin1String("1");
+    const bool hideUtility =
+        gFacade->GetSetting(QStringLiteral("Option"), QStringLiteral("Hide Utility Code"), QStringLiteral("0")) ==
+        QLatin1String("1");
+    frmMainMDI* main = frmMainMDI::instance();
+    if (QAction* item = main->tool(QStringLiteral("mnuRefWorkClass")))
+        item->setVisible(!hideWorkClass);
+    if (QAction* item = main->tool(QStringLiteral("mnuRefUtil")))
+        item->setVisible(!hideUtility);
+}
+
 QString StartupWindowName(const QString& majorLocId) {
     return majorLocId == QLatin1String("KVPARTS") ? QStringLiteral("frmPartOrderList")
                                                    : QStringLiteral("frmOpenWorkOrdersList");

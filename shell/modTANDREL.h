@@ -65,6 +65,10 @@ QString StartupWindowName(const QString& majorLocId);
 // named window, or does nothing when it is not registered.
 void RegisterStartupWindow(const QString& name, std::function<void()> open);
 
+// Shows or hides the Work Class and Utility Code commands as the options say;
+// loads the main window when it is not loaded yet.
+void ApplyCodeMenuOptions();
+
 // Exactly one program per desktop session: the lock is held while the
 // object lives.
 class SingleInstance {

@@ -92,7 +92,7 @@ SELECT tr_register_permission_objects(
           'frmAppGroup', 'frmAppGroup.cmdApply', 'frmAppGroup.cmdDelete', 'frmAppGroup.cmdNew',
           'frmAppPermission', 'frmAppPermission.cmdApply', 'frmAppPermission.cmdSearch',
           'frmAppPermission.cboSelAppGroup', 'frmAppPermission.vsfAppPermissions',
-          'frmProgramSetting', 'frmProgramSetting.cmdApply',
+          'frmProgramSettings', 'frmProgramSettings.cmdApply',
           'frmQRTSetting', 'frmQRTSetting.cmdOK',
           'frmMainMDI.mnuReopen'],
     ARRAY['Users window', 'Users window: Apply', 'Users window: Delete', 'Users window: New',

@@ -7,7 +7,7 @@ INSERT INTO appgroup (groupname, lastupdateuser) VALUES ('Technicians', 'setup')
 INSERT INTO apppermission (appgroupid, appobjectid, allow)
 SELECT g.appgroupid, o.appobjectid, false
   FROM appgroup g
-  JOIN appobject o ON o.objectname IN ('frmAppUser', 'frmAppGroup', 'frmAppPermission', 'frmProgramSetting',
+  JOIN appobject o ON o.objectname IN ('frmAppUser', 'frmAppGroup', 'frmAppPermission', 'frmProgramSettings',
                                        'frmQRTSetting')
  WHERE g.groupname = 'Technicians';
 

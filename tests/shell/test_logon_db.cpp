@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <gtest/gtest.h>
 
@@ -52,11 +53,20 @@ QString screenshotFolder() {
 
 // Acts on the modal dialog that the next step opens, once it is open.
 void whenModalOpens(std::function<void(QWidget*)> act) {
-    QTimer::singleShot(0, [act] {
+    // Waits for the dialog: the step that opens it may let pending events
+    // run first.
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
         QWidget* modal = QApplication::activeModalWidget();
+        if (!modal && ++*tries < 500)
+            return;
+        timer->stop();
+        timer->deleteLater();
         if (modal)
             act(modal);
     });
+    timer->start(10);
 }
 
 struct Logins {

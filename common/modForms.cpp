@@ -1,0 +1,203 @@
+#include "modForms.h"
+
+#include "Globals.h"
+#include "PromptService.h"
+#include "clsLog.h"
+#include "modIni.h"
+#include "modPermission.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHash>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <exception>
+
+namespace tandrel {
+
+bool gDefaultIconPending = false;
+
+namespace {
+
+MdiHost& host() {
+    static MdiHost h;
+    return h;
+}
+
+struct Registered {
+    std::function<ChildForm*()> make;
+    QPointer<ChildForm> instance;
+};
+
+QHash<QString, Registered>& registry() {
+    static QHash<QString, Registered> forms;
+    return forms;
+}
+
+QList<QPointer<ChildForm>>& loaded() {
+    static QList<QPointer<ChildForm>> windows;
+    return windows;
+}
+
+void changed() {
+    if (host().windowsChanged)
+        host().windowsChanged();
+}
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+ChildForm::ChildForm(const QString& name, QWidget* parent) : QWidget(parent) {
+    setObjectName(name);
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void ChildForm::setOwnIcon(const QIcon& icon) {
+    gDefaultIconPending = false;
+    setWindowIcon(icon);
+}
+
+QMdiSubWindow* ChildForm::frame() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+void ChildForm::closeEvent(QCloseEvent* event) {
+    if (loaded_ && !Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    if (loaded_) {
+        Form_Unload();
+        loaded_ = false;
+    }
+    loaded().removeAll(QPointer<ChildForm>(this));
+    event->accept();
+    QWidget::closeEvent(event);
+    changed();
+}
+
+void SetMdiHost(MdiHost h) { host() = std::move(h); }
+const MdiHost& CurrentMdiHost() { return host(); }
+
+void RegisterChildForm(const QString& name, std::function<ChildForm*()> make) {
+    registry()[name].make = std::move(make);
+}
+
+bool IsChildFormRegistered(const QString& name) { return registry().contains(name); }
+
+ChildForm* ChildFormInstance(const QString& name) {
+    auto found = registry().find(name);
+    if (found == registry().end())
+        return nullptr;
+    if (!found->instance)
+        found->instance = found->make();
+    return found->instance;
+}
+
+int ChildFormLeft(int navigatorWidth, int clientWidth, int windowWidth) {
+    if (navigatorWidth <= 0)
+        return 0;
+    if (windowWidth + navigatorWidth > clientWidth)
+        return clientWidth - windowWidth;
+    return navigatorWidth;
+}
+
+bool OpenChildForm(ChildForm* window, const QString& name) {
+    WaitCursor busy;
+    if (!HasPermission(name))
+        return false;
+    QApplication::processEvents();
+    if (!window)
+        return false;
+    gDefaultIconPending = true;
+
+    if (window->loaded_) {
+        if (QMdiSubWindow* frame = window->frame()) {
+            frame->show();
+            frame->raise();
+            if (host().area)
+                host().area->setActiveSubWindow(frame);
+        } else {
+            window->show();
+            window->raise();
+        }
+        QApplication::processEvents();
+        return true;
+    }
+
+    QPointer<ChildForm> guard(window);
+    try {
+        window->setAutoFillBackground(true);
+        window->setBackgroundRole(QPalette::Button);
+        window->Form_Load();
+        window->loaded_ = true;
+        if (!window->isMdiChild())
+            return false;
+        if (!host().area)
+            throw std::runtime_error("The main window is not open.");
+        const int navigator = host().navigatorWidth ? host().navigatorWidth() : 0;
+        QMdiSubWindow* frame = host().area->addSubWindow(window);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->hide();
+        frame->adjustSize();
+        frame->move(ChildFormLeft(navigator, host().area->viewport()->width(), frame->width()), 0);
+        if (gDefaultIconPending)
+            window->setWindowIcon(host().defaultIcon);
+        loaded().append(window);
+        frame->show();
+        host().area->setActiveSubWindow(frame);
+    } catch (const std::exception& e) {
+        // A window that failed to load is said so and unloaded, never left
+        // half-loaded.
+        const QString text = QStringLiteral("The window %1 could not be opened: %2").arg(name, QString::fromLocal8Bit(e.what()));
+        WriteLog(text);
+        MsgBox(text, MsgButtons::Ok, MsgIcon::Information, QStringLiteral("Tandrel32"));
+        if (guard) {
+            guard->loaded_ = false;
+            loaded().removeAll(guard);
+            if (QMdiSubWindow* frame = guard->frame())
+                frame->deleteLater();
+            else
+                guard->deleteLater();
+        }
+        changed();
+        return false;
+    }
+    QApplication::processEvents();
+    changed();
+    return true;
+}
+
+bool OpenChildForm(const QString& name) { return OpenChildForm(ChildFormInstance(name), name); }
+
+QList<ChildForm*> LoadedChildForms() {
+    QList<ChildForm*> windows;
+    for (const QPointer<ChildForm>& w : loaded())
+        if (w)
+            windows.append(w);
+    return windows;
+}
+
+bool CloseChildForm(ChildForm* window) {
+    if (!window)
+        return true;
+    QPointer<ChildForm> guard(window);
+    QWidget* target = window->frame() ? static_cast<QWidget*>(window->frame()) : window;
+    target->close();
+    QApplication::processEvents();
+    return !guard || !guard->isLoaded();
+}
+
+bool GetUserIniFlag(const QString& section, const QString& key) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    const QString value = ReadIni(section, key, gUserIni);
+    if (!number.match(value).hasMatch())
+        return false;
+    return value.trimmed().toDouble() != 0;
+}
+
+} // namespace tandrel
