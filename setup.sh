@@ -14,6 +14,7 @@ export TANDREL_PROGRAM_FOLDER=${TANDREL_PROGRAM_FOLDER:-$build/program}
 packages=(
     build-essential cmake ninja-build pkg-config git
     qt6-base-dev libgl-dev fonts-dejavu-core xdg-utils
+    libxlsxwriter-dev unzip
     unixodbc unixodbc-dev odbc-postgresql
     postgresql-15 postgresql-contrib libpq-dev
     libgtest-dev libgmock-dev libbenchmark-dev

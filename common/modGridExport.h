@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <QString>
+
+namespace tandrel {
+
+class DataGrid;
+
+// What the export needs from the program around it. The main window fills it
+// at load; members left empty keep their defaults.
+struct GridExportEnvironment {
+    // Terminal Server mode (the main window's flag). Default: off.
+    std::function<bool()> terminalServer;
+    // The Save dialog, given a proposed file name and the filter
+    // "*.*|All Files"; the chosen path, or an empty text when cancelled.
+    // Default: a file dialog that does not ask about replacing.
+    std::function<QString(const QString& proposedName, const QString& filter)> saveFileName;
+    // Opens a file with its associated program. Default: OpenDocument.
+    std::function<void(const QString& path)> openDocument;
+};
+void SetGridExportEnvironment(GridExportEnvironment environment);
+
+// The private folder (readable by the user alone) that exports are written
+// into; made on first use and removed with everything in it when the program
+// ends, since the files hold the lists' data.
+QString GridExportFolder();
+
+// Writes the grid as a spreadsheet (Office Open XML): every row, header and
+// total rows included, every column, hidden ones hidden in the sheet, the
+// grid's widths, the header row and bold cells bold. Ticks are written as
+// true or false, dates of Date columns as dates, plain numbers as numbers,
+// everything else as the text it is. Throws TandrelError when the file
+// cannot be written.
+void SaveGridWorkbook(const DataGrid& grid, const QString& path);
+
+// Hands the grid to the user as a spreadsheet file. Ordinarily the file goes
+// to the private folder (a "Tow" name ending in ".xls") and is opened with
+// its associated program; in Terminal Server mode the user chooses where it
+// is saved. Afterwards the header row is current, except when the user
+// cancels at the question whether to replace a file. Errors of writing,
+// copying or deleting reach the caller as TandrelError.
+void ExportGridToExcel(DataGrid& grid);
+
+} // namespace tandrel
