@@ -147,6 +147,7 @@ bool OpenChildForm(ChildForm* window, const QString& name) {
         frame->move(ChildFormLeft(navigator, host().area->viewport()->width(), frame->width()), 0);
         if (gDefaultIconPending)
             window->setWindowIcon(host().defaultIcon);
+        frame->setWindowIcon(window->windowIcon());
         loaded().append(window);
         frame->show();
         host().area->setActiveSubWindow(frame);

@@ -2,6 +2,7 @@
 
 #include "ImageLists.h"
 #include "frmLogon.h"
+#include "frmNavigator.h"
 #include "frmSetLoc.h"
 #include "frmSplash.h"
 #include "modTANDREL.h"
@@ -24,6 +25,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -50,6 +52,7 @@ std::function<void()> frmMainMDI::showNavigator;
 std::function<bool()> frmMainMDI::navigatorOpen;
 std::function<int()> frmMainMDI::navigatorWidth;
 std::function<void()> frmMainMDI::closeNavigator;
+std::function<void()> frmMainMDI::endProgram;
 
 namespace {
 
@@ -88,6 +91,13 @@ void showVendorBox(QWidget* parent) {
 
 QString LocationCaption() { return MainCaption(false); }
 
+namespace {
+void endTheProgram() {
+    if (frmMainMDI::endProgram)
+        frmMainMDI::endProgram();
+}
+} // namespace
+
 frmMainMDI::frmMainMDI() {
     setObjectName(QStringLiteral("frmMainMDI"));
     setWindowTitle(kProductName);
@@ -98,6 +108,11 @@ frmMainMDI::frmMainMDI() {
     resize(1024, 720);
     buildMenus();
     buildToolbar();
+    // The navigator is docked beside the client area, which it narrows: a new
+    // window at the client area's left edge already stands right of it.
+    showNavigator = ShowNavigator;
+    navigatorOpen = IsNavigatorOpen;
+    closeNavigator = CloseNavigator;
     SetMdiHost({mdiArea_, DefaultChildIcon(), [] { return navigatorWidth ? navigatorWidth() : 0; },
                 [this] { rebuildWindowList(); }});
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* frame) {
@@ -480,6 +495,15 @@ void frmMainMDI::rebuildWindowList() {
             target->setFocus();
         });
     }
+    if (navigatorOpen && navigatorOpen()) {
+        QAction* entry = mnuWindow_->addAction(imgMain().icon(QStringLiteral("windowlist")), QStringLiteral("Navigator"));
+        entry->setProperty("category", QStringLiteral("WindowList"));
+        entry->setCheckable(true);
+        connect(entry, &QAction::triggered, this, [] {
+            if (!gWindowListUpdating && NavigatorDockWidget())
+                NavigatorDockWidget()->setFocus();
+        });
+    }
     gWindowListUpdating = false;
 }
 
@@ -509,7 +533,7 @@ void frmMainMDI::openWindow(const QString& name, int hourglass) {
 void frmMainMDI::updateApplication() {
     if (CheckForUpdate(true)) {
         OdbcDisconnectAll();
-        QApplication::exit(0);
+        endTheProgram();
     }
 }
 
@@ -610,7 +634,7 @@ void frmMainMDI::closeEvent(QCloseEvent* event) {
     }
     OdbcDisconnectAll();
     event->accept();
-    QApplication::exit(0);
+    endTheProgram();
 }
 
 void frmMainMDI::LogOff() {
@@ -618,9 +642,11 @@ void frmMainMDI::LogOff() {
         MsgResult::Yes)
         return;
     closeAllChildren();
+    if (navigatorOpen && navigatorOpen() && closeNavigator)
+        closeNavigator();
     QApplication::processEvents();
     gOpenFormCount = loadedWindowCount(this);
-    if (gOpenFormCount >= 2)
+    if (gOpenFormCount >= 2 || (navigatorOpen && navigatorOpen()))
         return;
     OdbcDisconnectAll();
     gFacade.reset();
@@ -631,13 +657,13 @@ void frmMainMDI::LogOff() {
     if (!logon.run()) {
         gStartingUp = false;
         OdbcDisconnectAll();
-        QApplication::exit(0);
+        endTheProgram();
         return;
     }
     try {
         ApplyMenuOptions();  // the global options, and the menus for the new user's location
         if (CheckForUpdate(false)) {
-            QApplication::exit(0);
+            endTheProgram();
             return;
         }
         setWindowTitle(LocationCaption());

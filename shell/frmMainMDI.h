@@ -62,6 +62,8 @@ public:
     static std::function<bool()> navigatorOpen;
     static std::function<int()> navigatorWidth;
     static std::function<void()> closeNavigator;
+    // Ends the program's event loop (set by the program; tests leave it unset).
+    static std::function<void()> endProgram;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,6 +2,8 @@
 
 #include "frmLogon.h"
 #include "frmMainMDI.h"
+#include "frmNavigator.h"
+#include "frmUserSetting.h"
 #include "frmSplash.h"
 
 #include "common/Globals.h"
@@ -186,10 +188,13 @@ QString StartupWindowName(const QString& majorLocId) {
                                                    : QStringLiteral("frmOpenWorkOrdersList");
 }
 
+void RegisterShellWindows() { RegisterUserSettingWindow(); }
+
 void RegisterStartupWindow(const QString& name, std::function<void()> open) { startupWindows()[name] = std::move(open); }
 
 void OpenStartupWindows(QMainWindow* mainWindow) {
     frmSplash::showSplash();
+    ShowNavigatorIfKept();
     if (mainWindow) {
         auto hide = [mainWindow](const char* name) {
             if (QAction* item = mainWindow->findChild<QAction*>(QLatin1String(name)))
@@ -248,6 +253,7 @@ int Main() {
         auto instance = std::make_unique<SingleInstance>();
         if (!instance->isFirst())
             return 0;
+        RegisterShellWindows();
         gFacade = std::make_unique<clsTandrel>();
         gSqlLog = std::make_unique<clsLog>();
         gSqlLog->OpenLog(ProgramFile(QStringLiteral("TRDB.log")));
@@ -257,6 +263,7 @@ int Main() {
         if (!logon.run())
             return 0;
         frmMainMDI* main = frmMainMDI::instance();
+        frmMainMDI::endProgram = [] { QApplication::exit(0); };
         main->show();
         frmSplash::showSplash()->restartTimer();
         QApplication::processEvents();

@@ -61,6 +61,8 @@ bool UpdateFileVerified(const QString& path);
 void OpenStartupWindows(QMainWindow* mainWindow);
 // The first window start-up opens for a location (case matters).
 QString StartupWindowName(const QString& majorLocId);
+// Makes the shell's own child windows known to the menus and the navigator.
+void RegisterShellWindows();
 // Registered by the subsystems whose windows start-up may open: opens the
 // named window, or does nothing when it is not registered.
 void RegisterStartupWindow(const QString& name, std::function<void()> open);

@@ -390,6 +390,14 @@ TEST_F(MainWindow, ExitDeclinedGoesOnAndAWindowThatStaysOpenStopsTheExit) {
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(prompts().recorded().at(1).text, QStringLiteral("Do you wish to exit this program?"));
     EXPECT_EQ(prompts().recorded().at(1).title, QStringLiteral("Exit program?"));
+
+    // Confirmed with every window willing: the windows close, then the main window.
+    qobject_cast<TestWindow*>(LoadedChildForms().first())->refuseClose = false;
+    prompts().queueAnswer(MsgResult::Yes);
+    main->close();
+    EXPECT_TRUE(LoadedChildForms().isEmpty());
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(gExiting);
     gExiting = false;
 }
 
