@@ -167,18 +167,9 @@ QAction* frmMainMDI::addWindowItem(QMenu* menu, const char* caption, const char*
 void frmMainMDI::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("tblMainMenu"));
-    auto topMenu = [&](const char* title, const char* name, const char* toolId) {
-        QMenu* menu = bar->addMenu(QString::fromUtf8(title));
-        menu->setObjectName(QLatin1String(name));
-        menu->menuAction()->setObjectName(QLatin1String(name));
-        menu->menuAction()->setProperty("toolId", QLatin1String(toolId));
-        menu->menuAction()->setProperty("category", QStringLiteral("Menus"));
-        tools_.insert(QLatin1String(toolId), menu->menuAction());
-        tools_.insert(QLatin1String(name), menu->menuAction());
-        connect(menu, &QMenu::aboutToShow, this, &frmMainMDI::updateCommandStates);
-        return menu;
-    };
-    auto subMenu = [&](QMenu* parent, const char* title, const char* name, const char* toolId) {
+    // A menu of the bar, or a submenu of another menu: reached by its tool id
+    // and its item name like the commands.
+    auto menuIn = [&](auto* parent, const char* title, const char* name, const char* toolId) {
         QMenu* menu = parent->addMenu(QString::fromUtf8(title));
         menu->setObjectName(QLatin1String(name));
         menu->menuAction()->setObjectName(QLatin1String(name));
@@ -187,6 +178,14 @@ void frmMainMDI::buildMenus() {
         tools_.insert(QLatin1String(toolId), menu->menuAction());
         tools_.insert(QLatin1String(name), menu->menuAction());
         return menu;
+    };
+    auto topMenu = [&](const char* title, const char* name, const char* toolId) {
+        QMenu* menu = menuIn(bar, title, name, toolId);
+        connect(menu, &QMenu::aboutToShow, this, &frmMainMDI::updateCommandStates);
+        return menu;
+    };
+    auto subMenu = [&](QMenu* parent, const char* title, const char* name, const char* toolId) {
+        return menuIn(parent, title, name, toolId);
     };
 
     QMenu* file = topMenu("&File", "mnuFile", "mnuFile");

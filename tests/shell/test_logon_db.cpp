@@ -3,6 +3,7 @@
 // and the main window after a logon are saved as screenshots.
 
 #include "TestDatabase.h"
+#include "ModalScript.h"
 #include "TestSupport.h"
 
 #include "common/Globals.h"
@@ -51,23 +52,7 @@ QString screenshotFolder() {
     return folder;
 }
 
-// Acts on the modal dialog that the next step opens, once it is open.
-void whenModalOpens(std::function<void(QWidget*)> act) {
-    // Waits for the dialog: the step that opens it may let pending events
-    // run first.
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal && ++*tries < 500)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (modal)
-            act(modal);
-    });
-    timer->start(10);
-}
+using tandrel::test::WhenModalOpens;
 
 struct Logins {
     QString clerk, ghost, offrow, nologin, nolocs, mismatch, nodefault;
@@ -249,7 +234,7 @@ TEST_F(Logon, TheDefaultLocationIsTakenWithoutAskingAndTheUserGetsPrivateFolders
 
 TEST_F(Logon, WithoutADefaultTheLocationDialogChoosesAndCanMarkTheDefault) {
     frmLogon dialog;
-    whenModalOpens([](QWidget* modal) {
+    WhenModalOpens([](QWidget* modal) {
         auto* choice = qobject_cast<frmSetLoc*>(modal);
         ASSERT_NE(choice, nullptr);
         EXPECT_EQ(choice->list()->itemCount(), 2);
@@ -270,7 +255,7 @@ TEST_F(Logon, WithoutADefaultTheLocationDialogChoosesAndCanMarkTheDefault) {
 
 TEST_F(Logon, WithNoLocationsOnlyCancelLeadsOnAndTheLogonFailsSilently) {
     frmLogon dialog;
-    whenModalOpens([](QWidget* modal) {
+    WhenModalOpens([](QWidget* modal) {
         auto* choice = qobject_cast<frmSetLoc*>(modal);
         ASSERT_NE(choice, nullptr);
         EXPECT_EQ(choice->list()->itemCount(), 0);

@@ -3,6 +3,7 @@
 // options hide; the commands; exit, log off and change of location.
 
 #include "TestDatabase.h"
+#include "ModalScript.h"
 #include "TestSupport.h"
 
 #include "common/Globals.h"
@@ -78,22 +79,7 @@ void setOption(const char* type, const char* name, const QString& value) {
                   .arg(QLatin1String(type), QLatin1String(name), value));
 }
 
-void whenModalOpens(std::function<void(QWidget*)> act) {
-    // Waits for the dialog: the step that opens it may let pending events
-    // run first.
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal && ++*tries < 500)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (modal)
-            act(modal);
-    });
-    timer->start(10);
-}
+using tandrel::test::WhenModalOpens;
 
 QString second;  // a second user, for logging off and on again
 
@@ -417,7 +403,7 @@ TEST_F(MainWindow, LogOffClosesTheWindowsAndLogsOnAnotherUser) {
     stubborn->refuseClose = false;
 
     prompts().queueAnswer(MsgResult::Yes);
-    whenModalOpens([](QWidget* modal) {
+    WhenModalOpens([](QWidget* modal) {
         auto* logon = qobject_cast<frmLogon*>(modal);
         ASSERT_NE(logon, nullptr);
         logon->login()->setText(second);
@@ -448,7 +434,7 @@ TEST_F(MainWindow, ChangeOfLocationAsksClosesEveryWindowAndSwitches) {
     bool navigatorShown = false;
     frmMainMDI::showNavigator = [&navigatorShown] { navigatorShown = true; };
     prompts().queueAnswer(MsgResult::Yes);
-    whenModalOpens([](QWidget* modal) {
+    WhenModalOpens([](QWidget* modal) {
         auto* choice = qobject_cast<frmSetLoc*>(modal);
         ASSERT_NE(choice, nullptr);
         choice->list()->setSelectedIndex(1);  // NORTH
@@ -463,7 +449,7 @@ TEST_F(MainWindow, ChangeOfLocationAsksClosesEveryWindowAndSwitches) {
 
     // Cancelled in the location dialog: only the navigator comes back.
     prompts().queueAnswer(MsgResult::Yes);
-    whenModalOpens([](QWidget* modal) { qobject_cast<frmSetLoc*>(modal)->Cancel(); });
+    WhenModalOpens([](QWidget* modal) { qobject_cast<frmSetLoc*>(modal)->Cancel(); });
     main->ChangeCurrentLocation();
     EXPECT_EQ(gMajorLocID, QStringLiteral("NORTH"));
     EXPECT_TRUE(navigatorShown);
