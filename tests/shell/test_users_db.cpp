@@ -12,6 +12,7 @@
 #include "common/modOdbc.h"
 #include "common/modPermission.h"
 #include "common/modPrivileged.h"
+#include "shell/clsAppGroup.h"
 #include "shell/clsAppLocation.h"
 #include "shell/clsAppUser.h"
 #include "shell/clsTROwner.h"
@@ -378,6 +379,50 @@ TEST_F(Security, APlainUserCallingASecurityRoutineDirectlyIsRefusedByTheServer) 
     EXPECT_EQ(roleState(login("sneaky")), QStringLiteral("none"));
     ASSERT_EQ(prompts().recorded().size(), 1);
     EXPECT_TRUE(prompts().recorded().first().text.contains(QStringLiteral("not allowed")));
+}
+
+// ---- Security groups ----
+
+TEST_F(Security, AGroupStartsWithTheCopiedPermissionsAndGoesOnlyWithoutUsers) {
+    gSecurityAdminPassword = kAdminPassword;
+    clsAppGroup group;
+    group.GroupName = QStringLiteral("Night shift");
+    group.GroupProfile = clerksGroup();
+    ASSERT_TRUE(group.Add());
+    EXPECT_GT(group.AppGroupID, clerksGroup());
+    EXPECT_FALSE(group.LastUpdateDate.isEmpty());
+    EXPECT_EQ(db().query(QStringLiteral("SELECT o.objectname || '=' || p.allow FROM apppermission p JOIN appobject o "
+                                        "USING (appobjectid) WHERE p.appgroupid = %1 ORDER BY 1")
+                             .arg(group.AppGroupID)),
+              (QStringList{QStringLiteral("frmTestAllowed=true"), QStringLiteral("frmTestRefused=false")}));
+
+    clsAppGroup loaded;
+    loaded.AppGroupID = group.AppGroupID;
+    ASSERT_TRUE(loaded.Load(true));
+    EXPECT_EQ(loaded.GroupName, QStringLiteral("Night shift"));
+    EXPECT_TRUE(loaded.GetGroupList(true, false).value(1).contains(QStringLiteral("Night shift")));
+
+    // A member keeps the group; without members it goes.
+    addUser("nightnurse", QStringLiteral("Pw-night"), group.AppGroupID);
+    QString source;
+    EXPECT_NE(errorNumber([&] { loaded.Delete(); }, &source), 0);
+    EXPECT_EQ(source, QStringLiteral("clsAppGroup.Delete"));
+    db().exec(QStringLiteral("UPDATE appuser SET appgroupid = 1 WHERE appgroupid = %1").arg(group.AppGroupID));
+    EXPECT_TRUE(loaded.Delete());
+    EXPECT_EQ(db().query(QStringLiteral("SELECT count(*) FROM appgroup WHERE appgroupid = %1").arg(group.AppGroupID)),
+              QStringList{QStringLiteral("0")});
+}
+
+TEST(GroupParams, SendNullForNoProfileAndTheLoadedZeroAsItIs) {
+    OdbcConnectionInfo.LoginName = QStringLiteral("clerk");
+    clsAppGroup group;
+    group.GroupName = QStringLiteral("O'Hara's team");
+    group.GroupProfile = -1;
+    EXPECT_EQ(group.AppGroupParams(),
+              QStringLiteral("@appgroupid= 0, @groupname='O''Hara''s team', @groupprofile=NULL, @lastupdatedate=Null, "
+                             "@lastupdateuser=Null, @callerloginname='clerk'"));
+    group.GroupProfile = 0;
+    EXPECT_TRUE(group.AppGroupParams().contains(QStringLiteral("@groupprofile=0,")));
 }
 
 // ---- Call texts ----
