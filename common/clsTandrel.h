@@ -167,6 +167,9 @@ public:
                                    const QString& active, bool showErrors) const;
     TextCollection getQRTSettingList(const QString& fieldName, bool showErrors) const;
     TextCollection getSortColumnList(const QString& tableName, bool showErrors) const;
+    // The same catalogue with every field, beyond the row limit too: what the
+    // column and sort-order choosers offer.
+    TextCollection getSortColumnListAll(const QString& tableName, bool showErrors) const;
     TextCollection getMyReportsList(bool showErrors) const;
     TextCollection getPartShipListFromOrder(const QString& partOrderId, bool showErrors) const;
     TextCollection getPackingSlipList(const QString& partNo, int partShipId) const;

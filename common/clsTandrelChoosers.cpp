@@ -1,0 +1,24 @@
+// The field catalogue of the configurable lists as the column and sort-order
+// choosers read it: every field of the list, however low the row limit, so
+// that no field is out of the user's reach and no stored choice is lost.
+
+#include "clsTandrel.h"
+
+#include "FacadeFrame.h"
+
+namespace tandrel {
+
+namespace {
+
+using namespace facade;
+
+// The call text is getSortColumnList's; only the row limit differs.
+const ListSpec kAllSortColumns{"exec retSortColumnList", {{" @table_name = "}}, {{1}, {2}}, "\t", {}, "", false};
+
+} // namespace
+
+TextCollection clsTandrel::getSortColumnListAll(const QString& tableName, bool showErrors) const {
+    return runList(kAllSortColumns, {tableName}, showErrors);
+}
+
+} // namespace tandrel
