@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QLineEdit;
+class QPushButton;
+
+namespace tandrel {
+
+class CodeCombo;
+class DataGrid;
+class TextCollection;
+
+// The frame of the three pick lists: search fields (text boxes and pairs of
+// code and description combos), Refresh, the result list, Select and Cancel.
+// The criteria are remembered per user; the pick is column 0 of the current
+// row. Each pick list has one program-wide instance.
+class PickListDialog : public QDialog {
+    Q_OBJECT
+public:
+    // One search field: a text box, or a combo pair filled from a lookup type.
+    struct Field {
+        const char* label;
+        const char* control;              // the text box or the code combo
+        const char* descControl = nullptr;  // the description combo of a pair
+        int lookupType = 0;
+        bool wildcard = false;            // "%" is appended when not blank
+    };
+    struct Spec {
+        const char* window;
+        const char* caption;
+        std::vector<Field> fields;
+        std::vector<const char*> remembered;  // load and save order of the keys
+        const char* format;
+        std::vector<int> hiddenColumns;
+        bool searchOnShow = false;
+        const char* widthSection = nullptr;  // widths kept in the per-user INI file
+        // The search: the criteria by control name, the rows found.
+        std::function<TextCollection(const std::function<QString(const char*)>& criterion)> search;
+    };
+
+    explicit PickListDialog(Spec spec, QWidget* parent = nullptr);
+
+    // Shows the dialog modally; the key picked, or an empty text.
+    QString pick();
+
+    // The steps behind the controls, for the dialog and its tests.
+    void Search();
+    void Select();
+    void Cancel();
+
+    DataGrid* list() const { return flxList_; }
+    QLineEdit* textBox(const char* control) const;
+    CodeCombo* combo(const char* control) const;
+    // The criterion a field sends: its text or code, with "%" appended where
+    // the field asks for it and the text is not blank.
+    QString criterion(const char* control) const;
+
+protected:
+    void done(int result) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setUpList();
+    void fitWidths(int extraTwips);
+    void loadCriteria();
+    void saveCriteria();
+    void updateSelect();
+    void syncPair(CodeCombo* changed, CodeCombo* other);
+
+    Spec spec_;
+    QString result_;
+    bool syncing_ = false;
+    DataGrid* flxList_;
+    QPushButton* cmdRefresh_;
+    QPushButton* cmdSelect_;
+    QPushButton* cmdCancel_;
+};
+
+// "Search Work Order": the chosen work order number, or "".
+class frmGetWorkOrder : public PickListDialog {
+    Q_OBJECT
+public:
+    static frmGetWorkOrder& instance();
+    QString GetWorkOrder() { return pick(); }
+
+private:
+    frmGetWorkOrder();
+};
+
+// "Search Equipment": the chosen equipment id, or "".
+class frmGetEquipment : public PickListDialog {
+    Q_OBJECT
+public:
+    static frmGetEquipment& instance();
+    QString GetEquipment() { return pick(); }
+
+private:
+    frmGetEquipment();
+};
+
+// "Search Part": the chosen part number, or "".
+class frmGetPartNumber : public PickListDialog {
+    Q_OBJECT
+public:
+    static frmGetPartNumber& instance();
+    QString GetPartNo() { return pick(); }
+
+private:
+    frmGetPartNumber();
+};
+
+} // namespace tandrel

@@ -1,0 +1,146 @@
+// The three pick lists against the real database: what they search for,
+// what they hand back, and what they remember.
+
+#include "ModalScript.h"
+#include "TestDatabase.h"
+#include "TestSupport.h"
+
+#include "common/CodeCombo.h"
+#include "common/DataGrid.h"
+#include "common/Globals.h"
+#include "common/PromptService.h"
+#include "common/clsTandrel.h"
+#include "common/modIni.h"
+#include "shell/frmPickList.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <utility>
+
+using namespace tandrel;
+using tandrel::test::TestDatabase;
+using tandrel::test::WhenModalOpens;
+
+namespace {
+
+TestDatabase& db() { return TestDatabase::instance(); }
+
+QStringList column(const DataGrid* grid, int col) {
+    QStringList values;
+    for (int r = 1; r < grid->rows(); ++r)
+        values << grid->textMatrix(r, col);
+    return values;
+}
+
+class PickLists : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static bool loaded = false;
+        if (std::exchange(loaded, true))
+            return;
+        db().exec(QStringLiteral(R"sql(
+            INSERT INTO majorloc (majorlocid, description) VALUES ('MAIN', 'Main hospital');
+            INSERT INTO workgroup (workgroupid, description) VALUES ('BIOMED', 'Biomedical'), ('HVAC', 'HVAC shop');
+            INSERT INTO employee (majorlocid, employeeid, lastname, firstname) VALUES ('MAIN', 'E1', 'Kowalski', 'Anna');
+            INSERT INTO costcenter (majorlocid, costcenterid, description, active) VALUES
+                ('MAIN', '4010', 'Emergency', 'Y'), ('MAIN', '7010', 'Plant operations', 'Y');
+            INSERT INTO classcode (classcodeid, description, workgroupid, active) VALUES
+                ('INFPUMP', 'Infusion pump', 'BIOMED', 'Y'), ('AHU', 'Air handler', 'HVAC', 'Y');
+            INSERT INTO equipment (majorlocid, equipmentid, description, costcenterid, status, model, classcodeid) VALUES
+                ('MAIN', 'IP-1', 'Infusion pump A', '4010', 'A', 'M3000', 'INFPUMP'),
+                ('MAIN', 'IP-2', 'Infusion pump B', '4010', 'A', 'M3000X', 'INFPUMP'),
+                ('MAIN', 'AHU-1', 'Air handler 1', '7010', 'A', 'CX40', 'AHU');
+            INSERT INTO parts (majorlocid, partno, description, qtyonhand) VALUES
+                ('MAIN', '1200', 'Belt', 4), ('MAIN', '1201', 'Filter', 9), ('MAIN', '3120', 'Valve', 1);
+            INSERT INTO workrequest (workreqno, majorlocid, status, costcenterid, assignto, requestorname) VALUES
+                ('W100', 'MAIN', 'O', '4010', 'E1', 'Nora'), ('W101', 'MAIN', 'O', '7010', NULL, 'Ian');
+        )sql"));
+    }
+    void SetUp() override {
+        db().useForOdbc();
+        gMajorLocID = QStringLiteral("MAIN");
+        gFacade = std::make_unique<clsTandrel>();
+        gUserIni = folder.filePath(QStringLiteral("user.ini"));
+        PromptService::instance().clear();
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(PickLists, ThePartListSearchesAtOnceWithTheRememberedCriteriaAndAWildcard) {
+    WriteIni(QStringLiteral("frmGetPartNumber"), QStringLiteral("txtPartNo"), QStringLiteral("12"), gUserIni);
+    QStringList found;
+    WhenModalOpens([&found](QWidget* modal) {
+        auto* dialog = qobject_cast<PickListDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->criterion("txtPartNo"), QStringLiteral("12%"));
+        EXPECT_EQ(dialog->textBox("txtDescription")->text(), QString());
+        found = column(dialog->list(), 2);
+        dialog->Select();  // the first row is current after the search
+    });
+    EXPECT_EQ(frmGetPartNumber::instance().GetPartNo(), QStringLiteral("1200"));
+    EXPECT_EQ(found, (QStringList{QStringLiteral("1200"), QStringLiteral("1201")}));
+}
+
+TEST_F(PickLists, TheWorkOrderListStartsEmptyAndCancelGivesNothing) {
+    WriteIni(QStringLiteral("frmGetWorkOrder"), QStringLiteral("cboCostCenterID"), QStringLiteral("7010"), gUserIni);
+    WhenModalOpens([](QWidget* modal) {
+        auto* dialog = qobject_cast<PickListDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->list()->rows(), 1);  // only the header until a search
+        // The remembered code chose its row in both combos of the pair.
+        EXPECT_EQ(dialog->combo("cboCostCenterID")->value(), QStringLiteral("7010"));
+        EXPECT_EQ(dialog->combo("cboCostCenterDesc")->value(), QStringLiteral("7010"));
+        dialog->Search();
+        EXPECT_EQ(column(dialog->list(), 0), QStringList{QStringLiteral("W101")});
+        EXPECT_TRUE(dialog->list()->colHidden(1) && dialog->list()->colHidden(4));
+        dialog->Cancel();
+    });
+    EXPECT_EQ(frmGetWorkOrder::instance().GetWorkOrder(), QString());
+
+    // A pick, then the criteria as they were when the dialog closed.
+    WhenModalOpens([](QWidget* modal) {
+        auto* dialog = qobject_cast<PickListDialog*>(modal);
+        dialog->combo("cboCostCenterDesc")->setListIndex(-1);  // clears the code too
+        EXPECT_EQ(dialog->combo("cboCostCenterID")->listIndex(), -1);
+        dialog->textBox("txtRequestor")->setText(QStringLiteral("Nora"));
+        dialog->Search();
+        dialog->Select();
+    });
+    EXPECT_EQ(frmGetWorkOrder::instance().GetWorkOrder(), QStringLiteral("W100"));
+    EXPECT_EQ(ReadIni(QStringLiteral("frmGetWorkOrder"), QStringLiteral("txtRequestor"), gUserIni), QStringLiteral("Nora"));
+    EXPECT_EQ(ReadIni(QStringLiteral("frmGetWorkOrder"), QStringLiteral("cboCostCenterID"), gUserIni), QString());
+    EXPECT_EQ(frmGetWorkOrder::instance().combo("cboCostCenterID")->listCount(), 0);  // emptied on closing
+}
+
+TEST_F(PickLists, TheEquipmentListSendsTheModelAsTypedAndTheDescriptionWithAWildcard) {
+    WhenModalOpens([](QWidget* modal) {
+        auto* dialog = qobject_cast<PickListDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->textBox("txtModel")->setText(QStringLiteral("M3000"));
+        dialog->textBox("txtDescription")->setText(QStringLiteral("Infusion"));
+        EXPECT_EQ(dialog->criterion("txtModel"), QStringLiteral("M3000"));
+        EXPECT_EQ(dialog->criterion("txtDescription"), QStringLiteral("Infusion%"));
+        dialog->Search();
+        EXPECT_EQ(column(dialog->list(), 0), QStringList{QStringLiteral("IP-1")});
+        dialog->Cancel();
+    });
+    EXPECT_EQ(frmGetEquipment::instance().GetEquipment(), QString());
+}
+
+TEST_F(PickLists, ThePartListKeepsTheWidthTheUserGaveAColumn) {
+    WriteIni(QStringLiteral("GET PART NUMBER SCREEN"), QStringLiteral("flxList_3"), QStringLiteral("2400"), gUserIni);
+    int width = 0;
+    WhenModalOpens([&width](QWidget* modal) {
+        auto* dialog = qobject_cast<PickListDialog*>(modal);
+        width = dialog->list()->colWidth(3);
+        dialog->list()->setColWidth(3, 3000);
+        emit dialog->list()->afterUserResize(-1, 3);
+        dialog->Cancel();
+    });
+    frmGetPartNumber::instance().GetPartNo();
+    EXPECT_EQ(width, 2400);
+    EXPECT_EQ(ReadIni(QStringLiteral("GET PART NUMBER SCREEN"), QStringLiteral("flxList_3"), gUserIni), QStringLiteral("3000"));
+}
+
+} // namespace
