@@ -101,6 +101,9 @@ bool clsAppPermission::UpdatePermissionAndObject() {
     if (rows.isOpen() && !rows.isEOF() && !rows.isBOF()) {
         const RecordField field = rows.Field(0);
         PermissionLastUpdateDate = field.value.isNull() ? QString() : field.value.toString();
+        // The object's new token, when the database gives it.
+        if (rows.FieldCount() > 1 && !rows.Field(1).value.isNull())
+            ObjectLastUpdateDate = rows.Field(1).value.toString();
     }
     return true;
 }

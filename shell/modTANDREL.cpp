@@ -1,6 +1,7 @@
 #include "modTANDREL.h"
 
 #include "frmLogon.h"
+#include "frmAppPermission.h"
 #include "frmMainMDI.h"
 #include "frmNavigator.h"
 #include "frmUserSetting.h"
@@ -188,7 +189,10 @@ QString StartupWindowName(const QString& majorLocId) {
                                                    : QStringLiteral("frmOpenWorkOrdersList");
 }
 
-void RegisterShellWindows() { RegisterUserSettingWindow(); }
+void RegisterShellWindows() {
+    RegisterUserSettingWindow();
+    RegisterPermissionWindow();
+}
 
 void RegisterStartupWindow(const QString& name, std::function<void()> open) { startupWindows()[name] = std::move(open); }
 

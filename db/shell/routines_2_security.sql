@@ -670,7 +670,7 @@ CREATE FUNCTION updapppermissionobject(
     allow                integer DEFAULT NULL,
     objectupdatedate     text    DEFAULT NULL,
     permissionupdatedate text    DEFAULT NULL)
-RETURNS TABLE (r_permissionlastupdatedate text)
+RETURNS TABLE (r_permissionlastupdatedate text, r_objectlastupdatedate text)
 LANGUAGE plpgsql AS $$
 DECLARE
     obj appobject;
@@ -713,5 +713,8 @@ BEGIN
     INSERT INTO apppermission AS p (appgroupid, appobjectid, allow, lastupdatedate)
     VALUES (updapppermissionobject.appgroupid, obj.appobjectid, coalesce(updapppermissionobject.allow, 0) <> 0, stamp)
     ON CONFLICT ON CONSTRAINT apppermission_pkey DO UPDATE SET allow = excluded.allow, lastupdatedate = excluded.lastupdatedate;
-    RETURN QUERY SELECT tr_token(stamp);
+    -- The object's token as it is now comes second, so that a second change
+    -- of the same description is not refused as stale.
+    RETURN QUERY SELECT tr_token(stamp), tr_token(o.lastupdatedate) FROM appobject o
+                  WHERE o.appobjectid = obj.appobjectid;
 END $$;
