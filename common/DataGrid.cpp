@@ -1,5 +1,6 @@
 #include "DataGrid.h"
 
+#include "modFormat.h"
 #include "TextCollection.h"
 
 #include <algorithm>
@@ -151,7 +152,13 @@ public:
                         (GridCellTicked(model.textView(row, col)) ? QStyle::State_On : QStyle::State_Off);
             style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, view_);
         } else {
-            const QStringView text = model.textView(row, col);
+            QStringView text = model.textView(row, col);
+            // Only formatted columns pay for a copy of their text.
+            QString formatted;
+            if (!column.format.isEmpty() && !text.isEmpty() && model.formatsCell(row, col)) {
+                formatted = FormatValue(text.toString(), column.format);
+                text = formatted;
+            }
             if (!text.isEmpty()) {
                 const bool bold = model.bold(row, col);
                 QFont font = option.font;
@@ -493,6 +500,15 @@ void DataGrid::setColComboList(int col, const QString& list) {
         column.comboEntries.removeLast();
 }
 
+QString DataGrid::colFormat(int col) const { return col >= 0 && col < cols() ? model_->column(col).format : QString(); }
+
+void DataGrid::setColFormat(int col, const QString& format) {
+    if (col < 0 || col >= cols())
+        return;
+    model_->column(col).format = format;
+    model_->columnChanged(col);
+}
+
 QVariant DataGrid::colData(int col) const { return col >= 0 && col < cols() ? model_->column(col).data : QVariant(); }
 
 void DataGrid::setColData(int col, const QVariant& value) {
@@ -557,6 +573,8 @@ bool DataGrid::colIsVisible(int col) const {
 QString DataGrid::textMatrix(int row, int col) const { return model_->text(row, col); }
 
 void DataGrid::setTextMatrix(int row, int col, const QString& text) { model_->setText(row, col, text); }
+
+QString DataGrid::textDisplay(int row, int col) const { return model_->displayText(row, col); }
 
 QString DataGrid::textArray(int index) const {
     if (index < 0 || cols() == 0)
@@ -669,6 +687,23 @@ void DataGrid::subtotal(int totalCol, OleColor backColor, OleColor foreColor, bo
 }
 
 bool DataGrid::isSubtotal(int row) const { return row >= 0 && row < rows() && model_->subtotal(row); }
+
+QVariant DataGrid::rowData(int row) const { return model_->rowData(row); }
+
+void DataGrid::setRowData(int row, const QVariant& value) { model_->setRowData(row, value); }
+
+void DataGrid::bindArray(const QList<QStringList>& columns) {
+    finishForStructure();
+    if (!columns.isEmpty() && int(columns.size()) != cols()) {
+        model_->setCols(int(columns.size()));
+        applyColumns();
+    }
+    if (model_->rows() < model_->fixedRows())
+        model_->setRows(model_->fixedRows());
+    model_->replaceDataRows(columns);
+    selectedDirty_ = true;
+    clampCursor();
+}
 
 int DataGrid::rowHeight(int row) const {
     if (row < 0 || row >= rows())
@@ -1437,10 +1472,13 @@ void DataGrid::autoSize(int col1, int col2, int extraTwips) {
                     continue;
                 }
                 const int pad = header ? headerPadding() : padding;
-                const int length = model_->textLength(r, c);
+                // Formatted cells are measured as drawn.
+                const bool formatted = model_->formatsCell(r, c);
+                const QString shown = formatted ? model_->displayText(r, c) : QString();
+                const int length = formatted ? int(shown.size()) : model_->textLength(r, c);
                 if (length == 0 || length * widest + pad <= best)
                     continue;
-                const QString text = model_->text(r, c);
+                const QString text = formatted ? shown : model_->text(r, c);
                 const QFontMetrics& metrics = header || model_->bold(r, c) ? bold : plain;
                 int width = 0;
                 for (const QString& line : text.split(u'\n'))

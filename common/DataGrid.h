@@ -95,6 +95,12 @@ public:
     void setColComboList(int col, const QString& list);
     QVariant colData(int col) const;
     void setColData(int col, const QVariant& value);
+    QString colFormat(int col) const;
+    // A FormatValue pattern ("Currency", "($###,###,###.00)", "mm/dd/yyyy")
+    // for drawing the column's data cells, total rows included; texts that
+    // are no number (no date for a date pattern) are drawn as written.
+    // textMatrix() still gives the text as written. Empty: no format.
+    void setColFormat(int col, const QString& format);
     int colWidth(int col) const;          // twips, hidden columns included
     void setColWidth(int col, int twips); // negative: the default width
     int leftCol() const;                  // first scrollable column in view
@@ -107,6 +113,8 @@ public:
     void setTextMatrix(int row, int col, const QString& text);
     QString textArray(int index) const; // index = row * cols() + col
     void setTextArray(int index, const QString& text);
+    // The text as drawn: with the column's format for data cells.
+    QString textDisplay(int row, int col) const;
     OleColor cellBackColor(int row, int col) const;
     void setCellBackColor(int row1, int col1, int row2, int col2, OleColor color);
     OleColor cellForeColor(int row, int col) const;
@@ -124,6 +132,12 @@ public:
     // row index. Fields beyond cols() are dropped.
     void addItem(const QString& tabText, int index = -1);
     void addItems(const TextCollection& rows);
+    // Fills the data rows from a [column][row] table, as the facade's array
+    // getters give it: the grid takes the table's column count (surviving
+    // columns keep their captions and properties) and one data row per
+    // table row; cells missing from a short column are empty. An empty
+    // table leaves the columns and only the header row.
+    void bindArray(const QList<QStringList>& columns);
     void removeItem(int row);
     // Moves a data row with its formatting; the cursor keeps its index.
     void moveRow(int from, int to);
@@ -134,6 +148,10 @@ public:
     void subtotal(int totalCol, OleColor backColor, OleColor foreColor, bool bold,
                   const QString& caption = QStringLiteral("Grand Total"));
     bool isSubtotal(int row) const;
+    // A value of the screen's own kept with its row through inserts,
+    // removals, moves and sorts; invalid when none was set or out of range.
+    QVariant rowData(int row) const;
+    void setRowData(int row, const QVariant& value);
     int rowHeight(int row) const;          // twips
     void setRowHeight(int row, int twips); // negative: the default height
     int rowHeightMin() const;

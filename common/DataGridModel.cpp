@@ -1,5 +1,6 @@
 #include "DataGridModel.h"
 
+#include "modFormat.h"
 #include "TextCollection.h"
 
 #include <algorithm>
@@ -390,6 +391,12 @@ void DataGridModel::rowsChanged(int row1, int row2, int col1, int col2) {
 
 QString DataGridModel::text(int row, int col) const { return textView(row, col).toString(); }
 
+QString DataGridModel::displayText(int row, int col) const {
+    if (!formatsCell(row, col))
+        return text(row, col);
+    return FormatValue(text(row, col), columns_[size_t(col)].format);
+}
+
 QStringView DataGridModel::textView(int row, int col) const {
     if (row < 0 || row >= rows() || col < 0 || col >= cols())
         return {};
@@ -493,6 +500,45 @@ void DataGridModel::moveRow(int from, int to) {
     rows_.erase(rows_.begin() + from);
     rows_.insert(rows_.begin() + to, std::move(moved));
     endMoveRows();
+}
+
+void DataGridModel::replaceDataRows(const QList<QStringList>& table) {
+    const int width = std::min(int(table.size()), cols());
+    qsizetype count = 0;
+    for (int c = 0; c < width; ++c)
+        count = std::max(count, table[c].size());
+    beginResetModel();
+    rows_.resize(size_t(fixedRows_));
+    rows_.reserve(size_t(fixedRows_) + size_t(count));
+    for (qsizetype r = 0; r < count; ++r) {
+        GridRow row;
+        for (int c = 0; c < width; ++c)
+            appendCell(row.cells, r < table[c].size() ? QStringView(table[c][r]) : QStringView());
+        rows_.push_back(std::move(row));
+    }
+    customHeights_ =
+        int(std::count_if(rows_.begin(), rows_.end(), [](const GridRow& r) { return r.heightTwips >= 0; }));
+    endResetModel();
+}
+
+// ---- row data ----
+
+QVariant DataGridModel::rowData(int row) const {
+    if (row < 0 || row >= rows() || !rows_[size_t(row)].data)
+        return {};
+    return *rows_[size_t(row)].data;
+}
+
+void DataGridModel::setRowData(int row, const QVariant& value) {
+    if (row < 0 || row >= rows())
+        return;
+    auto& data = rows_[size_t(row)].data;
+    if (!value.isValid())
+        data.reset();
+    else if (data)
+        *data = value;
+    else
+        data = std::make_unique<QVariant>(value);
 }
 
 // ---- formatting ----
@@ -702,7 +748,7 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         if (column.type == GridDataType::Boolean && col >= fixedCols())
             return {};
-        return text(row, col);
+        return displayText(row, col);
     case Qt::EditRole:
         return text(row, col);
     case Qt::TextAlignmentRole:

@@ -75,6 +75,7 @@ struct GridColumn {
     QString comboList;        // "a|b|c" as set
     QStringList comboEntries; // its entries, a trailing "|" adding none
     QVariant data;
+    QString format; // FormatValue pattern for the data cells; empty: shown as written
 };
 
 // ---- The row store ----
@@ -113,6 +114,12 @@ public:
     QStringView textView(int row, int col) const;
     void setText(int row, int col, const QString& text);
     int textLength(int row, int col) const { return int(textView(row, col).size()); }
+    // The text as drawn: the column's format applied to data cells outside
+    // the fixed column, otherwise the text itself.
+    QString displayText(int row, int col) const;
+    bool formatsCell(int row, int col) const {
+        return row >= fixedRows_ && col >= fixedCols() && col < cols() && !columns_[size_t(col)].format.isEmpty();
+    }
 
     // ---- rows ----
     // Splits at TAB: fields beyond the columns are dropped, missing ones
@@ -121,6 +128,15 @@ public:
     void addRows(const TextCollection& rows);
     void removeRow(int row);
     void moveRow(int from, int to);
+    // Replaces the data rows by a [column][row] table: as many rows as the
+    // longest column, cells beyond a shorter column's end empty, columns
+    // beyond cols() dropped. The header row stays.
+    void replaceDataRows(const QList<QStringList>& columns);
+
+    // ---- row data ----
+    // A value kept with its row through moves and sorts; invalid when unset.
+    QVariant rowData(int row) const;
+    void setRowData(int row, const QVariant& value);
 
     // ---- formatting ----
     OleColor backColor(int row, int col) const;
@@ -172,6 +188,7 @@ private:
     struct GridRow {
         QString cells;
         std::unique_ptr<std::vector<CellStyle>> styles;
+        std::unique_ptr<QVariant> data; // only for rows that were given some
         std::int32_t heightTwips = -1;
         std::uint16_t flags = 0;
     };

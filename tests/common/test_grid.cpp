@@ -1184,6 +1184,165 @@ TEST(GridTotals, TheTotalRowIsMarkedColouredAndReplacedByTheNext) {
     }
 }
 
+// ---- column formats ----
+
+QStringList shownTexts(const DataGrid& grid, int col) {
+    QStringList texts;
+    for (int r = 0; r < grid.rows(); ++r)
+        texts << grid.textDisplay(r, col);
+    return texts;
+}
+
+// The parts grid: money in two formatted columns, a total row under them.
+TEST(GridColumnFormats, DrawDataAndTotalCellsFormattedAndKeepTheTextsAsWritten) {
+    DataGrid grid;
+    fill(grid, QStringLiteral("|<Part No.|>Cost|>Ext. Price|<Date"),
+         {"7	P-1	1234.5	-2	2026-03-04", "8	P-2	n/a	0	soon",
+          "9	P-3		10.25	3/4/2026"});
+    grid.setFixedCols(1);
+    grid.setColFormat(0, QStringLiteral("Currency"));
+    grid.setColFormat(2, QStringLiteral("Currency"));
+    grid.setColFormat(3, QStringLiteral("($###,###,###.00)"));
+    grid.setColFormat(4, QStringLiteral("mm/dd/yyyy"));
+    grid.setColFormat(9, QStringLiteral("Currency")); // out of range: nothing
+    EXPECT_EQ(grid.colFormat(3), QStringLiteral("($###,###,###.00)"));
+    EXPECT_EQ(grid.colFormat(1), QString());
+    EXPECT_EQ(grid.colFormat(9), QString());
+
+    grid.subtotal(3, 0xFF, 0xFFFFFF, true);
+    EXPECT_EQ(shownTexts(grid, 2), (QStringList{"Cost", "$1,234.50", "n/a", "", ""}));
+    EXPECT_EQ(shownTexts(grid, 3), (QStringList{"Ext. Price", "-($2.00)", "($.00)", "($10.25)", "($8.25)"}))
+        << "the total row too";
+    EXPECT_EQ(shownTexts(grid, 4), (QStringList{"Date", "03/04/2026", "soon", "03/04/2026", ""}));
+    EXPECT_EQ(shownTexts(grid, 0), (QStringList{"", "7", "8", "9", ""})) << "never the fixed column";
+    EXPECT_EQ(rowText(grid, 1), QStringLiteral("7\tP-1\t1234.5\t-2\t2026-03-04"));
+    EXPECT_EQ(grid.textMatrix(4, 3), QStringLiteral("8.25"));
+    const DataGridModel& model = grid.model();
+    EXPECT_EQ(model.data(model.index(0, 2), Qt::DisplayRole), QVariant(QStringLiteral("$1,234.50")));
+    EXPECT_EQ(model.data(model.index(0, 2), Qt::EditRole), QVariant(QStringLiteral("1234.5")));
+
+    grid.sort(2, DataGrid::SortOrder::Descending);
+    EXPECT_EQ(columnTexts(grid, 1), (QStringList{"P-2", "P-1", "P-3", "Grand Total"}))
+        << "sorted by the texts as written";
+
+    grid.setFormatString(QStringLiteral("|<Part No.|>Cost|>Ext. Price|<Date|<Note"));
+    EXPECT_EQ(grid.colFormat(3), QStringLiteral("($###,###,###.00)")) << "kept like the other properties";
+    grid.setColFormat(3, QString());
+    EXPECT_EQ(grid.textDisplay(1, 3), grid.textMatrix(1, 3));
+}
+
+TEST(GridColumnFormats, AutoSizeMeasuresTheTextsAsDrawn) {
+    DataGrid grid;
+    fill(grid, QStringLiteral(">A|>B"), {"1234567.5\t1234567.5"});
+    grid.setColFormat(1, QStringLiteral("($###,###,###.00)"));
+    grid.autoSize(0, 1);
+    EXPECT_GT(grid.colWidth(1), grid.colWidth(0) + 150);
+}
+
+TEST_F(ShownGrid, AFormattedCellIsPaintedAsItsFormattedText) {
+    fill(*grid, QStringLiteral(">Raw         |>Formatted   |>Written     "), {});
+    grid->addItem(QStringLiteral("x\t1234.5\t$1,234.50"));
+    grid->addItem(QStringLiteral("x\tx\tx"));
+    grid->setColWidth(2, grid->colWidth(1));
+    grid->setColFormat(1, QStringLiteral("Currency"));
+    grid->setRow(2);
+    QApplication::processEvents();
+    const QImage image = mainView(*grid)->viewport()->grab().toImage();
+    const QImage formatted = image.copy(cellRect(*grid, 1, 1));
+    const QImage written = image.copy(cellRect(*grid, 1, 2));
+    ASSERT_FALSE(formatted.isNull());
+    EXPECT_EQ(formatted, written);
+    grid->setColFormat(1, QString());
+    QApplication::processEvents();
+    EXPECT_NE(mainView(*grid)->viewport()->grab().toImage().copy(cellRect(*grid, 1, 1)), written);
+}
+
+// ---- binding to a table ----
+
+TEST(GridBindArray, FillsOneRowPerTableRowUnderTheHeader) {
+    DataGrid grid;
+    fill(grid, QStringLiteral("<Work Order No.|<Complete Date|<History ID"), {"old\t1/1/2026\t1", "older\t\t2"});
+    grid.setColHidden(2, true);
+    grid.setColFormat(1, QStringLiteral("mm/dd/yyyy"));
+    grid.setCellBackColor(1, 0, 2, 2, 0xFF);
+    grid.setRowData(1, 5);
+    grid.subtotal(2, 0xFF, 0xFFFFFF, true);
+    grid.setRow(3);
+
+    // [column][row]; the last column is shorter than the others.
+    grid.bindArray({{"W1", "W2", "W3"}, {"2026-03-04", "", "3/5/2026"}, {"11", "12"}});
+    EXPECT_EQ(allRows(grid), (QStringList{"Work Order No.\tComplete Date\tHistory ID", "W1\t2026-03-04\t11", "W2\t\t12",
+                                          "W3\t3/5/2026\t"}));
+    EXPECT_TRUE(grid.colHidden(2));
+    EXPECT_EQ(grid.textDisplay(3, 1), QStringLiteral("03/05/2026"));
+    EXPECT_FALSE(grid.isSubtotal(3));
+    EXPECT_EQ(grid.cellBackColor(1, 0), kDefaultColor) << "the old rows go with their formatting";
+    EXPECT_FALSE(grid.rowData(1).isValid());
+
+    // A wider table adds columns, a narrower one drops them; captions stay.
+    grid.bindArray({{"a"}, {"b"}, {"c"}, {"d"}});
+    EXPECT_EQ(allRows(grid), (QStringList{"Work Order No.\tComplete Date\tHistory ID\t", "a\tb\tc\td"}));
+    EXPECT_EQ(grid.row(), 1) << "the cursor is clamped to the last row";
+    grid.bindArray({{"a", "b"}});
+    EXPECT_EQ(allRows(grid), (QStringList{"Work Order No.", "a", "b"}));
+}
+
+TEST(GridBindArray, AnEmptyTableLeavesTheColumnsAndTheHeaderRowOnly) {
+    DataGrid grid;
+    fill(grid, QStringLiteral("<Code|<Description"), {"1\tOne", "2\tTwo"});
+    grid.bindArray({});
+    EXPECT_EQ(allRows(grid), (QStringList{"Code\tDescription"}));
+    grid.bindArray({{}, {}});
+    EXPECT_EQ(allRows(grid), (QStringList{"Code\tDescription"}));
+    EXPECT_EQ(grid.row(), 0);
+
+    // Without a header row every table row is a data row.
+    DataGrid bare;
+    bare.setFixedRows(0);
+    bare.bindArray({{"x", "y"}});
+    EXPECT_EQ(allRows(bare), (QStringList{"x", "y"}));
+    bare.bindArray({});
+    EXPECT_EQ(bare.rows(), 0);
+}
+
+// ---- row data ----
+
+TEST(GridRowData, TravelsWithItsRowThroughInsertsRemovalsMovesAndSorts) {
+    DataGrid grid;
+    fill(grid, QStringLiteral("<Id|<Name"), {"30\tC", "10\tA", "20\tB"});
+    for (int r = 1; r < grid.rows(); ++r)
+        grid.setRowData(r, grid.textMatrix(r, 0).toInt());
+    auto dataFollows = [&](const char* step) {
+        for (int r = 1; r < grid.rows(); ++r) {
+            const QString id = grid.textMatrix(r, 0);
+            if (id.isEmpty())
+                EXPECT_FALSE(grid.rowData(r).isValid()) << step << " row " << r;
+            else
+                EXPECT_EQ(grid.rowData(r), QVariant(id.toInt())) << step << " row " << r;
+        }
+    };
+    grid.addItem(QStringLiteral("\tnew"), 1);
+    dataFollows("insert");
+    grid.removeItem(3);
+    dataFollows("remove");
+    grid.moveRow(1, 3);
+    dataFollows("move");
+    grid.sort(0, DataGrid::SortOrder::Descending);
+    EXPECT_EQ(columnTexts(grid, 0), (QStringList{"30", "20", ""}));
+    dataFollows("sort");
+
+    grid.setRowData(1, QVariant());
+    EXPECT_FALSE(grid.rowData(1).isValid()) << "an invalid value clears it";
+    grid.setRowData(0, QStringLiteral("header"));
+    EXPECT_EQ(grid.rowData(0), QVariant(QStringLiteral("header")));
+    grid.setRowData(99, 1);
+    EXPECT_FALSE(grid.rowData(99).isValid());
+    EXPECT_FALSE(grid.rowData(-1).isValid());
+    grid.setRows(1);
+    grid.addItem(QStringLiteral("40\tD"));
+    EXPECT_FALSE(grid.rowData(1).isValid()) << "a new row starts without data";
+}
+
 // ---- sizing ----
 
 TEST(GridSizing, AutoSizeFitsNeverShownGridsHiddenColumnsIncluded) {

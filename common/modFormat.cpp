@@ -1,0 +1,395 @@
+#include "modFormat.h"
+
+#include "DataGridModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <QDateTime>
+#include <QLocale>
+#include <QStringList>
+#include <vector>
+
+namespace tandrel {
+
+namespace {
+
+// Splits at ";" outside quotes and escapes.
+QStringList splitSections(const QString& format) {
+    QStringList sections;
+    QString current;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == u'"') {
+            quoted = !quoted;
+        } else if (c == u'\\' && !quoted && i + 1 < format.size()) {
+            current += c;
+            current += format[++i];
+            continue;
+        } else if (c == u';' && !quoted) {
+            sections.append(current);
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    sections.append(current);
+    return sections;
+}
+
+QString namedFormat(const QString& format) {
+    const QString name = format.trimmed().toLower();
+    if (name == u"currency")
+        return QStringLiteral("$#,##0.00;($#,##0.00)");
+    if (name == u"standard")
+        return QStringLiteral("#,##0.00");
+    if (name == u"fixed")
+        return QStringLiteral("0.00");
+    if (name == u"percent")
+        return QStringLiteral("0.00%");
+    if (name == u"short date")
+        return QStringLiteral("m/d/yyyy");
+    return format;
+}
+
+// True when the section, outside quotes and escapes, has no digit place
+// and at least one date or time letter.
+bool isDatePattern(const QString& section) {
+    bool quoted = false;
+    bool letter = false;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c == u'"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == u'\\') {
+            ++i;
+        } else if (c == u'#' || c == u'0') {
+            return false;
+        } else if (QStringLiteral("dmyhnsDMYHNS").contains(c)) {
+            letter = true;
+        }
+    }
+    return letter;
+}
+
+// The decimal digits of a non-negative number, rounded half away from zero
+// at `places` decimals after reading it to 15 significant digits (so that
+// 2.675 rounds to 2.68 as it is written, not as it is stored). `whole` has
+// no leading zeros (empty for 0), `fraction` exactly `places` digits.
+void decimalDigits(double value, int places, QString& whole, QString& fraction) {
+    whole.clear();
+    fraction.clear();
+    if (value == 0) {
+        fraction = QString(places, u'0');
+        return;
+    }
+    const QString scientific = QString::number(value, 'e', 14); // d.dddddddddddddde+XX
+    const qsizetype e = scientific.indexOf(u'e');
+    QString digits = scientific.left(e);
+    digits.remove(u'.');
+    int point = scientific.mid(e + 1).toInt() + 1; // digits before the decimal point
+    if (point < 0) {
+        digits.prepend(QString(-point, u'0'));
+        point = 0;
+    }
+    if (point > digits.size())
+        digits.append(QString(point - digits.size(), u'0'));
+    const int keep = point + places;
+    if (keep < digits.size()) {
+        const bool up = digits[keep] >= u'5';
+        digits.truncate(keep);
+        if (up) {
+            int i = keep - 1;
+            for (; i >= 0 && digits[i] == u'9'; --i)
+                digits[i] = u'0';
+            if (i >= 0) {
+                digits[i] = QChar(digits[i].unicode() + 1);
+            } else {
+                digits.prepend(u'1');
+                ++point;
+            }
+        }
+    } else {
+        digits.append(QString(keep - digits.size(), u'0'));
+    }
+    whole = digits.left(point);
+    fraction = digits.mid(point);
+    qsizetype lead = 0;
+    while (lead < whole.size() && whole[lead] == u'0')
+        ++lead;
+    whole.remove(0, lead);
+}
+
+struct Token {
+    enum Kind { Digit, Zero, Point, Comma, Literal } kind;
+    QString text; // the characters of a literal
+};
+
+std::vector<Token> numberTokens(const QString& section, bool* percent) {
+    std::vector<Token> tokens;
+    bool pointSeen = false;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c == u'"') {
+            const qsizetype end = section.indexOf(u'"', i + 1);
+            const qsizetype stop = end < 0 ? section.size() : end;
+            tokens.push_back({Token::Literal, section.mid(i + 1, stop - i - 1)});
+            i = stop;
+        } else if (c == u'\\' && i + 1 < section.size()) {
+            tokens.push_back({Token::Literal, QString(section[++i])});
+        } else if (c == u'#') {
+            tokens.push_back({Token::Digit, {}});
+        } else if (c == u'0') {
+            tokens.push_back({Token::Zero, {}});
+        } else if (c == u'.' && !pointSeen) {
+            pointSeen = true;
+            tokens.push_back({Token::Point, {}});
+        } else if (c == u',') {
+            tokens.push_back({Token::Comma, {}});
+        } else {
+            if (c == u'%')
+                *percent = true;
+            tokens.push_back({Token::Literal, QString(c)});
+        }
+    }
+    return tokens;
+}
+
+QString formatNumber(double value, const QString& section, bool withSign) {
+    bool percent = false;
+    const std::vector<Token> tokens = numberTokens(section, &percent);
+    const auto isPlace = [](const Token& t) { return t.kind == Token::Digit || t.kind == Token::Zero; };
+
+    size_t point = tokens.size();
+    for (size_t i = 0; i < tokens.size(); ++i)
+        if (tokens[i].kind == Token::Point)
+            point = i;
+    int intPlaces = 0;
+    int minWhole = 0;
+    int fracPlaces = 0;
+    int minFraction = 0;
+    size_t firstPlace = tokens.size();
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (!isPlace(tokens[i]))
+            continue;
+        if (i < point) {
+            if (firstPlace == tokens.size())
+                firstPlace = i;
+            ++intPlaces;
+            // From the first "0" on, every whole place shows a digit.
+            if (tokens[i].kind == Token::Zero || minWhole > 0)
+                ++minWhole;
+        } else {
+            ++fracPlaces;
+            if (tokens[i].kind == Token::Zero)
+                minFraction = fracPlaces;
+        }
+    }
+    // A comma between digit places groups thousands; one with no digit
+    // place after it in the whole part divides by a thousand.
+    bool grouping = false;
+    int scale = 0;
+    for (size_t i = 0; i < point && i < tokens.size(); ++i) {
+        if (tokens[i].kind != Token::Comma || i < firstPlace)
+            continue;
+        bool placeAfter = false;
+        for (size_t j = i + 1; j < point && j < tokens.size(); ++j)
+            placeAfter = placeAfter || isPlace(tokens[j]);
+        if (placeAfter)
+            grouping = true;
+        else
+            ++scale;
+    }
+
+    double number = std::abs(value);
+    if (percent)
+        number *= 100;
+    for (int i = 0; i < scale; ++i)
+        number /= 1000;
+    QString whole;
+    QString fraction;
+    decimalDigits(number, fracPlaces, whole, fraction);
+    const bool allZero =
+        whole.isEmpty() && std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c == u'0'; });
+    if (whole.size() < minWhole)
+        whole.prepend(QString(minWhole - whole.size(), u'0'));
+    while (fraction.size() > minFraction && fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (grouping)
+        for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+            whole.insert(at, u',');
+
+    QString out;
+    if (withSign && value < 0 && !allZero)
+        out += u'-';
+    int place = 0;     // whole-part places passed
+    int fracPlace = 0; // fraction places passed
+    bool wholeShown = false;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (i < point) {
+            if (isPlace(t)) {
+                if (grouping || intPlaces == 0) {
+                    if (!wholeShown)
+                        out += whole;
+                    wholeShown = true;
+                } else {
+                    // Digits beyond the places all go into the first one.
+                    const int fromRight = intPlaces - 1 - place;
+                    const qsizetype at = whole.size() - 1 - fromRight;
+                    if (place == 0)
+                        out += whole.left(std::max<qsizetype>(0, at + 1));
+                    else if (at >= 0)
+                        out += whole[at];
+                }
+                ++place;
+            } else if (t.kind == Token::Literal) {
+                out += t.text;
+            }
+            continue;
+        }
+        if (t.kind == Token::Point) {
+            if (intPlaces == 0 && !wholeShown) {
+                out += whole;
+                wholeShown = true;
+            }
+            out += u'.';
+        } else if (isPlace(t)) {
+            if (fracPlace < fraction.size())
+                out += fraction[fracPlace];
+            ++fracPlace;
+        } else if (t.kind == Token::Literal) {
+            out += t.text;
+        }
+    }
+    // A section without digit places (a zero section's "none") shows only
+    // its literals.
+    return out;
+}
+
+QString formatDate(const QDateTime& when, const QString& section) {
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    struct Part {
+        QChar letter; // 0 for a literal
+        int count;
+        QString text;
+    };
+    std::vector<Part> parts;
+    bool twelveHour = false;
+    for (qsizetype i = 0; i < section.size();) {
+        const QChar c = section[i];
+        const QChar lower = c.toLower();
+        if (c == u'"') {
+            const qsizetype end = section.indexOf(u'"', i + 1);
+            const qsizetype stop = end < 0 ? section.size() : end;
+            parts.push_back({QChar(), 0, section.mid(i + 1, stop - i - 1)});
+            i = stop + 1;
+        } else if (c == u'\\' && i + 1 < section.size()) {
+            parts.push_back({QChar(), 0, QString(section[i + 1])});
+            i += 2;
+        } else if (section.mid(i, 5).compare(u"AM/PM", Qt::CaseInsensitive) == 0) {
+            parts.push_back({u'a', 5, section.mid(i, 5)});
+            twelveHour = true;
+            i += 5;
+        } else if (QStringLiteral("dmyhns").contains(lower)) {
+            qsizetype j = i;
+            while (j < section.size() && section[j].toLower() == lower)
+                ++j;
+            parts.push_back({lower, int(j - i), {}});
+            i = j;
+        } else {
+            parts.push_back({QChar(), 0, QString(c)});
+            ++i;
+        }
+    }
+    // "m" next to an hour or a second is the minute.
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i].letter != u'm' || parts[i].count > 2)
+            continue;
+        QChar before;
+        QChar after;
+        for (size_t j = i; j-- > 0;)
+            if (!parts[j].letter.isNull()) {
+                before = parts[j].letter;
+                break;
+            }
+        for (size_t j = i + 1; j < parts.size(); ++j)
+            if (!parts[j].letter.isNull()) {
+                after = parts[j].letter;
+                break;
+            }
+        if (before == u'h' || after == u's')
+            parts[i].letter = u'n';
+    }
+    const QDate date = when.date();
+    const QTime time = when.time();
+    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    QString out;
+    for (const Part& p : parts) {
+        const int n = p.count;
+        switch (p.letter.unicode()) {
+        case u'd':
+            out += n == 1   ? QString::number(date.day())
+                   : n == 2 ? two(date.day())
+                   : n == 3 ? english.dayName(date.dayOfWeek(), QLocale::ShortFormat)
+                            : english.dayName(date.dayOfWeek(), QLocale::LongFormat);
+            break;
+        case u'm':
+            out += n == 1   ? QString::number(date.month())
+                   : n == 2 ? two(date.month())
+                   : n == 3 ? english.monthName(date.month(), QLocale::ShortFormat)
+                            : english.monthName(date.month(), QLocale::LongFormat);
+            break;
+        case u'y':
+            out += n <= 2 ? two(date.year() % 100) : QString::number(date.year());
+            break;
+        case u'h': {
+            int hour = time.hour();
+            if (twelveHour)
+                hour = hour % 12 == 0 ? 12 : hour % 12;
+            out += n == 1 ? QString::number(hour) : two(hour);
+            break;
+        }
+        case u'n':
+            out += n == 1 ? QString::number(time.minute()) : two(time.minute());
+            break;
+        case u's':
+            out += n == 1 ? QString::number(time.second()) : two(time.second());
+            break;
+        case u'a': {
+            const bool pm = time.hour() >= 12;
+            const bool upper = p.text.front().isUpper();
+            const QString mark = pm ? QStringLiteral("PM") : QStringLiteral("AM");
+            out += upper ? mark : mark.toLower();
+            break;
+        }
+        default:
+            out += p.text;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString FormatValue(const QString& value, const QString& format) {
+    if (value.isEmpty() || format.isEmpty())
+        return value;
+    const QStringList sections = splitSections(namedFormat(format));
+    if (isDatePattern(sections.front())) {
+        const QDateTime when = ParseGridDate(value);
+        return when.isValid() ? formatDate(when, sections.front()) : value;
+    }
+    double number = 0;
+    if (!ParseGridNumber(value, &number))
+        return value;
+    if (number < 0 && sections.size() >= 2 && !sections[1].isEmpty())
+        return formatNumber(-number, sections[1], false);
+    if (number == 0 && sections.size() >= 3 && !sections[2].isEmpty())
+        return formatNumber(0, sections[2], false);
+    return formatNumber(number, sections.front(), true);
+}
+
+} // namespace tandrel

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace tandrel {
+
+// A value as the screens show it, following the rules of the Basic Format
+// function for the patterns the programs use:
+//   - named formats, in any letter case: "Currency" ($1,234.50, negatives
+//     in parentheses), "Standard" (1,234.50), "Fixed" (1234.50),
+//     "Percent" (12.50%), "General Number" and "Short Date" (m/d/yyyy);
+//   - number patterns: "#" a digit when there is one, "0" a digit or a
+//     zero, "." the decimal point (always shown: "##.#" gives "8." for 8),
+//     "," between digit places groups thousands, "%" multiplies by 100;
+//     anything else, "quoted" text and \x escapes are shown as they are.
+//     Up to four sections split by ";": positive, negative (shown without
+//     its minus sign), zero; an empty section takes the positive one;
+//   - date patterns: d dd ddd dddd, m mm mmm mmmm (minutes after h or
+//     before s), yy yyyy, h hh, n nn, s ss, AM/PM.
+// The value is read as the grid reads numbers ($, commas, parentheses) or,
+// for a date pattern, as a date; a value that does not read as one, an
+// empty value and an empty format give the value unchanged.
+QString FormatValue(const QString& value, const QString& format);
+
+} // namespace tandrel
