@@ -50,6 +50,20 @@ QString TextCollection::Key(int index) const {
     return keys_.at(index - 1);
 }
 
+bool TextCollection::Remove(const QString& key) {
+    const auto found = index_.constFind(CaseKey{key});
+    if (found == index_.constEnd())
+        return false;
+    const int at = *found;
+    items_.removeAt(at);
+    keys_.removeAt(at);
+    index_.clear();
+    for (int i = 0; i < keys_.size(); ++i)
+        if (!keys_.at(i).isEmpty())
+            index_.insert(CaseKey{keys_.at(i)}, i);
+    return true;
+}
+
 void TextCollection::Clear() {
     items_.clear();
     keys_.clear();

@@ -30,6 +30,8 @@ public:
     const QString& Item(const QString& key) const;
     bool Contains(const QString& key) const { return index_.contains(CaseKey{key}); }
     QString Key(int index) const;
+    // Takes out the item of a key; false when no item has it.
+    bool Remove(const QString& key);
     void Clear();
 
     const QStringList& items() const { return items_; }

@@ -4,6 +4,7 @@
 #include "frmAppPermission.h"
 #include "frmMainMDI.h"
 #include "frmNavigator.h"
+#include "frmProgramSettings.h"
 #include "frmUserSetting.h"
 #include "frmSplash.h"
 
@@ -192,6 +193,7 @@ QString StartupWindowName(const QString& majorLocId) {
 void RegisterShellWindows() {
     RegisterUserSettingWindow();
     RegisterPermissionWindow();
+    RegisterProgramSettingsWindow();
 }
 
 void RegisterStartupWindow(const QString& name, std::function<void()> open) { startupWindows()[name] = std::move(open); }

@@ -28,12 +28,20 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 -- Writes a setting, adding the row when it is missing (the equipment list
--- writes its labels this way).
+-- writes its labels this way). The settings steer the whole program (the
+-- security administrator's login, the update file), so only a caller whose
+-- group may use the program settings window writes them; the equipment
+-- screen's own field labels are anyone's to name.
 CREATE PROCEDURE updsetting(settingtype text DEFAULT NULL, settingdesc text DEFAULT NULL, settingvalue text DEFAULT NULL)
 LANGUAGE plpgsql AS $$
 BEGIN
     IF settingtype IS NULL OR settingdesc IS NULL THEN
         RAISE EXCEPTION 'A setting needs a type and a name.' USING ERRCODE = 'TR002';
+    END IF;
+    IF NOT (lower(updsetting.settingtype) = 'equipment screen'
+            AND updsetting.settingdesc ~* '^User Defined \([1-8]\) Label$')
+       AND NOT tr_caller_may('frmProgramSettings') THEN
+        RAISE EXCEPTION 'The current user is not allowed access to this feature.' USING ERRCODE = 'TR005';
     END IF;
     INSERT INTO setting AS s (settingtype, settingdesc, settingvalue, lastupdateuser)
     VALUES (updsetting.settingtype, updsetting.settingdesc, updsetting.settingvalue, session_user)
@@ -41,6 +49,18 @@ BEGIN
         SET settingvalue = excluded.settingvalue,
             lastupdatedate = date_trunc('milliseconds', clock_timestamp()),
             lastupdateuser = session_user;
+END $$;
+
+-- Deletes a setting (its type and name; the value is not compared). Only a
+-- caller whose group may use the program settings window may.
+CREATE PROCEDURE delsetting(settingtype text DEFAULT NULL, settingdesc text DEFAULT NULL, settingvalue text DEFAULT NULL)
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF NOT tr_caller_may('frmProgramSettings') THEN
+        RAISE EXCEPTION 'The current user is not allowed access to this feature.' USING ERRCODE = 'TR005';
+    END IF;
+    DELETE FROM setting s
+     WHERE s.settingtype = delsetting.settingtype::citext AND s.settingdesc = delsetting.settingdesc::citext;
 END $$;
 
 -- The service-request fields of a site (all of them when no field is named).

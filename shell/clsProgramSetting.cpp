@@ -1,0 +1,43 @@
+#include "clsProgramSetting.h"
+
+#include "common/modOdbc.h"
+#include "common/modSql.h"
+
+namespace tandrel {
+
+QString clsProgramSetting::Params() const {
+    return QStringLiteral("@settingtype = ") + SqlLiteral(SettingType) + QStringLiteral(", @settingdesc = ") +
+           SqlLiteral(SettingDesc) + QStringLiteral(", @settingvalue = ") + SqlLiteral(SettingValue);
+}
+
+bool clsProgramSetting::Load(bool) {
+    if (!OdbcExecute(OdbcConnectionInfo, QStringLiteral("exec retsettinglist ") + Params(), true)) {
+        OdbcFreeStatement(OdbcConnectionInfo);
+        return false;
+    }
+    while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow) {
+        SettingType = ResultRow.value(1);
+        SettingDesc = ResultRow.value(2);
+        SettingValue = ResultRow.value(3);
+    }
+    OdbcFreeStatement(OdbcConnectionInfo);
+    loaded_ = true;
+    return true;
+}
+
+bool clsProgramSetting::Save(bool) {
+    if (!loaded_)
+        return false;
+    const bool ran = OdbcExecute(OdbcConnectionInfo, QStringLiteral("exec updsetting ") + Params(), true);
+    OdbcFreeStatement(OdbcConnectionInfo);
+    return ran;
+}
+
+bool clsProgramSetting::Delete(bool) {
+    const bool ran = OdbcExecute(OdbcConnectionInfo, QStringLiteral("exec delsetting ") + Params(), true);
+    OdbcFreeStatement(OdbcConnectionInfo);
+    loaded_ = false;
+    return ran;
+}
+
+} // namespace tandrel

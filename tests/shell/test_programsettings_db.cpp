@@ -1,0 +1,175 @@
+// The program settings window against the real database: searching, the
+// value that alone can change, delete, cancel, the options read again after
+// a change, the script runner kept to the administrator login, and the
+// server's refusal of a setting written by someone the window is not for.
+
+#include "TestDatabase.h"
+#include "TestSupport.h"
+
+#include "common/DataGrid.h"
+#include "common/Globals.h"
+#include "common/PromptService.h"
+#include "common/clsTandrel.h"
+#include "common/modIni.h"
+#include "common/modOdbc.h"
+#include "common/modPaths.h"
+#include "shell/frmProgramSettings.h"
+#include "shell/modTANDREL.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <utility>
+
+using namespace tandrel;
+using tandrel::test::TestDatabase;
+
+namespace {
+
+TestDatabase& db() { return TestDatabase::instance(); }
+PromptService& prompts() { return PromptService::instance(); }
+
+QString value(const char* type, const char* name) {
+    const QStringList rows = db().query(QStringLiteral("SELECT settingvalue FROM setting WHERE settingtype = '%1' AND settingdesc = '%2'")
+                                            .arg(QLatin1String(type), QLatin1String(name)));
+    return rows.isEmpty() ? QStringLiteral("<none>") : rows.first();
+}
+
+class ProgramSettings : public ::testing::Test {
+protected:
+    static QTemporaryDir& folder() {
+        static QTemporaryDir f;
+        return f;
+    }
+    void SetUp() override {
+        db().exec(QStringLiteral(
+            "DELETE FROM setting;"
+            "INSERT INTO setting (settingtype, settingdesc, settingvalue) VALUES ('Option', 'BuildingDisplay', '1'),"
+            " ('Option', 'RiskRating', '0'), ('System', 'MaxRowCount', '100'), ('ZTest', 'Alpha', 'a'),"
+            " ('ZTest', 'Beta', 'b')"));
+        db().useForOdbc();
+        OdbcConnectionInfo.AppGroupID = 1;
+        SetProgramFolder(folder().path());
+        ReadProgramIni();
+        db().useForOdbc();
+        gFacade = std::make_unique<clsTandrel>();
+        gMaxRowCount = 100;
+        prompts().clear();
+        window = std::make_unique<frmProgramSettings>();
+        window->Form_Load();
+    }
+    void TearDown() override { SetProgramFolder({}); }
+
+    void editValue(const QString& text) {
+        QLineEdit* field = window->field("fldValue");
+        field->setText(text);
+        emit field->textEdited(text);
+    }
+    std::unique_ptr<frmProgramSettings> window;
+};
+
+TEST_F(ProgramSettings, SearchListsWhatBeginsWithTheCriteriaAndSaysWhenTheLimitCutsIt) {
+    window->field("fldSelCode")->setText(QStringLiteral(" ZT "));
+    window->Search();
+    ASSERT_EQ(window->list()->rows(), 3);
+    EXPECT_EQ(window->mode(), frmProgramSettings::Shown);
+    EXPECT_EQ(window->field("fldValue")->text(), QStringLiteral("a"));
+    EXPECT_TRUE(window->field("fldType")->isReadOnly());
+    EXPECT_FALSE(window->field("fldValue")->isReadOnly());
+    EXPECT_TRUE(prompts().recorded().isEmpty());
+
+    gMaxRowCount = 2;
+    window->field("fldSelCode")->clear();
+    window->Search();
+    EXPECT_EQ(window->list()->rows(), 3);
+    ASSERT_EQ(prompts().recorded().size(), 1);
+    EXPECT_EQ(prompts().recorded().at(0).text, QStringLiteral("Maximum record count of 2 exceeded.  Please refine your "
+                                                              "search criteria to see additional records"));
+    prompts().clear();
+    window->field("fldSelCode")->setText(QStringLiteral("Nothing"));
+    window->Search();
+    EXPECT_EQ(prompts().recorded().at(0).text, QStringLiteral("No Setting was found which matches the existing criteria."));
+}
+
+TEST_F(ProgramSettings, AChangedValueIsAppliedAndTheOptionsAreReadAgain) {
+    window->field("fldSelCode")->setText(QStringLiteral("System"));
+    window->Search();
+    EXPECT_FALSE(window->button("cmdApply")->isEnabled());
+    editValue(QStringLiteral("5"));
+    EXPECT_TRUE(window->button("cmdApply")->isEnabled());
+    EXPECT_FALSE(window->button("cmdSearch")->isEnabled());
+    window->Apply();
+    EXPECT_EQ(value("System", "MaxRowCount"), QStringLiteral("5"));
+    EXPECT_EQ(gMaxRowCount, 5);
+    EXPECT_FALSE(window->changed());
+}
+
+TEST_F(ProgramSettings, MovingAwayFromAChangeAsksAndCancelRestoresTheStoredValue) {
+    window->field("fldSelCode")->setText(QStringLiteral("ZTest"));
+    window->Search();
+    editValue(QStringLiteral("changed"));
+    prompts().queueAnswer(MsgResult::No);
+    window->list()->setRow(2);
+    EXPECT_EQ(window->list()->row(), 1);
+    EXPECT_EQ(window->field("fldValue")->text(), QStringLiteral("changed"));
+    EXPECT_EQ(prompts().recorded().last().title, QStringLiteral("Save Changes?"));
+    window->Cancel();
+    EXPECT_EQ(window->field("fldValue")->text(), QStringLiteral("a"));
+    EXPECT_FALSE(window->changed());
+    EXPECT_EQ(value("ZTest", "Alpha"), QStringLiteral("a"));
+}
+
+TEST_F(ProgramSettings, DeleteAsksAndTakesTheRowOut) {
+    window->field("fldSelCode")->setText(QStringLiteral("ZTest"));
+    window->Search();
+    prompts().queueAnswer(MsgResult::Yes);
+    window->Delete();
+    EXPECT_EQ(value("ZTest", "Alpha"), QStringLiteral("<none>"));
+    EXPECT_EQ(window->list()->rows(), 2);
+    EXPECT_EQ(window->field("fldDesc")->text(), QStringLiteral("Beta"));
+    prompts().queueAnswer(MsgResult::Yes);
+    window->Delete();
+    EXPECT_EQ(window->list()->rows(), 1);
+    EXPECT_EQ(window->mode(), frmProgramSettings::Nothing);
+    EXPECT_TRUE(window->field("fldValue")->text().isEmpty());
+}
+
+TEST_F(ProgramSettings, OnlyTheAdministratorLoginRunsScripts) {
+    window->RunSqlScript();
+    ASSERT_EQ(prompts().recorded().size(), 1);
+    EXPECT_EQ(prompts().recorded().at(0).text, QStringLiteral("Only the Tandrel administrator login has access to this feature."));
+
+    WriteIni(QStringLiteral("Settings"), QStringLiteral("AdministratorLogin"), db().login().toUpper(), gProgramIni);
+    const QString script = folder().filePath(QStringLiteral("set.sql"));
+    QFile out(script);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("SELECT r_settingvalue FROM retsettinglist('System', 'MaxRowCount');\n");
+    out.close();
+    prompts().clear();
+    prompts().queueInput(script);
+    window->RunSqlScript();
+    ASSERT_EQ(prompts().recorded().size(), 2);
+    EXPECT_TRUE(prompts().recorded().at(1).text.startsWith(QStringLiteral("The script has finished.")))
+        << prompts().recorded().at(1).text.toStdString();
+    WriteIni(QStringLiteral("Settings"), QStringLiteral("AdministratorLogin"), QString(), gProgramIni);
+}
+
+TEST_F(ProgramSettings, TheServerKeepsTheSettingsToThoseWhoMayUseTheWindow) {
+    db().exec(QStringLiteral("INSERT INTO appgroup (groupname) VALUES ('Readers') ON CONFLICT DO NOTHING"));
+    const QString reader = db().createLogin(QStringLiteral("reader%1").arg(::testing::UnitTest::GetInstance()->random_seed()),
+                                            QStringLiteral("Reader-pw1"), false);
+    db().exec(QStringLiteral("INSERT INTO appuser (loginname, appgroupid) SELECT '%1', appgroupid FROM appgroup "
+                             "WHERE groupname = 'Readers'").arg(reader));
+    OdbcConnectionInfo.LoginName = reader;
+    OdbcConnectionInfo.Password = QStringLiteral("Reader-pw1");
+    EXPECT_FALSE(gFacade->updSetting(QStringLiteral("TR"), QStringLiteral("SecurityAdmin"), QStringLiteral("me"), true));
+    EXPECT_EQ(value("TR", "SecurityAdmin"), QStringLiteral("<none>"));
+    EXPECT_TRUE(prompts().recorded().last().text.contains(QStringLiteral("not allowed")));
+    EXPECT_TRUE(gFacade->updSetting(QStringLiteral("Equipment Screen"), QStringLiteral("User Defined (2) Label"),
+                                    QStringLiteral("Room"), true));
+    EXPECT_EQ(value("Equipment Screen", "User Defined (2) Label"), QStringLiteral("Room"));
+}
+
+} // namespace
