@@ -525,7 +525,7 @@ TEST_F(Security, APermissionChangeIsForWhoeverTheGroupAllowsTheWindow) {
             .split(QLatin1Char('|'));
     ASSERT_EQ(row.size(), 2);
     const QString call =
-        QStringLiteral("SELECT * FROM updapppermissionobject(appobjectid => %1, appgroupid => 2, "
+        QStringLiteral("SELECT r_permissionlastupdatedate FROM updapppermissionobject(appobjectid => %1, appgroupid => 2, "
                        "userdescription => 'Users window: Delete', allow => 0, objectupdatedate => %2, "
                        "permissionupdatedate => NULL)")
             .arg(row[0], lit(row[1]));
@@ -841,7 +841,7 @@ TEST_F(Security, APermissionIsStoredOnceWithBothTokensChecked) {
     auto store = [&](const QString& description, int allow, const QString& objToken, const QString& permToken) {
         return admin().run(
             QStringLiteral(
-                "SELECT * FROM updapppermissionobject(appobjectid => %1, appgroupid => %2, userdescription => %3, "
+                "SELECT r_permissionlastupdatedate FROM updapppermissionobject(appobjectid => %1, appgroupid => %2, userdescription => %3, "
                 "allow => %4, objectupdatedate => %5, permissionupdatedate => %6)")
                 .arg(object, technicians, lit(description))
                 .arg(allow)
