@@ -5,6 +5,7 @@
 #include "frmMainMDI.h"
 #include "frmNavigator.h"
 #include "frmProgramSettings.h"
+#include "frmQRTSetting.h"
 #include "frmUserSetting.h"
 #include "frmSplash.h"
 
@@ -194,6 +195,7 @@ void RegisterShellWindows() {
     RegisterUserSettingWindow();
     RegisterPermissionWindow();
     RegisterProgramSettingsWindow();
+    RegisterQRTSettingWindows();
 }
 
 void RegisterStartupWindow(const QString& name, std::function<void()> open) { startupWindows()[name] = std::move(open); }

@@ -31,7 +31,8 @@ $$;
 -- writes its labels this way). The settings steer the whole program (the
 -- security administrator's login, the update file), so only a caller whose
 -- group may use the program settings window writes them; the equipment
--- screen's own field labels are anyone's to name.
+-- screen's own field labels are anyone's to name, and the web reports are
+-- for those who may use their window.
 CREATE PROCEDURE updsetting(settingtype text DEFAULT NULL, settingdesc text DEFAULT NULL, settingvalue text DEFAULT NULL)
 LANGUAGE plpgsql AS $$
 BEGIN
@@ -40,6 +41,7 @@ BEGIN
     END IF;
     IF NOT (lower(updsetting.settingtype) = 'equipment screen'
             AND updsetting.settingdesc ~* '^User Defined \([1-8]\) Label$')
+       AND NOT (lower(updsetting.settingtype) = 'qrtweb' AND tr_caller_may('frmQRTWeb'))
        AND NOT tr_caller_may('frmProgramSettings') THEN
         RAISE EXCEPTION 'The current user is not allowed access to this feature.' USING ERRCODE = 'TR005';
     END IF;

@@ -1,14 +1,14 @@
 -- The windows the main window and the navigator open: each is guarded by its
 -- own name, and the Administrators group may use every one of them.
 SELECT tr_register_permission_objects(
-    ARRAY['frmProgramSettings.cmdSearch', 'frmProgramSettings.cmdDelete', 'frmEquipmentList', 'frmOpenWorkOrdersList', 'frmProcessWorkOrderData', 'frmWorkOrderHistory', 'frmHistory',
+    ARRAY['frmAppGroup.cmdRefresh', 'frmAppUser.cmdRefresh', 'frmProgramSettings.cmdSearch', 'frmProgramSettings.cmdDelete', 'frmEquipmentList', 'frmOpenWorkOrdersList', 'frmProcessWorkOrderData', 'frmWorkOrderHistory', 'frmHistory',
           'frmPM', 'frmPartList', 'frmPartOrderList', 'frmPartShipList', 'frmPartReceiveList',
           'frmMajorLocation', 'frmMinorLoc', 'frmBuilding', 'frmFloor', 'frmRoom', 'frmAsheClass', 'frmAsheGroup',
           'frmFailCode', 'frmClassCodeList', 'frmCostCenterList', 'frmCostCenterGroup', 'frmDepartment',
           'frmEmployee', 'frmManufacturer', 'frmPMInstruction', 'frmPriority', 'frmProblem', 'frmSolution',
           'frmUtilCode', 'frmWorkClass', 'frmVendors', 'frmWorkGroup', 'frmWorkType', 'frmReport', 'frmMyReports',
           'frmUserSetting', 'frmQRTWeb', 'frmSatelliteForms2', 'frmNavigator'],
-    ARRAY['Program settings window: Search', 'Program settings window: Delete', 'Equipment list', 'Open work order list', 'Work activity', 'Completed work order list', 'Work history',
+    ARRAY['Security Groups window: Refresh', 'Users window: Refresh', 'Program settings window: Search', 'Program settings window: Delete', 'Equipment list', 'Open work order list', 'Work activity', 'Completed work order list', 'Work history',
           'PM schedules', 'Parts inventory', 'Part orders', 'Parts shipped', 'Receive parts',
           'Major locations', 'Minor locations', 'Buildings', 'Floors', 'Rooms', 'Risk classes', 'Risk groups',
           'Action codes', 'Class codes', 'Cost centers', 'Cost center groups', 'Departments',
