@@ -1,6 +1,7 @@
 #include "modTANDREL.h"
 
 #include "frmLogon.h"
+#include "frmAppGroup.h"
 #include "frmAppPermission.h"
 #include "frmMainMDI.h"
 #include "frmNavigator.h"
@@ -194,6 +195,7 @@ QString StartupWindowName(const QString& majorLocId) {
 void RegisterShellWindows() {
     RegisterUserSettingWindow();
     RegisterPermissionWindow();
+    RegisterGroupWindow();
     RegisterProgramSettingsWindow();
     RegisterQRTSettingWindows();
 }
