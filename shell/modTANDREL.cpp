@@ -3,6 +3,7 @@
 #include "frmLogon.h"
 #include "frmAppGroup.h"
 #include "frmAppPermission.h"
+#include "frmAppUser.h"
 #include "frmMainMDI.h"
 #include "frmNavigator.h"
 #include "frmProgramSettings.h"
@@ -196,6 +197,7 @@ void RegisterShellWindows() {
     RegisterUserSettingWindow();
     RegisterPermissionWindow();
     RegisterGroupWindow();
+    RegisterUserWindow();
     RegisterProgramSettingsWindow();
     RegisterQRTSettingWindows();
 }
