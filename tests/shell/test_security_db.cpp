@@ -789,7 +789,7 @@ TEST_F(Security, ThePermissionListShowsEveryMatchingObjectWithTheGroupsAnswer) {
         program
             .run(QStringLiteral("SELECT string_agg(r_allow::text, '') FROM retapppermissionlist(1, 'Users window%')"))
             .rows,
-        QStringList{QStringLiteral("1111")});
+        QStringList{QString(5, QLatin1Char('1'))});  // the window and its Apply, Delete, New and Refresh
 }
 
 struct PermissionAsked {
