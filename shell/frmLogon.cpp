@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFormLayout>
@@ -140,11 +139,6 @@ bool frmLogon::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void frmLogon::closeEvent(QCloseEvent* event) {
-    // Closing without a logon ends the program; run() reports it.
-    QDialog::closeEvent(event);
 }
 
 void frmLogon::Exit() {

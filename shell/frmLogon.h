@@ -42,7 +42,6 @@ public:
     static QString UserFolderName(const QString& login);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

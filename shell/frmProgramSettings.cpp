@@ -192,12 +192,12 @@ void frmProgramSettings::Search() {
 
 void frmProgramSettings::RowChanged() {
     const int row = vsfSearchList_->row();
-    if (row < 1 || row == loadedRow_ || busy_)
+    if (row < 1 || row == loadedRow_ || movingRow_)
         return;
     if (changed_ && !askSaveChanges()) {
-        busy_ = true;
+        movingRow_ = true;
         vsfSearchList_->setRow(loadedRow_);
-        busy_ = false;
+        movingRow_ = false;
         return;
     }
     WaitCursor wait;
@@ -240,9 +240,9 @@ bool frmProgramSettings::applyStep() {
         } else {
             const QString key = record_->SettingType + QLatin1Char('\t') + record_->SettingDesc;
             results_.Remove(key);
-            busy_ = true;
+            movingRow_ = true;
             vsfSearchList_->removeItem(loadedRow_);
-            busy_ = false;
+            movingRow_ = false;
             clearDetails();
             changed_ = false;
             loadedRow_ = -1;
@@ -333,17 +333,17 @@ void frmProgramSettings::RunSqlScript() {
 }
 
 void frmProgramSettings::keyPressEvent(QKeyEvent* event) {
-    if (busy_)
+    if (runningKey_)
         return;
-    busy_ = true;
+    runningKey_ = true;
     switch (event->key()) {
     case Qt::Key_F2: if (cmdDelete_->isEnabled()) Delete(); break;
     case Qt::Key_F3: if (cmdApply_->isEnabled()) Apply(); break;
     case Qt::Key_F4: if (cmdCancel_->isEnabled()) Cancel(); break;
     case Qt::Key_F6: if (cmdSearch_->isEnabled()) Search(); break;
-    default: busy_ = false; ChildForm::keyPressEvent(event); return;
+    default: runningKey_ = false; ChildForm::keyPressEvent(event); return;
     }
-    busy_ = false;
+    runningKey_ = false;
     QApplication::processEvents();
 }
 

@@ -57,7 +57,8 @@ private:
     int loadedRow_ = -1;
     Mode mode_ = Nothing;
     bool changed_ = false;
-    bool busy_ = false;
+    bool movingRow_ = false;   // the window itself moves the list's row
+    bool runningKey_ = false;  // a function key's command is running
 
     QLineEdit* fldSelCode_;
     QLineEdit* fldSelDesc_;

@@ -16,7 +16,9 @@
 #include "shell/frmProgramSettings.h"
 #include "shell/modTANDREL.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -91,6 +93,20 @@ TEST_F(ProgramSettings, SearchListsWhatBeginsWithTheCriteriaAndSaysWhenTheLimitC
     window->field("fldSelCode")->setText(QStringLiteral("Nothing"));
     window->Search();
     EXPECT_EQ(prompts().recorded().at(0).text, QStringLiteral("No Setting was found which matches the existing criteria."));
+}
+
+TEST_F(ProgramSettings, TheFunctionKeysRunTheirCommandsAsTheButtonsDo) {
+    window->field("fldSelCode")->setText(QStringLiteral("ZTest"));
+    QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &f6);
+    ASSERT_EQ(window->list()->rows(), 3);
+    EXPECT_EQ(window->mode(), frmProgramSettings::Shown);
+    EXPECT_EQ(window->field("fldDesc")->text(), QStringLiteral("Alpha"));
+    prompts().queueAnswer(MsgResult::Yes);
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &f2);
+    EXPECT_EQ(value("ZTest", "Alpha"), QStringLiteral("<none>"));
+    EXPECT_EQ(window->field("fldDesc")->text(), QStringLiteral("Beta"));  // the next row is loaded
 }
 
 TEST_F(ProgramSettings, AChangedValueIsAppliedAndTheOptionsAreReadAgain) {
