@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "PromptService.h"
 #include "clsLog.h"
+#include "modGeneral.h"
 #include "modIni.h"
 #include "modPermission.h"
 
@@ -44,12 +45,6 @@ void changed() {
     if (host().windowsChanged)
         host().windowsChanged();
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

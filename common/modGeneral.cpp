@@ -264,4 +264,12 @@ bool ShellExecuteOpen(const QString& filePath) {
     return false;
 }
 
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void WaitCursor::release() {
+    if (on_)
+        QApplication::restoreOverrideCursor();
+    on_ = false;
+}
+
 } // namespace tandrel

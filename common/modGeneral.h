@@ -60,4 +60,17 @@ void OpenDocument(const QString& filePath);
 // Opens a document with its associated program; false after an error box.
 bool ShellExecuteOpen(const QString& filePath);
 
+// The hourglass pointer for the length of a step; release() ends it early.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor() { release(); }
+    void release();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool on_ = true;
+};
+
 } // namespace tandrel

@@ -32,14 +32,6 @@ namespace {
 
 enum Column { GroupId = 0, GroupName = 1 };
 
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
 void letEventsRun() { QApplication::processEvents(); }
 
 void showError(const QString& text) { MsgBox(text, MsgButtons::Ok, MsgIcon::Information, kProgramName); }
@@ -145,7 +137,7 @@ void frmAppGroup::setUpGrid() {
 }
 
 void frmAppGroup::Form_Load() {
-    BusyPointer busy;
+    WaitCursor busy;
     tabAppUser_->setCurrentIndex(0);
     setUpGrid();
     changed_ = false;
@@ -188,7 +180,7 @@ void frmAppGroup::LoadSelectedRow(bool forced) {
             vsfGroups_->setRow(previousRow_);
             return;
         }
-        BusyPointer busy;
+        WaitCursor busy;
         mode_ = Loading;
         ClearDetail();
         record_ = newRecord();
@@ -256,11 +248,11 @@ void frmAppGroup::Apply() {
 
 bool frmAppGroup::SaveChanges() {
     if (mode_ == Adding && changed_) {
-        BusyPointer busy;
+        WaitCursor busy;
         return AddRecord();
     }
     if (mode_ == Deleting) {
-        BusyPointer busy;
+        WaitCursor busy;
         return DeleteRecord();
     }
     return true;

@@ -41,23 +41,6 @@ void showError(const QString& text) { MsgBox(text, MsgButtons::Ok, MsgIcon::Info
 
 void letEventsRun() { QCoreApplication::processEvents(); }
 
-// The busy pointer for the length of a step; release() ends it early.
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { release(); }
-    void release() {
-        if (on_)
-            QApplication::restoreOverrideCursor();
-        on_ = false;
-    }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-
-private:
-    bool on_ = true;
-};
-
 void setUpLocationGrid(DataGrid* grid) {
     grid->setRows(0);
     grid->setCols(2);
@@ -202,7 +185,7 @@ std::unique_ptr<clsAppUser> frmAppUser::NewRecord() const {
 }
 
 void frmAppUser::Form_Load() {
-    Hourglass busy;
+    WaitCursor busy;
     tabAppUser_->setCurrentIndex(0);
     vsfUsers_->setRows(0);
     vsfUsers_->setCols(0);
@@ -290,7 +273,7 @@ void frmAppUser::LoadSelectedRow(bool force) {
             settingRow_ = false;
             return;
         }
-        Hourglass busy;
+        WaitCursor busy;
         mode_ = Transient;
         ClearDetail();
         record_ = NewRecord();
@@ -448,7 +431,7 @@ void frmAppUser::Delete() {
                QStringLiteral("Delete Record???"), MsgResult::No) != MsgResult::Yes)
         return;
     mode_ = Deleting;
-    Hourglass busy;
+    WaitCursor busy;
     SaveChanges();
 }
 
@@ -483,15 +466,15 @@ bool frmAppUser::SaveChanges() {
     if (!dirty_ && mode_ != Deleting)
         return true;
     if (mode_ == Shown && dirty_) {
-        Hourglass busy;
+        WaitCursor busy;
         if (!UpdateRecord())
             return false;
     } else if (mode_ == Adding && dirty_) {
-        Hourglass busy;
+        WaitCursor busy;
         if (!AddRecord())
             return false;
     } else if (mode_ == Deleting) {
-        Hourglass busy;
+        WaitCursor busy;
         if (!DeleteRecord())
             return false;
     }
@@ -591,7 +574,7 @@ void frmAppUser::MoveLocation(bool assign) {
     if (!hasCurrentRow(from))
         return;
     const int row = from->row();
-    Hourglass busy;
+    WaitCursor busy;
     clsAppLocation location;
     location.DefaultLocation = 0;
     location.AppUserID = record_->AppUserID;

@@ -31,19 +31,6 @@ namespace tandrel {
 
 namespace {
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore() {
-        if (std::exchange(on_, false))
-            QApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool on_ = true;
-};
-
 // Makes a folder only this user can enter, when it is not there yet.
 void makePrivateFolder(const QString& path) {
     if (QDir(path).exists())

@@ -27,16 +27,6 @@
 
 namespace tandrel {
 
-namespace {
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
-
 PickListDialog::PickListDialog(Spec spec, QWidget* parent) : QDialog(parent), spec_(std::move(spec)) {
     setObjectName(QLatin1String(spec_.window));
     setWindowTitle(QLatin1String(spec_.caption));

@@ -12,6 +12,7 @@
 #include "common/modOdbc.h"
 #include "common/modPaths.h"
 #include "common/modPermission.h"
+#include "common/modGeneral.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -25,12 +26,6 @@
 namespace tandrel {
 
 namespace {
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QLineEdit* makeField(const char* name, QWidget* parent) {
     auto* field = new QLineEdit(parent);

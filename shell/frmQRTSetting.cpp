@@ -11,6 +11,7 @@
 #include "common/modOdbc.h"
 #include "common/modPermission.h"
 #include "common/modSql.h"
+#include "common/modGeneral.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,12 +30,6 @@ namespace {
 enum Column { FieldName = 0, Field = 1, VisibleColumn = 2, RequiredColumn = 3, Label = 4, EditableColumn = 5 };
 constexpr unsigned kCustomizable = 0x00C0FFFF;     // light yellow (red 255, green 255, blue 192)
 constexpr unsigned kNotCustomizable = 0x00FFFFFF;  // white
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QLabel* swatch(unsigned rgb, const QString& caption, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
