@@ -8,8 +8,8 @@
 // Naming one contender runs it alone, in this process (for a profiler).
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 
-#include "DataGrid.h"
-#include "TextCollection.h"
+#include "common/widgets/DataGrid.h"
+#include "common/TextCollection.h"
 
 #include <algorithm>
 #include <cstdio>

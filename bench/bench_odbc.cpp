@@ -7,11 +7,11 @@
 //   bench_odbc DATABASE [CALLS]
 // The server is reached through PGHOST, PGPORT, PGUSER and PGPASSFILE.
 
-#include "Globals.h"
-#include "PromptService.h"
-#include "clsTandrel.h"
-#include "modOdbc.h"
-#include "modPaths.h"
+#include "common/Globals.h"
+#include "common/PromptService.h"
+#include "common/clsTandrel.h"
+#include "common/modOdbc.h"
+#include "common/modPaths.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,17 +1,10 @@
 #include "PromptService.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QInputDialog>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QTextStream>
 
 namespace tandrel {
 
-namespace {
-
-QList<MsgResult> buttonsOf(MsgButtons buttons) {
+QList<MsgResult> ButtonsOf(MsgButtons buttons) {
     switch (buttons) {
     case MsgButtons::Ok: return {MsgResult::Ok};
     case MsgButtons::OkCancel: return {MsgResult::Ok, MsgResult::Cancel};
@@ -23,26 +16,23 @@ QList<MsgResult> buttonsOf(MsgButtons buttons) {
     return {MsgResult::Ok};
 }
 
-QMessageBox::StandardButton standardButton(MsgResult result) {
-    switch (result) {
-    case MsgResult::Ok: return QMessageBox::Ok;
-    case MsgResult::Cancel: return QMessageBox::Cancel;
-    case MsgResult::Yes: return QMessageBox::Yes;
-    case MsgResult::No: return QMessageBox::No;
-    case MsgResult::Retry: return QMessageBox::Retry;
-    case MsgResult::Abort: return QMessageBox::Abort;
-    case MsgResult::Ignore: return QMessageBox::Ignore;
-    }
-    return QMessageBox::Ok;
-}
-
-// Closing a box with the window's close button or Escape gives Cancel where
-// there is one, else the box's last button, as the Windows boxes did.
-MsgResult escapeResult(const QList<MsgResult>& buttons) {
+MsgResult EscapeResult(const QList<MsgResult>& buttons) {
     return buttons.contains(MsgResult::Cancel) ? MsgResult::Cancel : buttons.back();
 }
 
-bool haveGui() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+namespace {
+
+// Notifies the observers for the length of one prompt, however it ends.
+class Prompting {
+public:
+    explicit Prompting(std::function<void(bool)> notify) : notify_(std::move(notify)) { notify_(true); }
+    ~Prompting() { notify_(false); }
+    Prompting(const Prompting&) = delete;
+    Prompting& operator=(const Prompting&) = delete;
+
+private:
+    std::function<void(bool)> notify_;
+};
 
 } // namespace
 
@@ -64,19 +54,22 @@ void PromptService::clear() {
 
 MsgResult PromptService::message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                                  std::optional<MsgResult> defaultButton) {
-    const QList<MsgResult> allowed = buttonsOf(buttons);
+    const QList<MsgResult> allowed = ButtonsOf(buttons);
     MsgResult def = defaultButton.value_or(allowed.front());
     if (!allowed.contains(def))
         def = allowed.front();
 
+    Prompting prompting([this](bool on) { notify(on); });
     MsgResult result = def;
     if (scripted_) {
         if (!answers_.empty()) {
             result = answers_.front();
             answers_.pop_front();
         }
+    } else if (presenter_) {
+        result = presenter_->showMessage(text, buttons, icon, title, def);
     } else {
-        result = showMessage(text, buttons, icon, title, def);
+        QTextStream(stderr) << title << ": " << text << Qt::endl;
     }
     recorded_.append({PromptRecord::Kind::Message, title, text, buttons, icon, false, MsgResultName(result)});
     return result;
@@ -84,6 +77,7 @@ MsgResult PromptService::message(const QString& text, MsgButtons buttons, MsgIco
 
 std::optional<QString> PromptService::input(const QString& prompt, const QString& title, const QString& defaultText,
                                             bool password) {
+    Prompting prompting([this](bool on) { notify(on); });
     std::optional<QString> result = defaultText;
     if (scripted_) {
         if (!inputs_.empty()) {
@@ -91,7 +85,7 @@ std::optional<QString> PromptService::input(const QString& prompt, const QString
             inputs_.pop_front();
         }
     } else {
-        result = showInput(prompt, title, defaultText, password);
+        result = presenter_ ? presenter_->showInput(prompt, title, defaultText, password) : std::nullopt;
     }
     // A password typed into a prompt is never kept in the record.
     const QString recordedAnswer = !result ? QStringLiteral("<cancel>") : password ? QStringLiteral("<hidden>") : *result;
@@ -100,65 +94,39 @@ std::optional<QString> PromptService::input(const QString& prompt, const QString
     return result;
 }
 
-MsgResult PromptService::showMessage(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
-                                     MsgResult defaultButton) {
-    const QList<MsgResult> allowed = buttonsOf(buttons);
-    if (!haveGui()) {
-        QTextStream(stderr) << title << ": " << text << Qt::endl;
-        return defaultButton;
-    }
-    QMessageBox box(parent_);
-    box.setWindowTitle(title);
-    box.setText(text);
-    switch (icon) {
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    }
-    QMessageBox::StandardButtons standard;
-    for (MsgResult b : allowed)
-        standard |= standardButton(b);
-    box.setStandardButtons(standard);
-    box.setDefaultButton(standardButton(defaultButton));
-    box.setEscapeButton(standardButton(escapeResult(allowed)));
-    const int clicked = box.exec();
-    for (MsgResult b : allowed)
-        if (clicked == standardButton(b))
-            return b;
-    return escapeResult(allowed);
-}
-
 std::optional<QString> PromptService::openFile(const QString& title, const QString& filter, const QString& folder) {
+    Prompting prompting([this](bool on) { notify(on); });
     std::optional<QString> result;
     if (scripted_) {
         if (!inputs_.empty()) {
             result = inputs_.front();
             inputs_.pop_front();
         }
-    } else if (haveGui()) {
-        // "SQL Scripts (*.sql)|*.sql" becomes Qt's "SQL Scripts (*.sql)".
-        const QString qtFilter = filter.section(QLatin1Char('|'), 0, 0);
-        const QString chosen = QFileDialog::getOpenFileName(parent_, title, folder, qtFilter);
-        if (!chosen.isEmpty())
-            result = chosen;
+    } else if (presenter_) {
+        result = presenter_->openFile(title, filter, folder);
     }
     recorded_.append({PromptRecord::Kind::OpenFile, title, filter, MsgButtons::OkCancel, MsgIcon::None, false,
                       result ? *result : QStringLiteral("<cancel>")});
     return result;
 }
 
-std::optional<QString> PromptService::showInput(const QString& prompt, const QString& title, const QString& defaultText,
-                                                bool password) {
-    if (!haveGui())
-        return std::nullopt;
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent_, title, prompt, password ? QLineEdit::Password : QLineEdit::Normal,
-                                               defaultText, &ok);
-    if (!ok)
-        return std::nullopt;
-    return text;
+std::function<void()> PromptService::observe(std::function<void(bool prompting)> observer) {
+    const int id = nextObserver_++;
+    observers_.append({id, std::move(observer)});
+    return [this, id] {
+        for (qsizetype i = 0; i < observers_.size(); ++i)
+            if (observers_.at(i).first == id) {
+                observers_.removeAt(i);
+                return;
+            }
+    };
+}
+
+void PromptService::notify(bool prompting) {
+    // An observer may remove itself while it is told.
+    const auto observers = observers_;
+    for (const auto& observer : observers)
+        observer.second(prompting);
 }
 
 MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,

@@ -3,9 +3,8 @@
 #include <QList>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
-
-class QWidget;
 
 namespace tandrel {
 
@@ -27,9 +26,29 @@ struct PromptRecord {
     QString answer;          // the button pressed or the text given, as the prompt returned it
 };
 
+// What shows a prompt to the user: the window layer installs one. Without it
+// a message is written to the standard error and takes its default button,
+// and an input or a file choice counts as cancelled.
+class PromptPresenter {
+public:
+    virtual ~PromptPresenter() = default;
+    virtual MsgResult showMessage(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                                  MsgResult defaultButton) = 0;
+    virtual std::optional<QString> showInput(const QString& prompt, const QString& title, const QString& defaultText,
+                                             bool password) = 0;
+    virtual std::optional<QString> openFile(const QString& title, const QString& filter, const QString& folder) = 0;
+};
+
+// The buttons of a box, in the order they stand; and what closing the box
+// without a button gives: Cancel where there is one, else the last button,
+// as the Windows boxes did.
+QList<MsgResult> ButtonsOf(MsgButtons buttons);
+MsgResult EscapeResult(const QList<MsgResult>& buttons);
+
 // Every message box, question and input prompt of the system goes through this
-// one service. Interactive mode shows Qt dialogs; scripted mode (tests, and the
-// unattended programs) answers from a queue and records every prompt.
+// one service. Interactive mode hands them to the presenter; scripted mode
+// (tests, and the unattended programs) answers from a queue and records every
+// prompt.
 class PromptService {
 public:
     static PromptService& instance();
@@ -47,8 +66,14 @@ public:
     // filter is written "Description (*.ext)|*.ext".
     std::optional<QString> openFile(const QString& title, const QString& filter, const QString& folder);
 
-    // The window that interactive dialogs are shown over (may be null).
-    void setParentWindow(QWidget* parent) { parent_ = parent; }
+    // The presenter of interactive prompts; the service does not own it.
+    void setPresenter(PromptPresenter* presenter) { presenter_ = presenter; }
+
+    // Called with true just before each prompt (scripted ones too) and with
+    // false once it is answered, so that a window which keeps itself in
+    // front (the splash screen) can stand back meanwhile. The result removes
+    // the observer again when called.
+    std::function<void()> observe(std::function<void(bool prompting)> observer);
 
     // Scripting. While scripted, prompts take the next queued answer of their
     // kind (file dialogs take theirs from the input queue), or their default (a message's default button, an input's default
@@ -62,13 +87,12 @@ public:
 
 private:
     PromptService() = default;
-    MsgResult showMessage(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
-                          MsgResult defaultButton);
-    std::optional<QString> showInput(const QString& prompt, const QString& title, const QString& defaultText,
-                                     bool password);
+    void notify(bool prompting);
 
     bool scripted_ = false;
-    QWidget* parent_ = nullptr;
+    PromptPresenter* presenter_ = nullptr;
+    QList<std::pair<int, std::function<void(bool)>>> observers_;
+    int nextObserver_ = 0;
     std::deque<MsgResult> answers_;
     std::deque<std::optional<QString>> inputs_;
     QList<PromptRecord> recorded_;

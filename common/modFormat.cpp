@@ -1,6 +1,5 @@
 #include "modFormat.h"
 
-#include "DataGridModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,106 @@
 #include <vector>
 
 namespace tandrel {
+
+// ---- reading numbers and dates ----
+
+bool ParseGridNumber(QStringView text, double* value) {
+    QStringView t = text.trimmed();
+    bool negative = false;
+    if (t.size() >= 2 && t.front() == u'(' && t.back() == u')') {
+        negative = true;
+        t = t.sliced(1, t.size() - 2).trimmed();
+    }
+    // A sign and a dollar sign may stand before the number in either order,
+    // and a sign after it.
+    bool signSeen = false;
+    bool dollarSeen = false;
+    while (!t.isEmpty()) {
+        const QChar c = t.front();
+        if ((c == u'+' || c == u'-') && !signSeen) {
+            signSeen = true;
+            negative = negative != (c == u'-');
+        } else if (c == u'$' && !dollarSeen) {
+            dollarSeen = true;
+        } else {
+            break;
+        }
+        t = t.sliced(1).trimmed();
+    }
+    if (!signSeen && !t.isEmpty() && (t.back() == u'+' || t.back() == u'-')) {
+        negative = negative != (t.back() == u'-');
+        t = t.chopped(1).trimmed();
+    }
+    if (t.isEmpty())
+        return false;
+
+    QByteArray clean;
+    clean.reserve(t.size() + 1);
+    if (negative)
+        clean += '-';
+    qsizetype i = 0;
+    int digits = 0;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            clean += char(c);
+            ++digits;
+        } else if (c == u',' && digits > 0) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    if (i < t.size() && t[i] == u'.') {
+        clean += '.';
+        for (++i; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i, ++digits)
+            clean += char(t[i].unicode());
+    }
+    if (digits == 0)
+        return false;
+    if (i < t.size() && (t[i] == u'e' || t[i] == u'E' || t[i] == u'd' || t[i] == u'D')) {
+        clean += 'e';
+        ++i;
+        if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+            clean += char(t[i++].unicode());
+        int exponentDigits = 0;
+        for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i, ++exponentDigits)
+            clean += char(t[i].unicode());
+        if (exponentDigits == 0)
+            return false;
+    }
+    if (i != t.size())
+        return false;
+    bool ok = false;
+    const double number = clean.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return false;
+    if (value)
+        *value = number;
+    return true;
+}
+
+QDateTime ParseGridDate(QStringView text) {
+    const QString t = text.trimmed().toString();
+    if (t.isEmpty() || !t.front().isDigit())
+        return {};
+    static const char* const kFormats[] = {
+        "M/d/yyyy",   "M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP",        "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm",
+        "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "M/d/yy",
+    };
+    for (const char* format : kFormats) {
+        const QString pattern = QString::fromLatin1(format);
+        QDateTime when = QDateTime::fromString(t, pattern);
+        if (!when.isValid())
+            continue;
+        // Two-digit years are read as 1930 to 2029.
+        if (pattern.endsWith(QStringLiteral("/yy")) && when.date().year() < 1930)
+            when = when.addYears(100);
+        return when;
+    }
+    return {};
+}
+
 
 namespace {
 

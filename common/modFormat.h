@@ -1,8 +1,19 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <QStringView>
 
 namespace tandrel {
+
+// The number test of the grids, the formats and the stored widths: blanks
+// around, a sign before or after, a dollar sign, thousands commas, a decimal
+// point, an exponent, or a negative number in parentheses.
+bool ParseGridNumber(QStringView text, double* value = nullptr);
+
+// The date (and time) a text stands for: "mm/dd/yyyy" or "yyyy-mm-dd",
+// optionally followed by a time; invalid when it is no date.
+QDateTime ParseGridDate(QStringView text);
 
 // A value as the screens show it, following the rules of the Basic Format
 // function for the patterns the programs use:

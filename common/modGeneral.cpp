@@ -1,24 +1,13 @@
 #include "modGeneral.h"
 
-#include "Globals.h"
 #include "PromptService.h"
 
-#include <QAction>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QIcon>
-#include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMimeDatabase>
-#include <QPlainTextEdit>
 #include <QProcess>
-#include <QScreen>
-#include <QTextEdit>
-#include <QToolBar>
-#include <QWidget>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -27,14 +16,9 @@ namespace tandrel {
 
 namespace {
 
-std::function<void(const QString&)>& windowListChecker() {
-    static std::function<void(const QString&)> checker;
-    return checker;
-}
-
-std::function<QIcon(const QString&)>& toolbarImageSource() {
-    static std::function<QIcon(const QString&)> source;
-    return source;
+std::function<void(bool)>& busyPointer() {
+    static std::function<void(bool)> pointer;
+    return pointer;
 }
 
 // A command taken from the environment may carry its own arguments
@@ -61,7 +45,8 @@ bool hasDefaultApplication(const QString& filePath) {
         QProcess process;
         process.setProcessChannelMode(QProcess::SeparateChannels);
         process.setStandardInputFile(QProcess::nullDevice());
-        process.start(query.front(), query.mid(1) + QStringList{QStringLiteral("query"), QStringLiteral("default"), name});
+        process.start(query.front(),
+                      query.mid(1) + QStringList{QStringLiteral("query"), QStringLiteral("default"), name});
         // The query only reads a few small files; a hanging one must not
         // freeze the program, and counts as no answer.
         if (!process.waitForFinished(10000)) {
@@ -77,18 +62,18 @@ bool hasDefaultApplication(const QString& filePath) {
 }
 
 // The restored pointer must not depend on how the opening ended.
-class BusyCursor {
+class BusyPointer {
 public:
-    BusyCursor() {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QCoreApplication::processEvents();
+    BusyPointer() {
+        if (const auto& pointer = busyPointer())
+            pointer(true);
     }
-    ~BusyCursor() {
-        QApplication::restoreOverrideCursor();
-        QCoreApplication::processEvents();
+    ~BusyPointer() {
+        if (const auto& pointer = busyPointer())
+            pointer(false);
     }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
 // Trailing separators name the same folder ("/a/b/" is the folder b), so
@@ -102,87 +87,7 @@ QString withoutTrailingSeparators(const QString& path) {
 
 } // namespace
 
-// ---- Window procedures ----
-
-void SetWindowListChecker(std::function<void(const QString& caption)> checker) {
-    windowListChecker() = std::move(checker);
-}
-
-void ActivateWindowTab(const QString& caption) {
-    gWindowListUpdating = true;
-    try {
-        if (const auto& checker = windowListChecker())
-            checker(caption);
-    } catch (...) {
-        // A window without an entry, or a menu bar already gone while the
-        // program closes, must not stop the window from activating.
-    }
-    gWindowListUpdating = false;
-}
-
-void CenterForm(QWidget* window) {
-    if (!window)
-        return;
-    QScreen* screen = window->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QSize size = window->frameGeometry().size();
-    window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
-}
-
-bool ConfirmExit() {
-    // Set before asking: the close request that follows a Yes must already
-    // see that the program is being left; a No is undone by the caller.
-    gExiting = true;
-    return MsgBox(QStringLiteral("Do you wish to exit this program?"), MsgButtons::YesNo, MsgIcon::None,
-                  QStringLiteral("Exit program?"), MsgResult::No) == MsgResult::Yes;
-}
-
-void SelectAllText(QWidget* control) {
-    if (auto* line = qobject_cast<QLineEdit*>(control))
-        line->selectAll();
-    else if (auto* text = qobject_cast<QTextEdit*>(control))
-        text->selectAll();
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
-        plain->selectAll();
-}
-
-bool IsFormLoaded(const QString& windowName) {
-    // Unnamed widgets abound in Qt; no window is ever looked up without a name.
-    if (windowName.isEmpty())
-        return false;
-    const QList<QWidget*> widgets = QApplication::allWidgets();
-    for (QWidget* widget : widgets) {
-        const auto* frame = qobject_cast<QMdiSubWindow*>(widget->parentWidget());
-        const bool isLoadedWindow = widget->isWindow() || (frame && frame->widget() == widget);
-        if (isLoadedWindow && widget->objectName().compare(windowName, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
-void SetToolbarImageSource(std::function<QIcon(const QString& key)> source) {
-    toolbarImageSource() = std::move(source);
-}
-
-void AttachToolbarImages(QToolBar* toolbar) {
-    const auto& source = toolbarImageSource();
-    if (!toolbar || !source)
-        return;
-    const QList<QAction*> actions = toolbar->actions();
-    for (QAction* action : actions) {
-        if (action->isSeparator())
-            continue;
-        try {
-            action->setIcon(source(action->property("key").toString()));
-        } catch (...) {
-            // A failing image source must not leave the rest of the toolbar bare.
-        }
-    }
-}
+void SetBusyPointer(std::function<void(bool busy)> pointer) { busyPointer() = std::move(pointer); }
 
 // ---- File and process procedures ----
 
@@ -238,7 +143,7 @@ int ShellAndWait(const QString& commandLine) {
 }
 
 void OpenDocument(const QString& filePath) {
-    BusyCursor busy;
+    BusyPointer busy;
     ShellExecuteOpen(filePath);
 }
 
@@ -246,7 +151,8 @@ bool ShellExecuteOpen(const QString& filePath) {
     const QFileInfo file(filePath);
     QString error;
     if (!file.exists())
-        error = QFileInfo(file.absolutePath()).isDir() ? QStringLiteral("File not found") : QStringLiteral("Path not found");
+        error = QFileInfo(file.absolutePath()).isDir() ? QStringLiteral("File not found")
+                                                       : QStringLiteral("Path not found");
     else if (!file.isReadable())
         error = QStringLiteral("Access denied");
     else if (!hasDefaultApplication(file.absoluteFilePath()))
@@ -262,14 +168,6 @@ bool ShellExecuteOpen(const QString& filePath) {
     }
     MsgBox(error, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Error Opening File"));
     return false;
-}
-
-WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-
-void WaitCursor::release() {
-    if (on_)
-        QApplication::restoreOverrideCursor();
-    on_ = false;
 }
 
 } // namespace tandrel

@@ -3,8 +3,8 @@
 #include "clsAppGroup.h"
 #include "modTANDREL.h"
 
-#include "common/CodeCombo.h"
-#include "common/DataGrid.h"
+#include "common/widgets/CodeCombo.h"
+#include "common/widgets/DataGrid.h"
 #include "common/PromptService.h"
 #include "common/TandrelError.h"
 #include "common/modPermission.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/clsAppPermission.h"
-#include "common/modForms.h"
+#include "common/widgets/modForms.h"
 
 #include <memory>
 

@@ -4,13 +4,14 @@
 #include "frmChangePassword.h"
 #include "modTANDREL.h"
 
-#include "common/CodeCombo.h"
-#include "common/DataGrid.h"
+#include "common/widgets/CodeCombo.h"
+#include "common/widgets/DataGrid.h"
 #include "common/Globals.h"
 #include "common/PromptService.h"
 #include "common/TandrelError.h"
 #include "common/clsTandrel.h"
 #include "common/modGeneral.h"
+#include "common/widgets/modWindows.h"
 #include "common/modPermission.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "clsAppUser.h"
 
-#include "common/modForms.h"
+#include "common/widgets/modForms.h"
 
 #include <memory>
 

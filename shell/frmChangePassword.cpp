@@ -4,6 +4,7 @@
 
 #include "common/PromptService.h"
 #include "common/modGeneral.h"
+#include "common/widgets/modWindows.h"
 
 #include <QEvent>
 #include <QGridLayout>

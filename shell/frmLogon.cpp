@@ -11,6 +11,7 @@
 #include "common/PromptService.h"
 #include "common/WinSock.h"
 #include "common/modGeneral.h"
+#include "common/widgets/modWindows.h"
 #include "common/modIni.h"
 #include "common/modOdbc.h"
 #include "common/modPaths.h"

@@ -1,6 +1,6 @@
 #include "frmMainMDI.h"
 
-#include "ImageLists.h"
+#include "common/widgets/ImageLists.h"
 #include "frmLogon.h"
 #include "frmNavigator.h"
 #include "frmSetLoc.h"
@@ -12,8 +12,9 @@
 #include "common/TandrelError.h"
 #include "common/clsLog.h"
 #include "common/clsTandrel.h"
-#include "common/modForms.h"
+#include "common/widgets/modForms.h"
 #include "common/modGeneral.h"
+#include "common/widgets/modWindows.h"
 #include "common/modOdbc.h"
 #include "common/modPaths.h"
 #include "common/modPermission.h"

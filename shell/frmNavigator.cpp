@@ -1,13 +1,14 @@
 #include "frmNavigator.h"
 
 #include "frmMainMDI.h"
-#include "ImageLists.h"
+#include "common/widgets/ImageLists.h"
 #include "modTANDREL.h"
 
 #include "common/clsTandrel.h"
 #include "common/Globals.h"
-#include "common/modForms.h"
+#include "common/widgets/modForms.h"
 #include "common/modGeneral.h"
+#include "common/widgets/modWindows.h"
 #include "common/modIni.h"
 #include "common/PromptService.h"
 #include "common/TandrelError.h"

@@ -4,7 +4,7 @@
 #include "modScriptRunner.h"
 #include "modTANDREL.h"
 
-#include "common/DataGrid.h"
+#include "common/widgets/DataGrid.h"
 #include "common/Globals.h"
 #include "common/PromptService.h"
 #include "common/clsTandrel.h"
@@ -13,6 +13,7 @@
 #include "common/modPaths.h"
 #include "common/modPermission.h"
 #include "common/modGeneral.h"
+#include "common/widgets/modWindows.h"
 
 #include <QApplication>
 #include <QFormLayout>

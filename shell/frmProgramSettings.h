@@ -3,7 +3,7 @@
 #include "clsProgramSetting.h"
 
 #include "common/TextCollection.h"
-#include "common/modForms.h"
+#include "common/widgets/modForms.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "clsQRTSetting.h"
 #include "modTANDREL.h"
 
-#include "common/DataGrid.h"
+#include "common/widgets/DataGrid.h"
 #include "common/Globals.h"
 #include "common/PromptService.h"
 #include "common/clsTandrel.h"
@@ -12,6 +12,7 @@
 #include "common/modPermission.h"
 #include "common/modSql.h"
 #include "common/modGeneral.h"
+#include "common/widgets/modWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 
 #include "common/Globals.h"
 #include "common/PromptService.h"
-#include "common/VirtualList.h"
+#include "common/widgets/VirtualList.h"
 #include "common/clsTandrel.h"
 
 #include <QApplication>

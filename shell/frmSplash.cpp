@@ -3,6 +3,7 @@
 #include "modTANDREL.h"
 
 #include "common/modGeneral.h"
+#include "common/widgets/modWindows.h"
 
 #include <QApplication>
 #include <QEvent>

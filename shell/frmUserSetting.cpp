@@ -4,6 +4,7 @@
 
 #include "common/Globals.h"
 #include "common/modGeneral.h"
+#include "common/widgets/modWindows.h"
 #include "common/modIni.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/modForms.h"
+#include "common/widgets/modForms.h"
 
 class QCheckBox;
 class QGroupBox;

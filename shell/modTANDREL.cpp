@@ -17,6 +17,7 @@
 #include "common/clsLog.h"
 #include "common/clsTandrel.h"
 #include "common/modGeneral.h"
+#include "common/widgets/modWindows.h"
 #include "common/modIni.h"
 #include "common/modOdbc.h"
 #include "common/modPaths.h"

@@ -1,4 +1,4 @@
-#include "CallText.h"
+#include "common/CallText.h"
 
 #include "TestSupport.h"
 

@@ -1,10 +1,10 @@
 // The second connection class against the real database: typed result sets
 // that outlive their connection, binary values and output parameters.
 
-#include "TandrelError.h"
+#include "common/TandrelError.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "clsDatabase.h"
+#include "common/clsDatabase.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // The data-access facade against the real database: the call text of every
 // list, how rows become items and keys, the row limit, and the settings.
 
-#include "Globals.h"
-#include "PromptService.h"
-#include "TandrelError.h"
+#include "common/Globals.h"
+#include "common/PromptService.h"
+#include "common/TandrelError.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "clsTandrel.h"
-#include "modOdbc.h"
-#include "modPaths.h"
+#include "common/clsTandrel.h"
+#include "common/modOdbc.h"
+#include "common/modPaths.h"
 
 #include <QFile>
 #include <functional>

@@ -1,14 +1,14 @@
 // The facade's chosen-column lists, detail lists, array getters and work
 // operations: their call texts, and what they make of the rows.
 
-#include "Globals.h"
-#include "PromptService.h"
-#include "TandrelError.h"
+#include "common/Globals.h"
+#include "common/PromptService.h"
+#include "common/TandrelError.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "clsTandrel.h"
-#include "modOdbc.h"
-#include "modPaths.h"
+#include "common/clsTandrel.h"
+#include "common/modOdbc.h"
+#include "common/modPaths.h"
 
 #include <QFile>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "modFormat.h"
+#include "common/modFormat.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

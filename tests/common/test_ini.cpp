@@ -1,4 +1,4 @@
-#include "modIni.h"
+#include "common/modIni.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "clsLog.h"
+#include "common/clsLog.h"
 
-#include "CallText.h"
-#include "modPaths.h"
+#include "common/CallText.h"
+#include "common/modPaths.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,12 +1,12 @@
 // The statement wrapper against the real database, through unixODBC and the
 // PostgreSQL driver.
 
-#include "Globals.h"
-#include "PromptService.h"
+#include "common/Globals.h"
+#include "common/PromptService.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "modOdbc.h"
-#include "modPaths.h"
+#include "common/modOdbc.h"
+#include "common/modPaths.h"
 
 #include <QFile>
 #include <utility>

@@ -2,13 +2,13 @@
 // security administrator's password is had: from the logon, from memory, or
 // from the person at the keyboard.
 
-#include "PasswordHash.h"
-#include "PromptService.h"
-#include "TandrelError.h"
+#include "common/PasswordHash.h"
+#include "common/PromptService.h"
+#include "common/TandrelError.h"
 #include "TestSupport.h"
-#include "modOdbc.h"
-#include "modPermission.h"
-#include "modPrivileged.h"
+#include "common/modOdbc.h"
+#include "common/modPermission.h"
+#include "common/modPrivileged.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "WinSock.h"
+#include "common/WinSock.h"
 
-#include "TandrelError.h"
+#include "common/TandrelError.h"
 
 #include <QDir>
 #include <QString>

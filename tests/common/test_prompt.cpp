@@ -1,4 +1,4 @@
-#include "PromptService.h"
+#include "common/PromptService.h"
 
 #include <gtest/gtest.h>
 

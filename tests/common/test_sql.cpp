@@ -1,4 +1,4 @@
-#include "modSql.h"
+#include "common/modSql.h"
 
 #include "TestSupport.h"
 

@@ -5,8 +5,8 @@
 
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "modOdbc.h"
-#include "modSql.h"
+#include "common/modOdbc.h"
+#include "common/modSql.h"
 
 #include <QString>
 #include <QStringList>

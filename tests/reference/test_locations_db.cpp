@@ -2,11 +2,11 @@
 // their search rules, their site scoping, the columns each caller reads, and
 // the keys that keep codes unique without regard to letter case.
 
-#include "Globals.h"
+#include "common/Globals.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "clsTandrel.h"
-#include "modOdbc.h"
+#include "common/clsTandrel.h"
+#include "common/modOdbc.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "modOdbc.h"
+#include "common/modOdbc.h"
 
 #include <QString>
 #include <QStringList>

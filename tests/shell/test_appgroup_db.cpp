@@ -6,8 +6,8 @@
 #include "TestDatabase.h"
 #include "TestSupport.h"
 
-#include "common/CodeCombo.h"
-#include "common/DataGrid.h"
+#include "common/widgets/CodeCombo.h"
+#include "common/widgets/DataGrid.h"
 #include "common/Globals.h"
 #include "common/PromptService.h"
 #include "common/clsTandrel.h"

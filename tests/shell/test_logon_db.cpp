@@ -9,7 +9,7 @@
 #include "common/Globals.h"
 #include "common/PasswordHash.h"
 #include "common/PromptService.h"
-#include "common/VirtualList.h"
+#include "common/widgets/VirtualList.h"
 #include "common/clsTandrel.h"
 #include "common/modIni.h"
 #include "common/modOdbc.h"

@@ -8,9 +8,9 @@
 
 #include "common/Globals.h"
 #include "common/PromptService.h"
-#include "common/VirtualList.h"
+#include "common/widgets/VirtualList.h"
 #include "common/clsTandrel.h"
-#include "common/modForms.h"
+#include "common/widgets/modForms.h"
 #include "common/modIni.h"
 #include "common/modOdbc.h"
 #include "common/modPaths.h"

@@ -8,14 +8,14 @@
 
 #include "common/clsTandrel.h"
 #include "common/Globals.h"
-#include "common/modForms.h"
+#include "common/widgets/modForms.h"
 #include "common/modIni.h"
 #include "common/modOdbc.h"
 #include "common/PromptService.h"
 #include "shell/frmMainMDI.h"
 #include "shell/frmNavigator.h"
 #include "shell/frmUserSetting.h"
-#include "shell/ImageLists.h"
+#include "common/widgets/ImageLists.h"
 #include "shell/modTANDREL.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "TestDatabase.h"
 #include "TestSupport.h"
 
-#include "common/DataGrid.h"
+#include "common/widgets/DataGrid.h"
 #include "common/Globals.h"
 #include "common/PromptService.h"
 #include "common/clsTandrel.h"

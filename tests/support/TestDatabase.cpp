@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 
-#include "Globals.h"
-#include "modOdbc.h"
+#include "common/Globals.h"
+#include "common/modOdbc.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,16 +1,19 @@
-// The main of every test program: an offscreen application, scripted prompts,
-// private program, machine and home folders, and, for the programs that need
-// one, a fresh database.
+// The main of every test program: an application (a widget application,
+// offscreen, for the programs that show windows; else a plain one), scripted
+// prompts, private program, machine and home folders, and, for the programs
+// that need one, a fresh database.
 
-#include "PromptService.h"
+#include "common/PromptService.h"
 #include "TestDatabase.h"
-#include "modPaths.h"
+#include "common/modPaths.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 extern "C" __attribute__((weak)) const int tandrel_test_needs_database;
+extern "C" __attribute__((weak)) QCoreApplication* tandrel_test_make_application(int& argc, char** argv);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
@@ -22,7 +25,8 @@ int main(int argc, char** argv) {
     qputenv("TANDREL_PROGRAM_FOLDER", (scratch.path() + QStringLiteral("/program")).toUtf8());
     qunsetenv("TANDREL_MACHINE_FOLDER");
 
-    QApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app(tandrel_test_make_application ? tandrel_test_make_application(argc, argv)
+                                                                         : new QCoreApplication(argc, argv));
     ::testing::InitGoogleTest(&argc, argv);
     tandrel::PromptService::instance().setScripted(true);
 

@@ -1,10 +1,10 @@
 // Work history, its parts and the weekly labour grids, read and written with
 // the call texts the program sends, through the program's statement wrapper.
 
-#include "PromptService.h"
+#include "common/PromptService.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "modOdbc.h"
+#include "common/modOdbc.h"
 
 #include <QList>
 #include <QString>

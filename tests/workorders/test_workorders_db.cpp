@@ -3,12 +3,12 @@
 // (through the facade, so with its own call texts), the parts-used lists,
 // the work order count, and the work operations of the desktop.
 
-#include "Globals.h"
-#include "PromptService.h"
+#include "common/Globals.h"
+#include "common/PromptService.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "clsTandrel.h"
-#include "modOdbc.h"
+#include "common/clsTandrel.h"
+#include "common/modOdbc.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "modGrid.h"
 
 #include "DataGrid.h"
-#include "Globals.h"
-#include "modIni.h"
-#include "TandrelError.h"
+#include "common/Globals.h"
+#include "common/modIni.h"
+#include "common/TandrelError.h"
 
 #include <cmath>
 #include <limits>

@@ -1,11 +1,11 @@
-#include "DataGrid.h"
-#include "Globals.h"
-#include "modGrid.h"
-#include "modIni.h"
-#include "PromptService.h"
-#include "TandrelError.h"
+#include "common/widgets/DataGrid.h"
+#include "common/Globals.h"
+#include "common/widgets/modGrid.h"
+#include "common/modIni.h"
+#include "common/PromptService.h"
+#include "common/TandrelError.h"
 #include "TestSupport.h"
-#include "TextCollection.h"
+#include "common/TextCollection.h"
 
 #include <gtest/gtest.h>
 #include <QAction>

@@ -5,13 +5,13 @@
 #include "TestDatabase.h"
 #include "TestSupport.h"
 
-#include "common/CodeCombo.h"
-#include "common/DataGrid.h"
+#include "common/widgets/CodeCombo.h"
+#include "common/widgets/DataGrid.h"
 #include "common/Globals.h"
 #include "common/PromptService.h"
 #include "common/clsTandrel.h"
 #include "common/modIni.h"
-#include "shell/frmPickList.h"
+#include "common/widgets/frmPickList.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>

@@ -1,11 +1,9 @@
 #include "FieldChooser.h"
 
-#include "frmMainMDI.h"
 #include "modListLayout.h"
-#include "modTANDREL.h"
 
 #include "common/clsTandrel.h"
-#include "common/DataGrid.h"
+#include "DataGrid.h"
 #include "common/PromptService.h"
 #include "common/TandrelError.h"
 #include "common/TextCollection.h"
@@ -118,8 +116,6 @@ void FieldChooser::SetUpGrid(DataGrid* grid, const QString& format) {
 }
 
 bool FieldChooser::Run(int screen) {
-    if (frmMainMDI::exists())
-        setWindowIcon(frmMainMDI::instance()->windowIcon());
     section_ = ListScreenSection(screen);
     confirmed_ = false;
 
@@ -132,7 +128,7 @@ bool FieldChooser::Run(int screen) {
     try {
         LoadSelected();
     } catch (const std::exception& error) {
-        MsgBox(describe(error), MsgButtons::Ok, MsgIcon::Information, kProductName);
+        MsgBox(describe(error), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
     }
     FitColumns(flxTarget_);
 
@@ -151,7 +147,7 @@ void FieldChooser::FillSource(const QString& table) {
             AppendRow(flxSource_, {item.left(tab), tab < 0 ? QString() : item.mid(tab + 1)});
         }
     } catch (const std::exception& error) {
-        MsgBox(describe(error), MsgButtons::Ok, MsgIcon::Information, kProductName);
+        MsgBox(describe(error), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
     }
 }
 

@@ -8,14 +8,14 @@
 #include "TestSupport.h"
 
 #include "common/clsTandrel.h"
-#include "common/DataGrid.h"
+#include "common/widgets/DataGrid.h"
 #include "common/Globals.h"
 #include "common/modIni.h"
 #include "common/PromptService.h"
 #include "common/TextCollection.h"
-#include "shell/frmColumns.h"
-#include "shell/frmSort.h"
-#include "shell/modListLayout.h"
+#include "common/widgets/frmColumns.h"
+#include "common/widgets/frmSort.h"
+#include "common/widgets/modListLayout.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,11 +1,12 @@
 #include "modForms.h"
 
-#include "Globals.h"
-#include "PromptService.h"
-#include "clsLog.h"
-#include "modGeneral.h"
-#include "modIni.h"
-#include "modPermission.h"
+#include "common/Globals.h"
+#include "common/PromptService.h"
+#include "common/clsLog.h"
+#include "common/modGeneral.h"
+#include "modWindows.h"
+#include "common/modIni.h"
+#include "common/modPermission.h"
 
 #include <QApplication>
 #include <QCloseEvent>

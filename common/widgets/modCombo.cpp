@@ -1,7 +1,7 @@
 #include "modCombo.h"
 
 #include "CodeCombo.h"
-#include "clsTandrel.h"
+#include "common/clsTandrel.h"
 
 namespace tandrel {
 

@@ -1,10 +1,10 @@
 // The code combo and the procedures that fill, read and choose its rows,
 // without a database: the lists come from fixtures.
 
-#include "CodeCombo.h"
+#include "common/widgets/CodeCombo.h"
 #include "TestSupport.h"
-#include "TextCollection.h"
-#include "modCombo.h"
+#include "common/TextCollection.h"
+#include "common/widgets/modCombo.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,9 +1,10 @@
 #include "modGridExport.h"
 
 #include "DataGrid.h"
-#include "modGeneral.h"
-#include "PromptService.h"
-#include "TandrelError.h"
+#include "common/modGeneral.h"
+#include "modWindows.h"
+#include "common/PromptService.h"
+#include "common/TandrelError.h"
 
 #include <memory>
 #include <QApplication>

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include "common/modFormat.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QDateTime>
@@ -35,15 +37,6 @@ constexpr OleColor RgbColor(int red, int green, int blue) {
 }
 // The colour to paint; invalid for kDefaultColor (the caller's own default).
 QColor OleColorToQColor(OleColor color, const QPalette& palette);
-
-// The number test of the grid and of the stored widths: blanks around, a
-// sign before or after, a dollar sign, thousands commas, a decimal point, an
-// exponent, or a negative number in parentheses.
-bool ParseGridNumber(QStringView text, double* value = nullptr);
-
-// The date (and time) a cell's text stands for: "mm/dd/yyyy" or
-// "yyyy-mm-dd", optionally followed by a time; invalid when it is no date.
-QDateTime ParseGridDate(QStringView text);
 
 // A check-box cell is ticked when its text is a number other than 0 or
 // "True" in any letter case.

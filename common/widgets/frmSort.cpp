@@ -2,7 +2,7 @@
 
 #include "modListLayout.h"
 
-#include "common/DataGrid.h"
+#include "DataGrid.h"
 #include "common/Globals.h"
 #include "common/modIni.h"
 

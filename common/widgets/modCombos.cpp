@@ -1,11 +1,10 @@
 #include "modCombos.h"
 
-#include "common/CodeCombo.h"
+#include "CodeCombo.h"
 #include "common/Globals.h"
 #include "common/PromptService.h"
 #include "common/TandrelError.h"
 #include "common/clsTandrel.h"
-#include "modTANDREL.h"
 
 #include <array>
 #include <exception>
@@ -54,10 +53,10 @@ std::optional<clsTandrel::TextArray> readLookup(const QString& name) {
         if (!gFacade->getLookupInfo(rows, name, gMajorLocID, kLookupForm, QString(), true, true))
             return clsTandrel::TextArray{};
     } catch (const TandrelError& error) {
-        MsgBox(error.description(), MsgButtons::Ok, MsgIcon::Information, kProductName);
+        MsgBox(error.description(), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
         return std::nullopt;
     } catch (const std::exception& error) {
-        MsgBox(QString::fromLocal8Bit(error.what()), MsgButtons::Ok, MsgIcon::Information, kProductName);
+        MsgBox(QString::fromLocal8Bit(error.what()), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
         return std::nullopt;
     }
     return rows;

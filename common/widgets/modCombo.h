@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextCollection.h"
+#include "common/TextCollection.h"
 
 #include <QString>
 #include <cstdint>

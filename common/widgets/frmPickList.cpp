@@ -2,15 +2,15 @@
 
 #include "ImageLists.h"
 #include "modCombos.h"
-#include "modTANDREL.h"
 
-#include "common/CodeCombo.h"
-#include "common/DataGrid.h"
+#include "CodeCombo.h"
+#include "DataGrid.h"
 #include "common/Globals.h"
 #include "common/PromptService.h"
 #include "common/TextCollection.h"
 #include "common/clsTandrel.h"
 #include "common/modGeneral.h"
+#include "modWindows.h"
 #include "common/modIni.h"
 
 #include <QApplication>
@@ -201,7 +201,7 @@ QString PickListDialog::pick() {
             Search();
         exec();
     } catch (const std::exception& e) {
-        MsgBox(QString::fromLocal8Bit(e.what()), MsgButtons::Ok, MsgIcon::Information, kProductName);
+        MsgBox(QString::fromLocal8Bit(e.what()), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
         result_.clear();
         if (isVisible())
             done(QDialog::Rejected);
@@ -222,7 +222,7 @@ void PickListDialog::Search() {
         if (!spec_.widthSection)
             fitWidths(0);
     } catch (const std::exception& e) {
-        MsgBox(QString::fromLocal8Bit(e.what()), MsgButtons::Ok, MsgIcon::Information, kProductName);
+        MsgBox(QString::fromLocal8Bit(e.what()), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
     }
     updateSelect();
 }

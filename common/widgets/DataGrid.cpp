@@ -1,7 +1,7 @@
 #include "DataGrid.h"
 
-#include "modFormat.h"
-#include "TextCollection.h"
+#include "common/modFormat.h"
+#include "common/TextCollection.h"
 
 #include <algorithm>
 #include <cmath>

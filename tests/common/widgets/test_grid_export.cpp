@@ -1,7 +1,7 @@
-#include "DataGrid.h"
-#include "modGridExport.h"
-#include "PromptService.h"
-#include "TandrelError.h"
+#include "common/widgets/DataGrid.h"
+#include "common/widgets/modGridExport.h"
+#include "common/PromptService.h"
+#include "common/TandrelError.h"
 #include "TestSupport.h"
 
 #include <cstdio>

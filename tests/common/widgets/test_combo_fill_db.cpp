@@ -3,16 +3,16 @@
 // chosen code kept over a refill), and the lookup fillers of the twenty
 // lookup types, single and in pairs.
 
-#include "CodeCombo.h"
-#include "Globals.h"
-#include "PromptService.h"
-#include "TandrelError.h"
+#include "common/widgets/CodeCombo.h"
+#include "common/Globals.h"
+#include "common/PromptService.h"
+#include "common/TandrelError.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "clsTandrel.h"
-#include "modCombo.h"
-#include "modPaths.h"
-#include "shell/modCombos.h"
+#include "common/clsTandrel.h"
+#include "common/widgets/modCombo.h"
+#include "common/modPaths.h"
+#include "common/widgets/modCombos.h"
 
 #include <QFile>
 #include <functional>

@@ -1,0 +1,123 @@
+#include "modWindows.h"
+
+#include "common/Globals.h"
+#include "common/PromptService.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QWidget>
+
+namespace tandrel {
+
+namespace {
+
+std::function<void(const QString&)>& windowListChecker() {
+    static std::function<void(const QString&)> checker;
+    return checker;
+}
+
+std::function<QIcon(const QString&)>& toolbarImageSource() {
+    static std::function<QIcon(const QString&)> source;
+    return source;
+}
+
+} // namespace
+
+// ---- Window procedures ----
+
+void SetWindowListChecker(std::function<void(const QString& caption)> checker) {
+    windowListChecker() = std::move(checker);
+}
+
+void ActivateWindowTab(const QString& caption) {
+    gWindowListUpdating = true;
+    try {
+        if (const auto& checker = windowListChecker())
+            checker(caption);
+    } catch (...) {
+        // A window without an entry, or a menu bar already gone while the
+        // program closes, must not stop the window from activating.
+    }
+    gWindowListUpdating = false;
+}
+
+void CenterForm(QWidget* window) {
+    if (!window)
+        return;
+    QScreen* screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize size = window->frameGeometry().size();
+    window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
+bool ConfirmExit() {
+    // Set before asking: the close request that follows a Yes must already
+    // see that the program is being left; a No is undone by the caller.
+    gExiting = true;
+    return MsgBox(QStringLiteral("Do you wish to exit this program?"), MsgButtons::YesNo, MsgIcon::None,
+                  QStringLiteral("Exit program?"), MsgResult::No) == MsgResult::Yes;
+}
+
+void SelectAllText(QWidget* control) {
+    if (auto* line = qobject_cast<QLineEdit*>(control))
+        line->selectAll();
+    else if (auto* text = qobject_cast<QTextEdit*>(control))
+        text->selectAll();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+        plain->selectAll();
+}
+
+bool IsFormLoaded(const QString& windowName) {
+    // Unnamed widgets abound in Qt; no window is ever looked up without a name.
+    if (windowName.isEmpty())
+        return false;
+    const QList<QWidget*> widgets = QApplication::allWidgets();
+    for (QWidget* widget : widgets) {
+        const auto* frame = qobject_cast<QMdiSubWindow*>(widget->parentWidget());
+        const bool isLoadedWindow = widget->isWindow() || (frame && frame->widget() == widget);
+        if (isLoadedWindow && widget->objectName().compare(windowName, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void SetToolbarImageSource(std::function<QIcon(const QString& key)> source) {
+    toolbarImageSource() = std::move(source);
+}
+
+void AttachToolbarImages(QToolBar* toolbar) {
+    const auto& source = toolbarImageSource();
+    if (!toolbar || !source)
+        return;
+    const QList<QAction*> actions = toolbar->actions();
+    for (QAction* action : actions) {
+        if (action->isSeparator())
+            continue;
+        try {
+            action->setIcon(source(action->property("key").toString()));
+        } catch (...) {
+            // A failing image source must not leave the rest of the toolbar bare.
+        }
+    }
+}
+
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void WaitCursor::release() {
+    if (on_)
+        QApplication::restoreOverrideCursor();
+    on_ = false;
+}
+
+} // namespace tandrel
