@@ -262,7 +262,10 @@ QString TranslateCall(const ParsedCall& call, RoutineKind kind) {
     QStringList args;
     for (const CallArgument& a : call.arguments)
         args << (a.name.isEmpty() ? a.value : quotedIdentifier(a.name) + QStringLiteral(" => ") + a.value);
-    const QString invocation = quotedIdentifier(call.routine) + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
+    // The system's routines live in the schema public; naming it keeps a
+    // routine of the server's own catalogue from answering to the name.
+    const QString invocation = QStringLiteral("public.") + quotedIdentifier(call.routine) + QLatin1Char('(') +
+                               args.join(QStringLiteral(", ")) + QLatin1Char(')');
     switch (kind) {
     case RoutineKind::Rows: return QStringLiteral("SELECT * FROM ") + invocation;
     case RoutineKind::Cursor: return QStringLiteral("{call ") + invocation + QLatin1Char('}');

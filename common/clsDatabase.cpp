@@ -292,7 +292,12 @@ QString clsDatabase::translate(const QString& statement, const QString& operatio
     if (!call)
         throw TandrelError(102, QStringLiteral("clsDatabase.") + operation,
                            QStringLiteral("Incorrect syntax in the call text: ") + why + QLatin1Char('.'));
-    *kind = LookUpRoutine(connection_, databaseKey(), RoutineKey(*call)).kind;
+    // Only the system's own routines are called (see OdbcExecute).
+    const RoutineInfo routine = LookUpRoutine(connection_, databaseKey(), RoutineKey(*call));
+    if (!routine.known)
+        throw TandrelError(2812, QStringLiteral("clsDatabase.") + operation,
+                           QStringLiteral("Could not find stored procedure '%1'.").arg(call->routine));
+    *kind = routine.kind;
     return TranslateCall(*call, *kind);
 }
 
@@ -446,7 +451,7 @@ bool clsDatabase::DBExecuteCommand(const QString& procedureName, Recordset* reco
             placeholders << QStringLiteral("NULL::") + type;
         }
     }
-    const QString call = QLatin1Char('"') + procedureName.toLower() + QStringLiteral("\"(") + placeholders.join(QStringLiteral(", ")) +
+    const QString call = QStringLiteral("public.\"") + procedureName.toLower() + QStringLiteral("\"(") + placeholders.join(QStringLiteral(", ")) +
                          QLatin1Char(')');
     const QByteArray sql = (procedure ? QStringLiteral("CALL ") : QStringLiteral("SELECT * FROM ")).toUtf8() + call.toUtf8();
 

@@ -324,7 +324,8 @@ RoutineInfo LookUpRoutine(SQLHDBC connection, const QString& databaseKey, const 
                        "FROM unnest(coalesce(p.proallargtypes, p.proargtypes::pg_catalog.oid[])) WITH ORDINALITY AS a(t, n) "
                        "ORDER BY n), ','), "
                        "coalesce(pg_catalog.array_to_string(p.proargmodes, ''), '') "
-                       "FROM pg_catalog.pg_proc p WHERE p.proname = '%1' AND pg_catalog.pg_function_is_visible(p.oid) LIMIT 1")
+                       "FROM pg_catalog.pg_proc p WHERE p.proname = '%1' "
+                       "AND p.pronamespace = 'public'::pg_catalog.regnamespace LIMIT 1")
             .arg(routine));
     RoutineInfo info;
     if (row.size() < 3)
@@ -488,7 +489,16 @@ bool OdbcExecute(OdbcConnectionRecord& info, const QString& statementText, bool 
         reportOwnError(info, QStringLiteral("Incorrect syntax in the call text: ") + why + QLatin1Char('.'), 102, showErrors);
         return false;
     }
-    const RoutineKind kind = LookUpRoutine(info.ConnectionHandle, databaseKey(), RoutineKey(*call)).kind;
+    // Only the system's own routines are called: a name that the schema of
+    // the system does not hold (a routine of the server's catalogue such as
+    // lo_create among them) is refused before anything runs.
+    const RoutineInfo routine = LookUpRoutine(info.ConnectionHandle, databaseKey(), RoutineKey(*call));
+    if (!routine.known) {
+        reportOwnError(info, QStringLiteral("Could not find stored procedure '%1'.").arg(call->routine), 2812,
+                       showErrors);
+        return false;
+    }
+    const RoutineKind kind = routine.kind;
     const QByteArray sql = TranslateCall(*call, kind).toUtf8();
     // A call is one statement and commits by itself, except a cursor result,
     // which lives only inside a transaction: that one ends when the statement
@@ -614,33 +624,59 @@ void OdbcReportError(OdbcConnectionRecord& info, bool showErrors) {
     const SQLHANDLE handle = info.StatementHandle ? SQLHANDLE(info.StatementHandle) : SQLHANDLE(info.ConnectionHandle);
     if (!handle)
         return;
+    // The driver hands a long server message out in pieces, one record each:
+    // every record of the statement's diagnostics belongs to one message,
+    // which is shown, stored and logged once, whole.
+    QByteArray raw;
+    QByteArray firstState;
+    SQLINTEGER firstNative = 0;
+    bool terminatedAfter = false;
     for (SQLSMALLINT record = 1;; ++record) {
         SQLCHAR state[16] = {0};
-        SQLCHAR message[kMessageBuffer] = {0};
+        QByteArray message(kMessageBuffer, '\0');
         SQLINTEGER native = 0;
         SQLSMALLINT length = 0;
-        const SQLRETURN rc = SQLGetDiagRec(type, handle, record, state, &native, message, kMessageBuffer, &length);
+        SQLRETURN rc = SQLGetDiagRec(type, handle, record, state, &native, reinterpret_cast<SQLCHAR*>(message.data()),
+                                     kMessageBuffer, &length);
         if (!succeeded(rc))
             break;
-        const QString raw = QString::fromUtf8(reinterpret_cast<const char*>(message));
-        if (raw.isEmpty()) {
-            MsgBox(QStringLiteral("Error -- No error info available"), MsgButtons::Ok, MsgIcon::None, kProgramTitle);
-        } else {
-            const QString text = serverMessage(raw);
-            const int number = nativeErrorFor(QString::fromLatin1(reinterpret_cast<const char*>(state)), int(native), text);
-            info.NativeError = number;
-            if (number != kStatementTerminated) {
-                if (showErrors)
-                    MsgBox(text + QStringLiteral("  [ Error ") + QString::number(number) + QStringLiteral(" ]"),
-                           MsgButtons::Ok, MsgIcon::Information, kDatabaseMessageTitle);
-                info.ErrorText = text;
-                WriteLog(text);
-            }
+        if (rc == SQL_SUCCESS_WITH_INFO && length >= kMessageBuffer) {
+            // The record is longer than the buffer: read it again whole.
+            message = QByteArray(length + 1, '\0');
+            rc = SQLGetDiagRec(type, handle, record, state, &native, reinterpret_cast<SQLCHAR*>(message.data()),
+                               SQLSMALLINT(length + 1), &length);
+            if (!succeeded(rc))
+                break;
         }
-        // A message longer than the buffer ends the records.
-        if (rc == SQL_SUCCESS_WITH_INFO)
-            break;
+        message.truncate(qstrnlen(message.constData(), message.size()));
+        const QString text = serverMessage(QString::fromUtf8(message));
+        const int number = nativeErrorFor(QString::fromLatin1(reinterpret_cast<const char*>(state)), int(native), text);
+        if (number == kStatementTerminated) {
+            // The server's note that follows another error: only its number
+            // is kept, and it is the last number the record shows.
+            info.NativeError = number;
+            terminatedAfter = !raw.isEmpty();
+            continue;
+        }
+        if (raw.isEmpty()) {
+            firstState = QByteArray(reinterpret_cast<const char*>(state));
+            firstNative = native;
+        }
+        raw += message;
     }
+    if (raw.isEmpty()) {
+        if (info.NativeError != kStatementTerminated)
+            MsgBox(QStringLiteral("Error -- No error info available"), MsgButtons::Ok, MsgIcon::None, kProgramTitle);
+        return;
+    }
+    const QString text = serverMessage(QString::fromUtf8(raw));
+    const int number = nativeErrorFor(QString::fromLatin1(firstState), int(firstNative), text);
+    info.NativeError = terminatedAfter ? kStatementTerminated : number;
+    if (showErrors)
+        MsgBox(text + QStringLiteral("  [ Error ") + QString::number(number) + QStringLiteral(" ]"), MsgButtons::Ok,
+               MsgIcon::Information, kDatabaseMessageTitle);
+    info.ErrorText = text;
+    WriteLog(text);
 }
 
 OdbcHandleCounts CurrentOdbcHandleCounts() { return gCounts; }

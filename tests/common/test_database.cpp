@@ -163,6 +163,19 @@ TEST_F(Database, FailuresReachTheCallerAndLeaveTheConnectionToReuse) {
     EXPECT_THROW(db.GetData(rs, QStringLiteral("exec t_fail"), 0), TandrelError);
     EXPECT_THROW(db.Execute(QStringLiteral("exec t_get_blob; DROP TABLE t_blob")), TandrelError);
     EXPECT_THROW(db.DBExecuteCommand(QStringLiteral("t_no_such_thing")), TandrelError);
+    // The server's own routines are not the system's: none of them runs.
+    const QString largeObjects = QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata");
+    const QString before = TestDatabase::instance().query(largeObjects).value(0);
+    for (const QString& builtIn : {QStringLiteral("exec lo_create @lobjid = 0"), QStringLiteral("exec lo_create 0")}) {
+        try {
+            db.Execute(builtIn);
+            ADD_FAILURE() << qPrintable(builtIn) << " ran";
+        } catch (const TandrelError& e) {
+            EXPECT_EQ(e.number(), 2812);
+        }
+    }
+    EXPECT_THROW(db.DBExecuteCommand(QStringLiteral("lo_create")), TandrelError);
+    EXPECT_EQ(TestDatabase::instance().query(largeObjects).value(0), before);
     try {
         db.GetData(rs, QStringLiteral("exec t_fail"), 0);
     } catch (const TandrelError& e) {

@@ -64,6 +64,8 @@ protected:
                 LANGUAGE plpgsql AS $$ BEGIN INSERT INTO t_journal VALUES (entry); RAISE EXCEPTION 'refused after writing'; END $$;
             CREATE FUNCTION t_stale() RETURNS TABLE (r integer) LANGUAGE plpgsql AS $$
                 BEGIN RAISE EXCEPTION 'The record was changed by another user.' USING ERRCODE = 'TR001'; END $$;
+            CREATE FUNCTION t_long_refusal(n integer DEFAULT 1500) RETURNS TABLE (r integer) LANGUAGE plpgsql AS $$
+                BEGIN RAISE EXCEPTION '%', 'Refused: ' || repeat('abcdefghij', n / 10) || ' (end)'; END $$;
             CREATE FUNCTION t_next_day(d date DEFAULT NULL) RETURNS TABLE (r_day date, r_stamp timestamp(3))
                 LANGUAGE sql AS $$ SELECT d + 1, d + time '13:05:09.123' $$;
             CREATE FUNCTION t_columns(cols text DEFAULT 'r_id') RETURNS refcursor LANGUAGE plpgsql AS $$
@@ -197,13 +199,42 @@ TEST_P(Failures, ShownStoredAndLogged) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, Failures,
     ::testing::Values(Failure{"unknown_routine", QStringLiteral("exec retNoSuchThing @a = 'x'"), 2812,
-                              QStringLiteral("function retnosuchthing(a => unknown) does not exist")},
+                              QStringLiteral("Could not find stored procedure 'retNoSuchThing'.")},
+                      Failure{"routine_of_the_server", QStringLiteral("exec lo_create @lobjid = 0"), 2812,
+                              QStringLiteral("Could not find stored procedure 'lo_create'.")},
                       Failure{"refused_change", QStringLiteral("exec t_stale"), 50001, QStringLiteral("The record was changed by another user.")},
                       Failure{"wrong_type", QStringLiteral("exec t_text @n = 'many'"), 245,
                               QStringLiteral("invalid input syntax for type integer: \"many\"")},
                       Failure{"refused_text", QStringLiteral("exec t_items @a = 'x'; DROP TABLE t_item"), 102,
                               QStringLiteral("Incorrect syntax in the call text: text follows the value of @a.")}),
     tandrel::test::CaseName());
+
+TEST_F(Odbc, ALongServerMessageIsOneMessageKeptWhole) {
+    const QString message = QStringLiteral("Refused: ") + QStringLiteral("abcdefghij").repeated(150) + QStringLiteral(" (end)");
+    const Outcome out = run(QStringLiteral("exec t_long_refusal @n = '1500'"));
+    EXPECT_FALSE(out.executed);
+    EXPECT_EQ(OdbcConnectionInfo.ErrorText, message);
+    EXPECT_EQ(OdbcConnectionInfo.NativeError, 50000);
+    ASSERT_EQ(prompts().recorded().size(), 1);
+    EXPECT_EQ(prompts().recorded().first().text, message + QStringLiteral("  [ Error 50000 ]"));
+    EXPECT_EQ(sqlLog().count(QStringLiteral(" (end)")), 1) << "logged once, whole";
+}
+
+TEST_F(Odbc, RoutinesOfTheServersCatalogueNeverRun) {
+    // Each would do something if it ran: make a large object, sleep, or end
+    // another session.
+    const QString count = QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata");
+    const QString before = TestDatabase::instance().query(count).value(0);
+    for (const QString& text : {QStringLiteral("exec lo_create @lobjid = 0"), QStringLiteral("exec LO_CREATE 0"),
+                                QStringLiteral("exec pg_sleep @seconds = '5'"),
+                                QStringLiteral("exec pg_terminate_backend @pid = '1'")}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_FALSE(run(text, false).executed);
+        EXPECT_EQ(OdbcConnectionInfo.NativeError, 2812);
+    }
+    EXPECT_EQ(TestDatabase::instance().query(count).value(0), before);
+    EXPECT_FALSE(sqlLog().contains(QStringLiteral("pg_catalog")));
+}
 
 TEST_F(Odbc, RefusedTextNeverReachesTheServer) {
     run(QStringLiteral("exec t_note @entry = 'x'; DROP TABLE t_journal"), false);
