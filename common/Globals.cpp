@@ -13,6 +13,7 @@ QString gImagesFolder;
 QString gFilesFolder;
 QString gPalmFolder;
 short gMaxRowCount = 100;
+bool gTerminalServer = false;
 bool gExiting = false;
 bool gWindowListUpdating = false;
 

@@ -31,6 +31,10 @@ extern QString gPalmFolder;
 // window's close request clears it when the user declines).
 extern bool gExiting;
 
+// Terminal Server mode: the setting "Option"/"Terminal Server" is "1". The
+// main window sets it when it loads; it stays set for the run.
+extern bool gTerminalServer;
+
 // Set while a window-list entry is being checked, so that the menu bar's click
 // handler ignores the clicks that causes.
 extern bool gWindowListUpdating;

@@ -42,7 +42,6 @@
 
 namespace tandrel {
 
-bool gTerminalServer = false;
 short gOpenFormCount = 0;
 
 std::function<bool(const QString&)> frmMainMDI::reopenWorkOrder;
@@ -280,6 +279,10 @@ void frmMainMDI::buildMenus() {
     addWindowItem(settings, "Program Settings", "ID_ProgramSettings", "mnuProgramSettings", "", "frmProgramSettings", Plain);
     addWindowItem(settings, "User Settings", "ID_UserSettings", "mnuUserSettings", "", "frmUserSetting", Plain);
     addWindowItem(settings, "Web QRT", "ID_WebQRT", "mnuWebQRT", "", "frmQRTWeb", Plain);
+    settings->addSeparator();
+    // The File menu's printer command, the same tool in a second place.
+    settings->addAction(tool(QStringLiteral("ID_SetDefaultPrinter")));
+    addItem(settings, "Set Default &Location", "ID_SetDefaultLocation", "mnuOptionLoc", "", [this] { setDefaultLocation(); });
 
     QMenu* security = topMenu("&Security", "mnuSecurity", "mnuSecurity");
     addWindowItem(security, "&Users", "ID_Users", "mnuUserS", "", "frmAppUser", Application);
@@ -674,6 +677,13 @@ void frmMainMDI::LogOff() {
     QApplication::processEvents();
     gOpenFormCount = loadedWindowCount(this);
     gStartingUp = false;
+}
+
+void frmMainMDI::setDefaultLocation() {
+    // The user's own locations, to mark one as the default that the logon
+    // takes; the current location does not change.
+    frmSetLoc choice(this);
+    choice.DisplayDefaultChoice(OdbcConnectionInfo.AppUserID);
 }
 
 void frmMainMDI::ChangeCurrentLocation() {

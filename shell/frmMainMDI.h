@@ -49,6 +49,8 @@ public:
 
     // The commands that end or restart the user's work.
     void LogOff();
+    // Settings, "Set Default Location": the user marks a default location.
+    void setDefaultLocation();
     void ChangeCurrentLocation();
     void Dockhand();
 
@@ -101,7 +103,6 @@ private:
 
 // The caption the log-off and change-location commands write.
 QString LocationCaption();
-extern bool gTerminalServer;
 extern short gOpenFormCount;
 
 } // namespace tandrel

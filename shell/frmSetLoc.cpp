@@ -89,6 +89,15 @@ void frmSetLoc::Display(int appUserId) {
     exec();
 }
 
+void frmSetLoc::DisplayDefaultChoice(int appUserId) {
+    cmdSelect_->hide();
+    cmdDefault_->setDefault(true);
+    cmdCancel_->setText(QStringLiteral("&Close"));
+    disconnect(lstMajorLoc_, &VirtualList::itemActivated, this, nullptr);
+    connect(lstMajorLoc_, &VirtualList::itemActivated, this, [this](int) { SetAsDefault(); });
+    Display(appUserId);
+}
+
 void frmSetLoc::Select() {
     const int row = lstMajorLoc_->selectedIndex();
     if (row < 0) {

@@ -20,6 +20,9 @@ public:
 
     // Loads the user's locations and shows the dialog modally.
     void Display(int appUserId);
+    // The same, for marking the default location only: there is no Select,
+    // and the current location stays.
+    void DisplayDefaultChoice(int appUserId);
     // True once a location was selected.
     bool Proceed() const { return selected_; }
 

@@ -215,8 +215,10 @@ void PickListDialog::Search() {
         setUpList();
         QApplication::processEvents();
         const TextCollection rows = spec_.search([this](const char* control) { return criterion(control); });
-        for (int i = 1; i <= rows.Count(); ++i)
-            flxList_->addItem(rows.Item(i));
+        for (int i = 1; i <= rows.Count(); ++i) {
+            const QString row = rows.Item(i);
+            flxList_->addItem(spec_.skippedColumns > 0 ? row.section(QLatin1Char('\t'), spec_.skippedColumns) : row);
+        }
         if (flxList_->rows() > 1)
             flxList_->setRow(1);
         if (!spec_.widthSection)
@@ -288,7 +290,9 @@ frmGetWorkOrder::frmGetWorkOrder()
                               QString(), true, true, false, true, true, QStringLiteral("workreqno"),
                               QStringLiteral("requestorname, costcenterid, assignto"), true, criterion("txtWorkOrderNo"),
                               criterion("txtRequestor"), QString(), QString());
-                      }}) {}
+                      },
+                      // The open work order list's row key leads every row.
+                      1}) {}
 
 frmGetEquipment::frmGetEquipment()
     : PickListDialog({"frmGetEquipment",

@@ -42,6 +42,10 @@ public:
         const char* widthSection = nullptr;  // widths kept in the per-user INI file
         // The search: the criteria by control name, the rows found.
         std::function<TextCollection(const std::function<QString(const char*)>& criterion)> search;
+        // Leading columns of each row found that the list does not show: a
+        // getter shared with a list screen may lead with that screen's row
+        // key.
+        int skippedColumns = 0;
     };
 
     explicit PickListDialog(Spec spec, QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "modGridExport.h"
 
 #include "DataGrid.h"
+#include "common/Globals.h"
 #include "common/modGeneral.h"
 #include "modWindows.h"
 #include "common/PromptService.h"
@@ -33,7 +34,7 @@ GridExportEnvironment& environment() {
     return current;
 }
 
-bool defaultTerminalServer() { return false; }
+bool defaultTerminalServer() { return gTerminalServer; }
 
 QString defaultSaveFileName(const QString& proposedName, const QString&) {
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), proposedName,

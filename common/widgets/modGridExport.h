@@ -10,7 +10,7 @@ class DataGrid;
 // What the export needs from the program around it. The main window fills it
 // at load; members left empty keep their defaults.
 struct GridExportEnvironment {
-    // Terminal Server mode (the main window's flag). Default: off.
+    // Terminal Server mode. Default: gTerminalServer, the main window's flag.
     std::function<bool()> terminalServer;
     // The Save dialog, given a proposed file name and the filter
     // "*.*|All Files"; the chosen path, or an empty text when cancelled.

@@ -424,6 +424,41 @@ TEST_F(MainWindow, LogOffClosesTheWindowsAndLogsOnAnotherUser) {
     EXPECT_TRUE(main->tool(QStringLiteral("mnuPartsShipped"))->isVisible());
 }
 
+TEST_F(MainWindow, TheSettingsMenuEndsWithThePrinterAndTheDefaultLocation) {
+    QStringList items;
+    QMenu* settings = main->findChild<QMenu*>(QStringLiteral("mnuOptions"));
+    ASSERT_NE(settings, nullptr);
+    for (QAction* a : settings->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(items, (QStringList{QStringLiteral("QRT Settings"), QStringLiteral("Program Settings"),
+                                  QStringLiteral("User Settings"), QStringLiteral("Web QRT"), QStringLiteral("-"),
+                                  QStringLiteral("Set Default Printer"), QStringLiteral("Set Default &Location")}));
+    // The printer item is the File menu's tool, not a copy of it.
+    EXPECT_EQ(settings->actions().at(5), main->tool(QStringLiteral("mnuSetDefaultPrinter")));
+    EXPECT_EQ(main->tool(QStringLiteral("ID_SetDefaultLocation")), main->tool(QStringLiteral("mnuOptionLoc")));
+
+    // The default location is marked; the current location stays.
+    bool selectShown = true;
+    WhenModalOpens([&selectShown](QWidget* modal) {
+        auto* choice = qobject_cast<frmSetLoc*>(modal);
+        ASSERT_NE(choice, nullptr);
+        selectShown = choice->findChild<QWidget*>(QStringLiteral("cmdSelect"))->isVisible();
+        choice->list()->setSelectedIndex(1);  // NORTH
+        choice->SetAsDefault();
+        choice->Cancel();
+    });
+    ASSERT_TRUE(main->runTool(QStringLiteral("ID_SetDefaultLocation")));
+    EXPECT_FALSE(selectShown);
+    EXPECT_EQ(gMajorLocID, QStringLiteral("MAIN"));
+    const QString defaults = QStringLiteral(
+        "SELECT string_agg(majorlocid || '=' || defaultlocation, ',' ORDER BY majorlocid) FROM appuserlocation l "
+        "JOIN appuser u USING (appuserid) WHERE u.loginname = '%1'");
+    EXPECT_EQ(db().query(defaults.arg(db().login())).value(0), QStringLiteral("MAIN=0,NORTH=1"));
+    db().exec(QStringLiteral("UPDATE appuserlocation SET defaultlocation = 0 WHERE appuserid = %1;"
+                             "UPDATE appuserlocation SET defaultlocation = 1 WHERE appuserid = %1 AND majorlocid = 'MAIN'")
+                  .arg(OdbcConnectionInfo.AppUserID));
+}
+
 TEST_F(MainWindow, ChangeOfLocationAsksClosesEveryWindowAndSwitches) {
     ASSERT_TRUE(OpenChildForm(QStringLiteral("frmTestA")));
     prompts().queueAnswer(MsgResult::No);

@@ -1,5 +1,6 @@
 #include "common/widgets/DataGrid.h"
 #include "common/widgets/modGridExport.h"
+#include "common/Globals.h"
 #include "common/PromptService.h"
 #include "common/TandrelError.h"
 #include "TestSupport.h"
@@ -283,6 +284,27 @@ TEST_F(GridExport, OpensEveryExportAsANewFileInThePrivateFolder) {
     }
     EXPECT_TRUE(prompts().isEmpty());
     EXPECT_EQ(grid.row(), 0);
+}
+
+TEST_F(GridExport, FollowsTheProgramsTerminalServerModeUnlessTold) {
+    // The program's own mode decides where the export goes: the main window
+    // sets the flag when the setting says so, and nobody passes it on.
+    SetGridExportEnvironment({{},
+                              [this](const QString& proposed, const QString& filter) {
+                                  dialogs << proposed + u'|' + filter;
+                                  return chosen;
+                              },
+                              [this](const QString& path) { opened << path; }});
+    for (bool mode : {false, true}) {
+        SCOPED_TRACE(mode ? "Terminal Server" : "desktop");
+        gTerminalServer = mode;
+        dialogs.clear();
+        opened.clear();
+        ExportGridToExcel(grid);
+        EXPECT_EQ(dialogs.size(), mode ? 1 : 0) << "the Save dialog asks where the file goes";
+        EXPECT_EQ(opened.size(), mode ? 0 : 1) << "the private copy is opened";
+    }
+    gTerminalServer = false;
 }
 
 struct ServerCase {

@@ -33,6 +33,15 @@ QStringList column(const DataGrid* grid, int col) {
     return values;
 }
 
+// The cells of a row that the list shows, by column.
+QStringList shownCells(const DataGrid* grid, int row) {
+    QStringList cells;
+    for (int c = 0; c < grid->cols(); ++c)
+        if (!grid->colHidden(c))
+            cells << grid->textMatrix(row, c);
+    return cells;
+}
+
 class PickLists : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -94,6 +103,13 @@ TEST_F(PickLists, TheWorkOrderListStartsEmptyAndCancelGivesNothing) {
         dialog->Search();
         EXPECT_EQ(column(dialog->list(), 0), QStringList{QStringLiteral("W101")});
         EXPECT_TRUE(dialog->list()->colHidden(1) && dialog->list()->colHidden(4));
+        // Every shown column holds what its header says: number, requestor,
+        // cost centre, assigned employee (none here).
+        EXPECT_EQ(shownCells(dialog->list(), 0), (QStringList{QStringLiteral("Work Order #"), QStringLiteral("Requestor"),
+                                                              QStringLiteral("Cost Center"), QStringLiteral("Assigned To")}));
+        EXPECT_EQ(shownCells(dialog->list(), 1),
+                  (QStringList{QStringLiteral("W101"), QStringLiteral("Ian"), QStringLiteral("7010"), QString()}));
+        EXPECT_EQ(dialog->list()->textMatrix(1, 1), QStringLiteral("O"));  // the hidden status
         dialog->Cancel();
     });
     EXPECT_EQ(frmGetWorkOrder::instance().GetWorkOrder(), QString());
@@ -105,6 +121,8 @@ TEST_F(PickLists, TheWorkOrderListStartsEmptyAndCancelGivesNothing) {
         EXPECT_EQ(dialog->combo("cboCostCenterID")->listIndex(), -1);
         dialog->textBox("txtRequestor")->setText(QStringLiteral("Nora"));
         dialog->Search();
+        EXPECT_EQ(shownCells(dialog->list(), 1),
+                  (QStringList{QStringLiteral("W100"), QStringLiteral("Nora"), QStringLiteral("4010"), QStringLiteral("E1")}));
         dialog->Select();
     });
     EXPECT_EQ(frmGetWorkOrder::instance().GetWorkOrder(), QStringLiteral("W100"));
