@@ -106,6 +106,11 @@ frmAppGroup::frmAppGroup() : ChildForm(QStringLiteral("frmAppGroup")) {
     connect(cmdDelete_, &QPushButton::clicked, this, &frmAppGroup::Delete);
     connect(cmdCancel_, &QPushButton::clicked, this, &frmAppGroup::Cancel);
     connect(cmdRefresh_, &QPushButton::clicked, this, &frmAppGroup::Refresh);
+    setFunctionKeys({{Qt::Key_F2, cmdDelete_, [this] { Delete(); }},
+                     {Qt::Key_F3, cmdApply_, [this] { Apply(); }},
+                     {Qt::Key_F4, cmdCancel_, [this] { Cancel(); }},
+                     {Qt::Key_F5, cmdNew_, [this] { New(); }},
+                     {Qt::Key_F6, cmdRefresh_, [this] { Refresh(); }}});
     connect(cboGroup_, &CodeCombo::dropDownOpening, this, &frmAppGroup::FillGroupCombo);
     connect(txtName_, &QLineEdit::textChanged, this, [this] {
         if (mode_ != Loading)
@@ -401,30 +406,6 @@ bool frmAppGroup::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtName_ && event->type() == QEvent::FocusIn)
         SelectAllText(txtName_);
     return ChildForm::eventFilter(watched, event);
-}
-
-void frmAppGroup::keyPressEvent(QKeyEvent* event) {
-    QPushButton* button = nullptr;
-    void (frmAppGroup::*command)() = nullptr;
-    switch (event->key()) {
-    case Qt::Key_F2: button = cmdDelete_; command = &frmAppGroup::Delete; break;
-    case Qt::Key_F3: button = cmdApply_; command = &frmAppGroup::Apply; break;
-    case Qt::Key_F4: button = cmdCancel_; command = &frmAppGroup::Cancel; break;
-    case Qt::Key_F5: button = cmdNew_; command = &frmAppGroup::New; break;
-    case Qt::Key_F6: button = cmdRefresh_; command = &frmAppGroup::Refresh; break;
-    default:
-        ChildForm::keyPressEvent(event);
-        return;
-    }
-    // A key that comes while an earlier one is still being handled is dropped.
-    if (handlingKey_ || !button->isEnabled())
-        return;
-    QPointer<frmAppGroup> alive(this);
-    handlingKey_ = true;
-    (this->*command)();
-    letEventsRun();
-    if (alive)
-        handlingKey_ = false;
 }
 
 void RegisterGroupWindow() {

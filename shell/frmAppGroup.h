@@ -57,7 +57,6 @@ public:
     QPushButton* refreshButton() const { return cmdRefresh_; }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -81,7 +80,6 @@ private:
     Mode mode_ = NothingSelected;
     int shownMode_ = -1;   // -1: nothing shown yet
     int shownChanged_ = -1;
-    bool handlingKey_ = false;
     bool ticking_ = false;
 
     DataGrid* vsfGroups_;

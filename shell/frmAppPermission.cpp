@@ -70,6 +70,9 @@ frmAppPermission::frmAppPermission() : ChildForm(QStringLiteral("frmAppPermissio
     connect(cboSelAppGroup_, &CodeCombo::picked, this, [this](int) { Search("cboSelAppGroup"); });
     connect(cmdApply_, &QPushButton::clicked, this, &frmAppPermission::Apply);
     connect(cmdCancel_, &QPushButton::clicked, this, &frmAppPermission::Cancel);
+    setFunctionKeys({{Qt::Key_F3, cmdApply_, [this] { Apply(); }},
+                     {Qt::Key_F4, cmdCancel_, [this] { Cancel(); }},
+                     {Qt::Key_F6, cmdSearch_, [this] { Search("cmdSearch"); }}});
 
     connect(vsfAppPermissions_, &DataGrid::beforeEdit, this,
             [this](int row, int col, bool& cancel) {
@@ -238,25 +241,6 @@ bool frmAppPermission::Form_QueryUnload() {
         return false;
     record_.reset();
     return true;
-}
-
-void frmAppPermission::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_F3:
-        if (cmdApply_->isEnabled())
-            Apply();
-        return;
-    case Qt::Key_F4:
-        if (cmdCancel_->isEnabled())
-            Cancel();
-        return;
-    case Qt::Key_F6:
-        if (cmdSearch_->isEnabled())
-            Search("cmdSearch");
-        return;
-    default:
-        ChildForm::keyPressEvent(event);
-    }
 }
 
 void RegisterPermissionWindow() {

@@ -38,7 +38,6 @@ public:
     int pendingRow() const { return pending_; }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FillGroupCombo();

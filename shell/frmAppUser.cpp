@@ -166,6 +166,11 @@ frmAppUser::frmAppUser() : ChildForm(QStringLiteral("frmAppUser")) {
     connect(cmdChangePassword_, &QPushButton::clicked, this, &frmAppUser::ChangePassword);
     connect(cmdAddLocation_, &QPushButton::clicked, this, &frmAppUser::AddLocation);
     connect(cmdRemoveLocation_, &QPushButton::clicked, this, &frmAppUser::RemoveLocation);
+    setFunctionKeys({{Qt::Key_F2, cmdDelete_, [this] { Delete(); }},
+                     {Qt::Key_F3, cmdApply_, [this] { Apply(); }},
+                     {Qt::Key_F4, cmdCancel_, [this] { Cancel(); }},
+                     {Qt::Key_F5, cmdNew_, [this] { New(); }},
+                     {Qt::Key_F6, cmdRefresh_, [this] { Refresh(); }}});
     connect(lstAvailable_, &DataGrid::dblClick, this, &frmAppUser::AddLocation);
     connect(lstSelected_, &DataGrid::dblClick, this, &frmAppUser::RemoveLocation);
     connect(chkAdministrator_, &QCheckBox::clicked, this, &frmAppUser::MarkDirty);
@@ -607,28 +612,6 @@ bool frmAppUser::eventFilter(QObject* watched, QEvent* event) {
         if (auto* field = qobject_cast<QLineEdit*>(watched))
             SelectAllText(field);
     return ChildForm::eventFilter(watched, event);
-}
-
-void frmAppUser::RunKey(QPushButton* button, void (frmAppUser::*command)()) {
-    if (busy_ || !button->isEnabled())
-        return;
-    busy_ = true;
-    QPointer<frmAppUser> self(this);
-    (this->*command)();
-    letEventsRun();
-    if (self)
-        busy_ = false;
-}
-
-void frmAppUser::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_F2: RunKey(cmdDelete_, &frmAppUser::Delete); return;
-    case Qt::Key_F3: RunKey(cmdApply_, &frmAppUser::Apply); return;
-    case Qt::Key_F4: RunKey(cmdCancel_, &frmAppUser::Cancel); return;
-    case Qt::Key_F5: RunKey(cmdNew_, &frmAppUser::New); return;
-    case Qt::Key_F6: RunKey(cmdRefresh_, &frmAppUser::Refresh); return;
-    default: ChildForm::keyPressEvent(event);
-    }
 }
 
 void RegisterUserWindow() {

@@ -65,7 +65,6 @@ public:
     QPushButton* button(const char* name) const;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -84,7 +83,6 @@ private:
     void ApplyDirty();
     void LockRecordCommands();
     void MoveLocation(bool assign);
-    void RunKey(QPushButton* button, void (frmAppUser::*command)());
     std::unique_ptr<clsAppUser> NewRecord() const;
 
     std::unique_ptr<clsAppUser> record_;
@@ -93,7 +91,6 @@ private:
     int appliedMode_ = -1;
     int appliedDirty_ = -1;
     int loadedRow_ = 0;
-    bool busy_ = false;
     bool settingRow_ = false;  // the screen moves the grid's row itself
 
     DataGrid* vsfUsers_;

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tandrel {
 
@@ -90,6 +91,10 @@ frmProgramSettings::frmProgramSettings() : ChildForm(QStringLiteral("frmProgramS
     connect(cmdDelete_, &QPushButton::clicked, this, &frmProgramSettings::Delete);
     connect(cmdCancel_, &QPushButton::clicked, this, &frmProgramSettings::Cancel);
     connect(cmdSQLScript_, &QPushButton::clicked, this, &frmProgramSettings::RunSqlScript);
+    setFunctionKeys({{Qt::Key_F2, cmdDelete_, [this] { Delete(); }},
+                     {Qt::Key_F3, cmdApply_, [this] { Apply(); }},
+                     {Qt::Key_F4, cmdCancel_, [this] { Cancel(); }},
+                     {Qt::Key_F6, cmdSearch_, [this] { Search(); }}});
     connect(vsfSearchList_, &DataGrid::rowColChange, this, &frmProgramSettings::RowChanged);
     for (QLineEdit* f : {fldType_, fldDesc_, fldValue_})
         connect(f, &QLineEdit::textEdited, this, [this] {
@@ -178,12 +183,21 @@ void frmProgramSettings::Search() {
     }
     for (int i = 1; i <= results_.Count(); ++i)
         vsfSearchList_->addItem(results_.Item(i));
-    vsfSearchList_->setRow(1);
-    RowChanged();
+    loadRow(1);
     if (gMaxRowCount > 0 && results_.Count() >= gMaxRowCount)
         MsgBox(QStringLiteral("Maximum record count of %1 exceeded.  Please refine your search criteria to see additional records")
                    .arg(gMaxRowCount),
                MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+}
+
+void frmProgramSettings::loadRow(int row) {
+    // The grid reports the row it is given as a change of row: the step
+    // makes the row current quietly and loads it once, so that a failed load
+    // says so once.
+    movingRow_ = true;
+    vsfSearchList_->setRow(row);
+    movingRow_ = false;
+    RowChanged();
 }
 
 void frmProgramSettings::RowChanged() {
@@ -243,11 +257,8 @@ bool frmProgramSettings::applyStep() {
             changed_ = false;
             loadedRow_ = -1;
             setMode(Nothing);
-            if (vsfSearchList_->rows() > 1) {
-                if (vsfSearchList_->row() < 1)
-                    vsfSearchList_->setRow(1);
-                RowChanged();
-            }
+            if (vsfSearchList_->rows() > 1)
+                loadRow(std::max(vsfSearchList_->row(), 1));
         }
     }
     if (ok) {
@@ -326,21 +337,6 @@ void frmProgramSettings::RunSqlScript() {
                      .arg(outcome.exitCode)
                      .arg(outcome.output.trimmed().right(2000)),
            MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
-}
-
-void frmProgramSettings::keyPressEvent(QKeyEvent* event) {
-    if (runningKey_)
-        return;
-    runningKey_ = true;
-    switch (event->key()) {
-    case Qt::Key_F2: if (cmdDelete_->isEnabled()) Delete(); break;
-    case Qt::Key_F3: if (cmdApply_->isEnabled()) Apply(); break;
-    case Qt::Key_F4: if (cmdCancel_->isEnabled()) Cancel(); break;
-    case Qt::Key_F6: if (cmdSearch_->isEnabled()) Search(); break;
-    default: runningKey_ = false; ChildForm::keyPressEvent(event); return;
-    }
-    runningKey_ = false;
-    QApplication::processEvents();
 }
 
 void RegisterProgramSettingsWindow() {

@@ -42,9 +42,10 @@ public:
     QPushButton* button(const char* name) const;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Makes a row current and loads it, once.
+    void loadRow(int row);
     void setMode(Mode mode);
     void setChanged(bool changed);
     void refreshStates();
@@ -58,7 +59,6 @@ private:
     Mode mode_ = Nothing;
     bool changed_ = false;
     bool movingRow_ = false;   // the window itself moves the list's row
-    bool runningKey_ = false;  // a function key's command is running
 
     QLineEdit* fldSelCode_;
     QLineEdit* fldSelDesc_;

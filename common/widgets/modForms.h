@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+class QAbstractButton;
+class QKeyEvent;
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -40,12 +42,28 @@ public:
     QMdiSubWindow* frame() const;
     bool isLoaded() const { return loaded_; }
 
+    // The window sees its function keys before the control that has the
+    // focus (F4 in a combo box is the window's Cancel, not the combo's
+    // list). Each key presses its button only while the button is enabled;
+    // a key that comes while an earlier one is still being handled is
+    // dropped, and after each command the pending events run.
+    struct FunctionKey {
+        int key;
+        QAbstractButton* button;
+        std::function<void()> command;
+    };
+    void setFunctionKeys(QList<FunctionKey> keys);
+    // True when the key is one of the window's (run or dropped).
+    bool runFunctionKey(int key);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     friend bool OpenChildForm(ChildForm*, const QString&);
     bool loaded_ = false;
+    QList<FunctionKey> functionKeys_;
+    bool runningKey_ = false;
 };
 
 // What the main window lends the child windows.

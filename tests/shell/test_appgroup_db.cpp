@@ -130,6 +130,26 @@ protected:
     QPointer<frmAppGroup> window;
 };
 
+TEST_F(Groups, TheWindowSeesItsFunctionKeysBeforeTheControlWithTheFocus) {
+    // Each key goes to the control that has the focus, as a user's key does;
+    // a combo box drops its list on F4 and a grid moves on its own keys.
+    auto pressIn = [&](QWidget* control, int key) {
+        QWidget* target = control->focusProxy() ? control->focusProxy() : control;
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+        if (window)
+            window->Tick();
+    };
+    pressIn(window->grid(), Qt::Key_F5);
+    EXPECT_EQ(window->mode(), frmAppGroup::Adding) << "F5 in the grid is New";
+    pressIn(window->copyFrom(), Qt::Key_F4);
+    EXPECT_EQ(window->mode(), frmAppGroup::NothingSelected) << "F4 in the copy-from combo is Cancel";
+    EXPECT_FALSE(window->copyFrom()->isDroppedDown());
+    pressIn(window->nameField(), Qt::Key_F5);
+    pressIn(window->nameField(), Qt::Key_F4);
+    EXPECT_EQ(window->mode(), frmAppGroup::NothingSelected) << "F4 in the name field is Cancel";
+}
+
 TEST_F(Groups, EachModeSetsTheControlsAndKeysFollowTheButtons) {
     struct Step {
         const char* what;

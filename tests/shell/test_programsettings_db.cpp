@@ -152,6 +152,66 @@ TEST_F(ProgramSettings, DeleteAsksAndTakesTheRowOut) {
     EXPECT_TRUE(window->field("fldValue")->text().isEmpty());
 }
 
+// While it lives, loading one setting fails with a database error; searching
+// for settings by a pattern still works.
+class RefusedLoad {
+public:
+    RefusedLoad() {
+        db().exec(QStringLiteral(R"sql(
+            ALTER FUNCTION retsettinglist(text, text, text) RENAME TO retsettinglist_kept;
+            CREATE FUNCTION retsettinglist(settingtype text DEFAULT NULL, settingdesc text DEFAULT NULL,
+                                           settingvalue text DEFAULT NULL)
+            RETURNS TABLE (r_settingtype text, r_settingdesc text, r_settingvalue text, r_lastupdatedate text)
+            LANGUAGE plpgsql SECURITY DEFINER AS $$
+            BEGIN
+                IF position('%' IN settingtype) = 0 THEN
+                    RAISE EXCEPTION 'Loading refused.';
+                END IF;
+                RETURN QUERY SELECT s.settingtype::text, s.settingdesc::text, s.settingvalue, s.lastupdatedate::text
+                               FROM setting s
+                              WHERE s.settingtype LIKE retsettinglist.settingtype::citext
+                                AND s.settingdesc LIKE retsettinglist.settingdesc::citext
+                              ORDER BY 1, 2;
+            END $$;
+            GRANT EXECUTE ON FUNCTION retsettinglist(text, text, text) TO PUBLIC;
+        )sql"));
+    }
+    ~RefusedLoad() {
+        db().exec(QStringLiteral("DROP FUNCTION retsettinglist(text, text, text);"
+                                 "ALTER FUNCTION retsettinglist_kept(text, text, text) RENAME TO retsettinglist"));
+    }
+};
+
+TEST_F(ProgramSettings, AFailedLoadSaysSoOnce) {
+    auto texts = [] {
+        QStringList shown;
+        for (const PromptRecord& p : prompts().recorded())
+            shown << p.text;
+        return shown;
+    };
+    const QStringList once{QStringLiteral("Loading refused.  [ Error 50000 ]"),
+                           QStringLiteral("Error detected.  No record loaded.")};
+    {
+        RefusedLoad refused;
+        window->field("fldSelCode")->setText(QStringLiteral("ZTest"));
+        window->Search();
+        EXPECT_EQ(texts(), once) << "the search";
+        EXPECT_EQ(window->list()->rows(), 3);
+    }
+    // A delete loads the row that follows: with the load refused, it too
+    // says so once.
+    window->Search();
+    ASSERT_EQ(window->mode(), frmProgramSettings::Shown);
+    prompts().clear();
+    RefusedLoad refused;
+    prompts().queueAnswer(MsgResult::Yes);
+    window->Delete();
+    QStringList afterDelete = texts();
+    ASSERT_FALSE(afterDelete.isEmpty());
+    afterDelete.removeFirst();  // the delete question
+    EXPECT_EQ(afterDelete, once) << "the step to the next row";
+}
+
 TEST_F(ProgramSettings, OnlyTheAdministratorLoginRunsScripts) {
     window->RunSqlScript();
     ASSERT_EQ(prompts().recorded().size(), 1);
