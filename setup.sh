@@ -59,6 +59,8 @@ demo() {
         say "loading the demo database '$db'"
         "$top/db/load.sh" --demo "$db"
     fi
+    # The database runs the version just built, so no upgrade is offered.
+    "$top/db/set-version.sh" "$db" "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
     # The demo login and the security administrator's login (which makes and
     # changes the users' logins): their passwords are made here and kept in
     # private files.

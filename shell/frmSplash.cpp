@@ -2,6 +2,7 @@
 
 #include "modTANDREL.h"
 
+#include "common/PromptService.h"
 #include "common/modGeneral.h"
 #include "common/widgets/modWindows.h"
 
@@ -62,7 +63,8 @@ frmSplash::frmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTo
     Timer2_ = new QTimer(this);
     Timer2_->setObjectName(QStringLiteral("Timer2"));
     Timer2_->setInterval(200);
-    connect(Timer2_, &QTimer::timeout, this, [this] { raise(); });
+    connect(Timer2_, &QTimer::timeout, this, &frmSplash::bringForward);
+    stopObserving_ = PromptService::instance().observe([this](bool prompting) { standBack(prompting); });
     Timer2_->start();
     show();
     QApplication::processEvents();
@@ -73,9 +75,34 @@ frmSplash::frmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTo
     QApplication::restoreOverrideCursor();
 }
 
+frmSplash::~frmSplash() {
+    if (stopObserving_)
+        stopObserving_();
+}
+
+void frmSplash::bringForward() {
+    // A modal window (a question, a dialog) stays above the splash.
+    if (prompts_ == 0 && !QApplication::activeModalWidget())
+        raise();
+}
+
+void frmSplash::standBack(bool prompting) {
+    prompts_ += prompting ? 1 : -1;
+    if (prompts_ > 0) {
+        Timer2_->stop();
+        hide();
+    } else {
+        prompts_ = 0;
+        show();
+        restartTimer();
+    }
+}
+
+bool frmSplash::keepsInFront() const { return Timer2_->isActive(); }
+
 frmSplash* frmSplash::showSplash() {
     if (current_) {
-        current_->raise();
+        current_->bringForward();
         return current_;
     }
     current_ = new frmSplash();

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QTimer;
@@ -11,7 +12,8 @@ namespace tandrel {
 // The picture window with the program's version, shown above the main
 // window while start-up opens the first windows, and again as the About box.
 // It closes when clicked or when it loses the activation (not while start-up
-// runs).
+// runs). It never covers a question: while a prompt is up it stands back,
+// and its timer does not bring it forward over a modal window.
 class frmSplash : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +27,8 @@ public:
     // Restarts the timer that keeps the window in front, so that its first
     // tick comes one full interval from now.
     void restartTimer();
+    bool keepsInFront() const;
+    ~frmSplash() override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -32,6 +36,10 @@ protected:
 
 private:
     frmSplash();
+    void bringForward();
+    void standBack(bool prompting);
+    std::function<void()> stopObserving_;
+    int prompts_ = 0;
     QLabel* pctSplashScreen_;
     QLabel* pnlStatus_;
     QTimer* Timer2_;

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -394,6 +395,31 @@ TEST_P(UpdateCheck, FollowsTheDecisionTable) {
     EXPECT_EQ(texts, c.expected);
     qunsetenv("TANDREL_MIME_QUERY");
     qunsetenv("TANDREL_OPENER");
+}
+
+TEST_F(Logon, TheSetUpStoresTheBuiltVersionSoThatNoUpgradeIsOffered) {
+    db().useForOdbc();
+    gVersion = ProgramVersion();
+    db().exec(QStringLiteral("DELETE FROM setting WHERE settingtype = 'TR' AND settingdesc IN ('Version', 'TRUpdateAction')"));
+    prompts().queueAnswer(MsgResult::No);
+    EXPECT_FALSE(CheckForUpdate(false));
+    EXPECT_EQ(shownTexts(), QStringList{kQuestion}) << "a database without the row asks at every logon";
+
+    QProcess setUp;
+    setUp.setProcessChannelMode(QProcess::MergedChannels);
+    setUp.start(QStringLiteral(TANDREL_SOURCE_DIR "/db/set-version.sh"), {db().name(), ProgramVersion()});
+    ASSERT_TRUE(setUp.waitForFinished(60000));
+    ASSERT_EQ(setUp.exitCode(), 0) << setUp.readAll().toStdString();
+    // Run twice, it keeps one row.
+    setUp.start(QStringLiteral(TANDREL_SOURCE_DIR "/db/set-version.sh"), {db().name(), ProgramVersion()});
+    ASSERT_TRUE(setUp.waitForFinished(60000));
+    ASSERT_EQ(setUp.exitCode(), 0) << setUp.readAll().toStdString();
+
+    prompts().clear();
+    EXPECT_FALSE(CheckForUpdate(false));
+    EXPECT_TRUE(shownTexts().isEmpty());
+    EXPECT_EQ(db().query(QStringLiteral("SELECT settingvalue FROM setting WHERE settingtype = 'TR' AND settingdesc = 'Version'")),
+              QStringList{ProgramVersion()});
 }
 
 const QString kNotVerified = QStringLiteral("The update file did not pass verification, so it was not opened.");

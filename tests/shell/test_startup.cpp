@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace tandrel;
 
@@ -163,6 +164,33 @@ TEST(StartupWindow, TheDepotOpensThePartOrderListAndOnlyWithItsExactCode) {
     EXPECT_EQ(StartupWindowName(QStringLiteral("KVPARTS")), QStringLiteral("frmPartOrderList"));
     EXPECT_EQ(StartupWindowName(QStringLiteral("kvparts")), QStringLiteral("frmOpenWorkOrdersList"));
     EXPECT_EQ(StartupWindowName(QStringLiteral("MAIN")), QStringLiteral("frmOpenWorkOrdersList"));
+}
+
+TEST(Splash, StandsBackWhileAQuestionIsAsked) {
+    // Start-up asks whether to upgrade while the splash is up: the question
+    // must not lie under it.
+    gStartingUp = true;
+    QPointer<frmSplash> splash = frmSplash::showSplash();
+    ASSERT_TRUE(splash);
+    std::optional<bool> shownDuringQuestion;
+    std::optional<bool> inFrontDuringQuestion;
+    auto stop = PromptService::instance().observe([&](bool prompting) {
+        if (prompting) {
+            shownDuringQuestion = splash->isVisible();
+            inFrontDuringQuestion = splash->keepsInFront();
+        }
+    });
+    PromptService::instance().queueAnswer(MsgResult::No);
+    MsgBox(QStringLiteral("Upgrade now?"), MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Upgrade software?"));
+    stop();
+    EXPECT_EQ(shownDuringQuestion, std::optional<bool>(false));
+    EXPECT_EQ(inFrontDuringQuestion, std::optional<bool>(false));
+    EXPECT_TRUE(splash->isVisible()) << "back once the question is answered";
+    EXPECT_TRUE(splash->keepsInFront());
+    gStartingUp = false;
+    splash->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    PromptService::instance().clear();
 }
 
 TEST(Splash, ShowsTheVersionAndOutlivesADeactivationOnlyDuringStartUp) {
