@@ -123,10 +123,18 @@ std::function<void()> PromptService::observe(std::function<void(bool prompting)>
 }
 
 void PromptService::notify(bool prompting) {
-    // An observer may remove itself while it is told.
-    const auto observers = observers_;
-    for (const auto& observer : observers)
-        observer.second(prompting);
+    // Telling one observer may remove another (a window that closes): each
+    // is told only while it is still registered.
+    QList<int> ids;
+    for (const auto& observer : std::as_const(observers_))
+        ids << observer.first;
+    for (int id : std::as_const(ids))
+        for (const auto& observer : std::as_const(observers_))
+            if (observer.first == id) {
+                const auto tell = observer.second;
+                tell(prompting);
+                break;
+            }
 }
 
 MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,

@@ -32,7 +32,8 @@ public:
     QString LastUpdateDate;
     QString LastUpdateUser;
     // Row texts of the locations the user is not assigned to ("code TAB
-    // name"), and of those it is ("code TAB name TAB default flag").
+    // name"), and of those it is ("code TAB name TAB default flag TAB the
+    // assignment's change token").
     QStringList AvailableLocations;
     QStringList SelectedLocations;
 

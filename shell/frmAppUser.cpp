@@ -317,8 +317,12 @@ void frmAppUser::ShowRecord() {
     for (const QString& location : record_->AvailableLocations)
         lstAvailable_->addItem(location);
     lstSelected_->setRows(0);
-    for (const QString& location : record_->SelectedLocations)
-        lstSelected_->addItem(location);
+    for (const QString& location : record_->SelectedLocations) {
+        // Code and name are shown; the assignment's change token goes with
+        // its row, for the withdrawal.
+        lstSelected_->addItem(location.section(QLatin1Char('\t'), 0, 1));
+        lstSelected_->setRowData(lstSelected_->rows() - 1, location.section(QLatin1Char('\t'), 3, 3));
+    }
 }
 
 void frmAppUser::ReadDetail() {
@@ -585,6 +589,8 @@ void frmAppUser::MoveLocation(bool assign) {
     location.DefaultLocation = 0;
     location.AppUserID = record_->AppUserID;
     location.MajorlocID = from->textMatrix(row, 0);
+    if (!assign)
+        location.LastUpdateDate = from->rowData(row).toString();
     try {
         if (!(assign ? location.Add() : location.Delete()))
             return;
@@ -594,6 +600,8 @@ void frmAppUser::MoveLocation(bool assign) {
         return;
     }
     to->addItem(from->textMatrix(row, 0) + QLatin1Char('\t') + from->textMatrix(row, 1));
+    if (assign)
+        to->setRowData(to->rows() - 1, location.LastUpdateDate);
     from->removeItem(row);
 }
 

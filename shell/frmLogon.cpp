@@ -255,7 +255,7 @@ bool frmLogon::chooseLocation(const clsAppUser& user) {
         }
         for (const QString& row : user.SelectedLocations) {
             const QStringList fields = row.split(QLatin1Char('\t'));
-            if (fields.size() >= 3 && fields.mid(2).join(QLatin1Char('\t')) == QLatin1String("1")) {
+            if (fields.size() >= 3 && fields.at(2) == QLatin1String("1")) {
                 gMajorLocID = fields.at(0);
                 gMajorLocName = fields.at(1);
                 return true;

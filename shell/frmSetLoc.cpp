@@ -68,6 +68,7 @@ QString frmSetLoc::defaultLocationText() const { return lblDefaultLocation_->tex
 void frmSetLoc::loadRows(int appUserId) {
     appUserId_ = appUserId;
     rows_.clear();
+    lblDefaultLocation_->setText(QStringLiteral("(no default location)"));
     gFacade->getLookupInfo(rows_, QStringLiteral("selectedlocations"), QString::number(appUserId), QString(), QString(),
                            true, true);
     const int count = rows_.isEmpty() ? 0 : int(rows_.at(0).size());
@@ -123,9 +124,16 @@ void frmSetLoc::SetAsDefault() {
     location.MajorlocID = rows_.at(0).at(row);
     location.DefaultLocation = 1;
     location.SettingOwnLocation = true;
+    // The token read with the row: a change made meanwhile is refused.
+    location.LastUpdateDate = rows_.size() > 3 ? rows_.at(3).at(row) : QString();
     bool showErrors = false;
-    if (location.Save(showErrors))
-        lblDefaultLocation_->setText(rows_.at(1).at(row));
+    location.Save(showErrors);
+    // The marking changes the user's other rows too, and a refusal means the
+    // rows were old: either way the dialog reads them again, and the label
+    // shows the default the database holds.
+    loadRows(appUserId_);
+    if (!rows_.isEmpty())
+        lstMajorLoc_->setSelectedIndex(int(rows_.at(0).indexOf(location.MajorlocID)));
     QApplication::restoreOverrideCursor();
 }
 

@@ -7,6 +7,7 @@
 #include "common/widgets/modWindows.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace tandrel {
 
@@ -77,7 +79,7 @@ frmSplash::frmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTo
 
 frmSplash::~frmSplash() {
     if (stopObserving_)
-        stopObserving_();
+        std::exchange(stopObserving_, nullptr)();
 }
 
 void frmSplash::bringForward() {
@@ -88,6 +90,8 @@ void frmSplash::bringForward() {
 
 void frmSplash::standBack(bool prompting) {
     prompts_ += prompting ? 1 : -1;
+    if (closing_)
+        return;
     if (prompts_ > 0) {
         Timer2_->stop();
         hide();
@@ -120,6 +124,15 @@ QString frmSplash::statusText() const { return pnlStatus_->text(); }
 void frmSplash::restartTimer() {
     Timer2_->stop();
     Timer2_->start();
+}
+
+void frmSplash::closeEvent(QCloseEvent* event) {
+    // A splash that closed while standing back does not come back.
+    closing_ = true;
+    Timer2_->stop();
+    if (stopObserving_)
+        std::exchange(stopObserving_, nullptr)();
+    QWidget::closeEvent(event);
 }
 
 void frmSplash::mousePressEvent(QMouseEvent* event) {

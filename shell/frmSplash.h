@@ -32,6 +32,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -40,6 +41,7 @@ private:
     void standBack(bool prompting);
     std::function<void()> stopObserving_;
     int prompts_ = 0;
+    bool closing_ = false;
     QLabel* pctSplashScreen_;
     QLabel* pnlStatus_;
     QTimer* Timer2_;

@@ -30,7 +30,8 @@
 --   availablelocations  criteria a user id: the active sites not yet the
 --                  user's (code, description), by description
 --   selectedlocations   criteria a user id: the user's sites (code,
---                  description, default flag '1' or '0'), the default first
+--                  description, default flag '1' or '0', the assignment's
+--                  change token), the default first
 -- The combo fillers send "WORK_EVENT_FORM" as criteria2 of every type; for a
 -- floor it therefore does not name a building.
 CREATE FUNCTION retlookupinfo(
@@ -194,7 +195,8 @@ BEGIN
                                               AND a.appuserid::text = btrim(retlookupinfo.criteria))
                          ORDER BY lower(l.description), l.majorlocid LIMIT cap;
     WHEN 'selectedlocations' THEN
-        OPEN result FOR SELECT l.majorlocid::text, l.description, a.defaultlocation::text FROM appuserlocation a
+        OPEN result FOR SELECT l.majorlocid::text, l.description, a.defaultlocation::text, tr_token(a.lastupdatedate)
+                          FROM appuserlocation a
                          JOIN majorloc l ON l.majorlocid = a.majorlocid
                          WHERE a.appuserid::text = btrim(retlookupinfo.criteria)
                          ORDER BY a.defaultlocation DESC, lower(l.description), l.majorlocid LIMIT cap;

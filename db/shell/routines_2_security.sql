@@ -407,8 +407,15 @@ DECLARE
 BEGIN
     PERFORM tr_refuse_unless_security_admin();
     oldlogin := lower(tr_appuser_remove(delappuser.appuserid, delappuser.lastupdatedate));
-    IF oldlogin = session_user::text THEN
+    -- The caller works under its own login (as it names it: only a refusal
+    -- rests on that) and changes users under the security administrator's:
+    -- neither can be deleted from this session.
+    IF oldlogin = lower(btrim(delappuser.callerloginname)) THEN
         RAISE EXCEPTION 'The login you are using cannot be deleted.' USING ERRCODE = 'TR002';
+    END IF;
+    IF oldlogin = session_user::text THEN
+        RAISE EXCEPTION 'The login % makes this change as the security administrator and cannot be deleted.', oldlogin
+            USING ERRCODE = 'TR002';
     END IF;
     IF tr_login_exists(oldlogin) THEN
         IF NOT tr_is_app_login(oldlogin) THEN
@@ -477,7 +484,8 @@ END $$;
 
 -- Marks a user's site as the default one or not. A security administrator
 -- may change any user's sites; anyone else the default of its own sites
--- only. A NULL @lastupdatedate skips the check for a change made meanwhile.
+-- only. @lastupdatedate is the token read with the site (the selected
+-- locations lookup gives it); a change made meanwhile is refused.
 CREATE FUNCTION updapplocation(
     majorlocid         text    DEFAULT NULL,
     appuserid          integer DEFAULT NULL,
@@ -503,9 +511,7 @@ BEGIN
         RAISE EXCEPTION 'The user % does not have the site % (any more).', updapplocation.appuserid, site
             USING ERRCODE = 'TR004';
     END IF;
-    IF updapplocation.lastupdatedate IS NOT NULL THEN
-        PERFORM tr_refuse_if_stale(old.lastupdatedate, updapplocation.lastupdatedate);
-    END IF;
+    PERFORM tr_refuse_if_stale(old.lastupdatedate, updapplocation.lastupdatedate);
     IF tr_flag(updapplocation.defaultlocation) = 1 THEN
         PERFORM tr_clear_default_location(updapplocation.appuserid, site);
     END IF;
@@ -517,7 +523,8 @@ BEGIN
     RETURN QUERY SELECT tr_token(stamp);
 END $$;
 
--- Takes a site from a user. Security administrators only.
+-- Takes a site from a user. Security administrators only; the token read
+-- with the site must still be the row's.
 CREATE PROCEDURE delapplocation(
     majorlocid         text    DEFAULT NULL,
     appuserid          integer DEFAULT NULL,
@@ -539,9 +546,7 @@ BEGIN
         RAISE EXCEPTION 'The user % does not have the site % (any more).', delapplocation.appuserid, site
             USING ERRCODE = 'TR004';
     END IF;
-    IF delapplocation.lastupdatedate IS NOT NULL THEN
-        PERFORM tr_refuse_if_stale(old.lastupdatedate, delapplocation.lastupdatedate);
-    END IF;
+    PERFORM tr_refuse_if_stale(old.lastupdatedate, delapplocation.lastupdatedate);
     DELETE FROM appuserlocation l WHERE l.appuserid = delapplocation.appuserid AND l.majorlocid = site;
 END $$;
 

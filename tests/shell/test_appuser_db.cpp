@@ -422,6 +422,36 @@ TEST_F(UserScreen, LocationsMoveAtOnceAndStayWhenTheStoreFails) {
     window->grab().save(QDir(QDir::current().filePath(QStringLiteral("screenshots"))).filePath(QStringLiteral("frmAppUser.png")));
 }
 
+TEST_F(UserScreen, AWithdrawalOfAnAssignmentChangedMeanwhileIsRefused) {
+    const int id = addUser("twice", QStringLiteral("Twice-1"));
+    window->Refresh();
+    choose(login("twice"));
+    DataGrid* available = window->available();
+    DataGrid* selected = window->selected();
+    available->setRow(rowIn(available, "MAIN"));
+    window->AddLocation();
+    ASSERT_EQ(selected->rows(), 1);
+    // Another window marks the assignment meanwhile.
+    db().exec(QStringLiteral("UPDATE appuserlocation SET lastupdatedate = lastupdatedate + interval '1 second', "
+                             "defaultlocation = 1 WHERE appuserid = %1").arg(id));
+    prompts().clear();
+    selected->setRow(0);
+    window->RemoveLocation();
+    EXPECT_EQ(selected->rows(), 1);
+    EXPECT_EQ(db().query(QStringLiteral("SELECT count(*) FROM appuserlocation WHERE appuserid = %1").arg(id)).value(0),
+              QStringLiteral("1"));
+    ASSERT_EQ(prompts().recorded().size(), 1);
+    EXPECT_EQ(prompts().recorded().first().text, QStringLiteral("The record was changed by another user since it was read."));
+
+    // Shown again, the user's row carries the new token and goes.
+    choose(login("twice"));
+    window->Refresh();
+    choose(login("twice"));
+    selected->setRow(0);
+    window->RemoveLocation();
+    EXPECT_EQ(selected->rows(), 0);
+}
+
 // ---- A failed load, another user mid-change ----
 
 TEST_F(UserScreen, AfterAFailedLoadOnlyChoosingListingAndAddingStayUsable) {

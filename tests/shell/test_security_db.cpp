@@ -541,6 +541,14 @@ TEST_F(Security, APermissionChangeIsForWhoeverTheGroupAllowsTheWindow) {
 
 // ---- Sites of a user ----
 
+// The change token of a user's site as a literal: the routines refuse a
+// change of a site without the token read with it.
+QString siteToken(const QString& user, const char* site) {
+    return lit(one(QStringLiteral("SELECT tr_token(lastupdatedate) FROM appuserlocation WHERE appuserid = %1 AND "
+                                  "majorlocid = '%2'")
+                       .arg(user, QLatin1String(site))));
+}
+
 TEST_F(Security, AUserHasOneDefaultSiteAtATime) {
     const QString id = addUser(ours(QStringLiteral("rosa")), QStringLiteral("rosa-pw"));
     ASSERT_FALSE(id.isEmpty());
@@ -560,15 +568,17 @@ TEST_F(Security, AUserHasOneDefaultSiteAtATime) {
     EXPECT_EQ(one(sites), QStringLiteral("MAIN0,NORTH1"));
     ASSERT_EQ(admin()
                   .run(QStringLiteral(
-                           "SELECT * FROM updapplocation(majorlocid => 'main', appuserid => %1, defaultlocation => 1)")
-                           .arg(id))
+                           "SELECT * FROM updapplocation(majorlocid => 'main', appuserid => %1, defaultlocation => 1, "
+                           "lastupdatedate => %2)")
+                           .arg(id, siteToken(id, "MAIN")))
                   .state,
               QString());
     EXPECT_EQ(one(sites), QStringLiteral("MAIN1,NORTH0"));
     ASSERT_EQ(admin()
                   .run(QStringLiteral(
-                           "SELECT * FROM updapplocation(majorlocid => 'MAIN', appuserid => %1, defaultlocation => 0)")
-                           .arg(id))
+                           "SELECT * FROM updapplocation(majorlocid => 'MAIN', appuserid => %1, defaultlocation => 0, "
+                           "lastupdatedate => %2)")
+                           .arg(id, siteToken(id, "MAIN")))
                   .state,
               QString());
     EXPECT_EQ(one(sites), QStringLiteral("MAIN0,NORTH0"));
@@ -596,7 +606,13 @@ TEST_F(Security, AUserHasOneDefaultSiteAtATime) {
                            .arg(id))
                   .state,
               QStringLiteral("TR004"));
-    ASSERT_EQ(admin().run(QStringLiteral("CALL delapplocation(majorlocid => 'NORTH', appuserid => %1)").arg(id)).state,
+    EXPECT_EQ(admin().run(QStringLiteral("CALL delapplocation(majorlocid => 'NORTH', appuserid => %1)").arg(id)).state,
+              QStringLiteral("TR001"))
+        << "a withdrawal without the token read with the site";
+    ASSERT_EQ(admin()
+                  .run(QStringLiteral("CALL delapplocation(majorlocid => 'NORTH', appuserid => %1, lastupdatedate => %2)")
+                           .arg(id, siteToken(id, "NORTH")))
+                  .state,
               QString());
     EXPECT_EQ(one(sites), QStringLiteral("MAIN1"));
 }
@@ -622,7 +638,7 @@ TEST_F(Security, AUserMarksTheDefaultOfItsOwnSites) {
                 .arg(me)),
         logins().clerk);
 
-    // The token it read is spent; unread (NULL) goes through.
+    // The token it read is spent, and an unread one (NULL) is no token.
     EXPECT_EQ(clerk()
                   .run(QStringLiteral(
                            "SELECT * FROM updapplocation(majorlocid => 'NORTH', appuserid => %1, defaultlocation => 0, "
@@ -634,6 +650,13 @@ TEST_F(Security, AUserMarksTheDefaultOfItsOwnSites) {
                   .run(QStringLiteral(
                            "SELECT * FROM updapplocation(majorlocid => 'MAIN', appuserid => %1, defaultlocation => 1)")
                            .arg(me))
+                  .state,
+              QStringLiteral("TR001"));
+    EXPECT_EQ(clerk()
+                  .run(QStringLiteral(
+                           "SELECT * FROM updapplocation(majorlocid => 'MAIN', appuserid => %1, defaultlocation => 1, "
+                           "lastupdatedate => %2)")
+                           .arg(me, siteToken(me, "MAIN")))
                   .state,
               QString());
     EXPECT_EQ(one(sites), QStringLiteral("MAIN1,NORTH0"));
@@ -904,7 +927,7 @@ INSTANTIATE_TEST_SUITE_P(Types, Lookups,
                          ::testing::Values(Lookup{"Users", QStringLiteral("appuserlist"), 6},
                                            Lookup{"Groups", QStringLiteral("appgrouplist"), 2},
                                            Lookup{"SitesToChooseFrom", QStringLiteral("availablelocations"), 2},
-                                           Lookup{"SitesOfTheUser", QStringLiteral("selectedlocations"), 3},
+                                           Lookup{"SitesOfTheUser", QStringLiteral("selectedlocations"), 4},
                                            Lookup{"OlderTypesKeepThreeColumns", QStringLiteral("MajorLocation"), 3}),
                          CaseName());
 
@@ -928,8 +951,12 @@ TEST_F(Security, TheSitesOfAUserAndThoseLeftToChoose) {
     };
     // The closed site is no choice; the default comes first.
     EXPECT_EQ(lookup("availablelocations", lit(id)), QStringList{QStringLiteral("EAST|east clinic")});
+    // Each site with its change token.
     EXPECT_EQ(lookup("selectedlocations", lit(id)),
-              (QStringList{QStringLiteral("NORTH|North hospital|1"), QStringLiteral("MAIN|Main hospital|0")}));
+              (QStringList{QStringLiteral("NORTH|North hospital|1|") + one(QStringLiteral(
+                                  "SELECT tr_token(lastupdatedate) FROM appuserlocation WHERE appuserid = %1 AND majorlocid = 'NORTH'").arg(id)),
+                           QStringLiteral("MAIN|Main hospital|0|") + one(QStringLiteral(
+                                  "SELECT tr_token(lastupdatedate) FROM appuserlocation WHERE appuserid = %1 AND majorlocid = 'MAIN'").arg(id))}));
     // A new user has no sites yet.
     EXPECT_EQ(lookup("availablelocations", QStringLiteral("NULL")),
               (QStringList{QStringLiteral("EAST|east clinic"), QStringLiteral("MAIN|Main hospital"),

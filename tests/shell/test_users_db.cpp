@@ -256,6 +256,38 @@ TEST_F(Security, AUserAddedChangedDisabledAndDeletedTakesItsLoginAlong) {
     EXPECT_FALSE(owner.LoadByLoginname(true));
 }
 
+TEST_F(Security, NeitherTheCallersLoginNorTheAdministratorsIsDeletedAndEachIsNamedRight) {
+    clsAppUser caller = addUser("caller", QStringLiteral("Pw-caller"));
+    db().exec(QStringLiteral("INSERT INTO appuser (firstname, lastname, loginname, appgroupid) "
+                             "VALUES ('Sec', 'Admin', '%1', 1)").arg(login("tradmin")));
+    logOnAs(caller.LoginName, QStringLiteral("Pw-caller"), 1);
+    struct Case {
+        const char* what;
+        QString login;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"the caller's own user", caller.LoginName, QStringLiteral("The login you are using cannot be deleted.")},
+        {"the security administrator's user", login("tradmin"),
+         QStringLiteral("The login %1 makes this change as the security administrator and cannot be deleted.")
+             .arg(login("tradmin"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clsAppUser user;
+        user.LoginName = c.login;
+        ASSERT_TRUE(user.LoadByLoginname(true));
+        QString description;
+        EXPECT_EQ(errorNumber([&] { user.Delete(); }, nullptr, &description), 50002);
+        EXPECT_EQ(description, c.refusal);
+        EXPECT_NE(roleState(c.login), QStringLiteral("none"));
+    }
+    // Any other login goes.
+    clsAppUser other = addUser("deletable", QStringLiteral("Pw-del"));
+    EXPECT_TRUE(other.Delete());
+    EXPECT_EQ(roleState(other.LoginName), QStringLiteral("none"));
+}
+
 TEST_F(Security, AChangeOfARowSomeoneElseChangedIsRefused) {
     clsAppUser user = addUser("stale", QStringLiteral("Pw-stale"));
     clsAppUser mine, theirs;
@@ -321,24 +353,50 @@ TEST_F(Security, OneDefaultLocationPerUserMarkedUnderTheUsersOwnLogin) {
         EXPECT_FALSE(location.LastUpdateDate.isEmpty());
     }
     user.Load(true);
-    EXPECT_TRUE(user.SelectedLocations.contains(QStringLiteral("0100\tClinic 0100\t0"))) << user.SelectedLocations.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(user.SelectedLocations.size(), 3);
+    // Each row: code, name, default flag and the assignment's change token.
+    auto rowOf = [&user](const char* site) {
+        for (const QString& row : user.SelectedLocations)
+            if (row.section(QLatin1Char('\t'), 0, 0) == QLatin1String(site))
+                return row.split(QLatin1Char('\t'));
+        return QStringList();
+    };
+    EXPECT_EQ(rowOf("0100").mid(0, 3), (QStringList{QStringLiteral("0100"), QStringLiteral("Clinic 0100"), QStringLiteral("0")}));
+    EXPECT_FALSE(rowOf("0100").value(3).isEmpty());
 
     logOnAs(user.LoginName, QStringLiteral("Pw-loc"), 1);
-    for (const char* site : {"MAIN", "NORTH"}) {
+    auto markDefault = [&](const char* site, const QString& token) {
         clsAppLocation mark;
         mark.MajorlocID = QLatin1String(site);
         mark.AppUserID = user.AppUserID;
         mark.DefaultLocation = 1;
         mark.SettingOwnLocation = true;
+        mark.LastUpdateDate = token;
         bool showErrors = false;
-        EXPECT_TRUE(mark.Save(showErrors));
+        const bool saved = mark.Save(showErrors);
         EXPECT_TRUE(showErrors);
-        EXPECT_FALSE(mark.LastUpdateDate.isEmpty());
-    }
+        return saved;
+    };
+    const QString mainToken = rowOf("MAIN").value(3);
+    EXPECT_TRUE(markDefault("MAIN", mainToken));
     user.LoadSelectedLocations(true, false);
-    EXPECT_EQ(user.SelectedLocations.first(), QStringLiteral("NORTH\tNorth hospital\t1"));
-    EXPECT_EQ(user.SelectedLocations.filter(QRegularExpression(QStringLiteral("\t1$"))).size(), 1);
+    EXPECT_TRUE(markDefault("NORTH", rowOf("NORTH").value(3)));
+    user.LoadSelectedLocations(true, false);
+    EXPECT_EQ(rowOf("NORTH").value(2), QStringLiteral("1"));
+    EXPECT_EQ(user.SelectedLocations.first().section(QLatin1Char('\t'), 0, 0), QStringLiteral("NORTH"));
+    EXPECT_EQ(user.SelectedLocations.filter(QRegularExpression(QStringLiteral("^[^\t]*\t[^\t]*\t1\t"))).size(), 1);
+
+    // A second window that read the rows before: its marking is refused,
+    // and so is one that sends no token at all.
+    prompts().clear();
+    EXPECT_FALSE(markDefault("MAIN", mainToken));
+    EXPECT_FALSE(markDefault("MAIN", QString()));
+    ASSERT_EQ(prompts().recorded().size(), 2);
+    EXPECT_EQ(prompts().recorded().first().text,
+              QStringLiteral("The record was changed by another user since it was read.  [ Error 50001 ]"));
+    user.LoadSelectedLocations(true, false);
+    EXPECT_EQ(rowOf("NORTH").value(2), QStringLiteral("1"));
+    prompts().clear();
 
     // Someone else's default is not the user's to mark; the database says
     // so in the database message box even when the caller asked for silence.
@@ -361,6 +419,9 @@ TEST_F(Security, OneDefaultLocationPerUserMarkedUnderTheUsersOwnLogin) {
     clsAppLocation withdraw;
     withdraw.MajorlocID = QStringLiteral("0100");
     withdraw.AppUserID = user.AppUserID;
+    EXPECT_NE(errorNumber([&] { withdraw.Delete(); }), 0) << "a withdrawal without the row's token is refused";
+    user.LoadSelectedLocations(true, false);
+    withdraw.LastUpdateDate = rowOf("0100").value(3);
     EXPECT_TRUE(withdraw.Delete());
     user.LoadAvailableLocations(true, false);
     EXPECT_TRUE(user.AvailableLocations.contains(QStringLiteral("0100\tClinic 0100")));
