@@ -10,6 +10,10 @@ QString clsProgramSetting::Params() const {
            SqlLiteral(SettingDesc) + QStringLiteral(", @settingvalue = ") + SqlLiteral(SettingValue);
 }
 
+QString clsProgramSetting::WriteParams() const {
+    return Params() + QStringLiteral(", @lastupdatedate = ") + SqlLiteral(LastUpdateDate);
+}
+
 bool clsProgramSetting::Load(bool) {
     if (!OdbcExecute(OdbcConnectionInfo, QStringLiteral("exec retsettinglist ") + Params(), true)) {
         OdbcFreeStatement(OdbcConnectionInfo);
@@ -19,6 +23,7 @@ bool clsProgramSetting::Load(bool) {
         SettingType = ResultRow.value(1);
         SettingDesc = ResultRow.value(2);
         SettingValue = ResultRow.value(3);
+        LastUpdateDate = ResultRow.value(4);
     }
     OdbcFreeStatement(OdbcConnectionInfo);
     loaded_ = true;
@@ -28,13 +33,16 @@ bool clsProgramSetting::Load(bool) {
 bool clsProgramSetting::Save(bool) {
     if (!loaded_)
         return false;
-    const bool ran = OdbcExecute(OdbcConnectionInfo, QStringLiteral("exec updsetting ") + Params(), true);
+    const bool ran = OdbcExecute(OdbcConnectionInfo, QStringLiteral("exec updsetting ") + WriteParams(), true);
+    if (ran)
+        while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow)
+            LastUpdateDate = ResultRow.value(1);
     OdbcFreeStatement(OdbcConnectionInfo);
     return ran;
 }
 
 bool clsProgramSetting::Delete(bool) {
-    const bool ran = OdbcExecute(OdbcConnectionInfo, QStringLiteral("exec delsetting ") + Params(), true);
+    const bool ran = OdbcExecute(OdbcConnectionInfo, QStringLiteral("exec delsetting ") + WriteParams(), true);
     OdbcFreeStatement(OdbcConnectionInfo);
     loaded_ = false;
     return ran;

@@ -12,6 +12,10 @@ public:
     QString SettingType;
     QString SettingDesc;
     QString SettingValue;
+    // The row's change token as Load read it; Save and Delete send it, so
+    // that a change someone else made meanwhile is refused, and Save reads
+    // the new one back.
+    QString LastUpdateDate;
 
     // Database errors are always shown, whatever the caller asks.
     bool Load(bool showErrors = true);
@@ -20,6 +24,8 @@ public:
     bool isLoaded() const { return loaded_; }
 
     QString Params() const;
+    // The parameters of a write: the row's and its token.
+    QString WriteParams() const;
 
 private:
     bool loaded_ = false;

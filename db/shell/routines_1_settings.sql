@@ -28,15 +28,22 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 -- Writes a setting, adding the row when it is missing (the equipment list
--- writes its labels this way). The settings steer the whole program (the
--- security administrator's login, the update file), so only a caller whose
--- group may use the program settings window writes them; the equipment
--- screen's own field labels are anyone's to name, and the web reports are
--- for those who may use their window.
-CREATE PROCEDURE updsetting(settingtype text DEFAULT NULL, settingdesc text DEFAULT NULL, settingvalue text DEFAULT NULL)
+-- writes its labels this way, without reading them first). A caller that read
+-- the row sends its token: a change made meanwhile is refused, and so is the
+-- change of a row that went meanwhile. Gives the row's new token. The
+-- settings steer the whole program (the security administrator's login, the
+-- update file), so only a caller whose group may use the program settings
+-- window writes them; the equipment screen's own field labels are anyone's to
+-- name, and the web reports are for those who may use their window.
+CREATE FUNCTION updsetting(settingtype text DEFAULT NULL, settingdesc text DEFAULT NULL, settingvalue text DEFAULT NULL,
+                           lastupdatedate text DEFAULT NULL)
+RETURNS TABLE (r_lastupdatedate text)
 LANGUAGE plpgsql AS $$
+DECLARE
+    old setting;
+    stamp timestamp(3);
 BEGIN
-    IF settingtype IS NULL OR settingdesc IS NULL THEN
+    IF updsetting.settingtype IS NULL OR updsetting.settingdesc IS NULL THEN
         RAISE EXCEPTION 'A setting needs a type and a name.' USING ERRCODE = 'TR002';
     END IF;
     IF NOT (lower(updsetting.settingtype) = 'equipment screen'
@@ -45,24 +52,53 @@ BEGIN
        AND NOT tr_caller_may('frmProgramSettings') THEN
         RAISE EXCEPTION 'The current user is not allowed access to this feature.' USING ERRCODE = 'TR005';
     END IF;
-    INSERT INTO setting AS s (settingtype, settingdesc, settingvalue, lastupdateuser)
-    VALUES (updsetting.settingtype, updsetting.settingdesc, updsetting.settingvalue, session_user)
-    ON CONFLICT ON CONSTRAINT setting_pkey DO UPDATE
-        SET settingvalue = excluded.settingvalue,
-            lastupdatedate = date_trunc('milliseconds', clock_timestamp()),
-            lastupdateuser = session_user;
+    SELECT * INTO old FROM setting s
+     WHERE s.settingtype = updsetting.settingtype::citext AND s.settingdesc = updsetting.settingdesc::citext
+       FOR UPDATE;
+    IF updsetting.lastupdatedate IS NOT NULL THEN
+        IF NOT FOUND THEN
+            RAISE EXCEPTION 'The setting %/% does not exist (any more).', updsetting.settingtype, updsetting.settingdesc
+                USING ERRCODE = 'TR004';
+        END IF;
+        PERFORM tr_refuse_if_stale(old.lastupdatedate, updsetting.lastupdatedate);
+    END IF;
+    IF FOUND THEN
+        stamp := tr_next_stamp(old.lastupdatedate);
+        UPDATE setting s
+           SET settingvalue = updsetting.settingvalue, lastupdatedate = stamp, lastupdateuser = session_user
+         WHERE s.settingtype = old.settingtype AND s.settingdesc = old.settingdesc;
+    ELSE
+        stamp := date_trunc('milliseconds', clock_timestamp());
+        INSERT INTO setting (settingtype, settingdesc, settingvalue, lastupdatedate, lastupdateuser)
+        VALUES (updsetting.settingtype, updsetting.settingdesc, updsetting.settingvalue, stamp, session_user)
+        ON CONFLICT ON CONSTRAINT setting_pkey DO UPDATE
+            SET settingvalue = excluded.settingvalue, lastupdatedate = excluded.lastupdatedate,
+                lastupdateuser = session_user;
+    END IF;
+    RETURN QUERY SELECT tr_token(stamp);
 END $$;
 
--- Deletes a setting (its type and name; the value is not compared). Only a
--- caller whose group may use the program settings window may.
-CREATE PROCEDURE delsetting(settingtype text DEFAULT NULL, settingdesc text DEFAULT NULL, settingvalue text DEFAULT NULL)
+-- Deletes a setting (its type and name; the value is not compared), when its
+-- token is still the one the caller read. Only a caller whose group may use
+-- the program settings window may.
+CREATE PROCEDURE delsetting(settingtype text DEFAULT NULL, settingdesc text DEFAULT NULL, settingvalue text DEFAULT NULL,
+                            lastupdatedate text DEFAULT NULL)
 LANGUAGE plpgsql AS $$
+DECLARE
+    old setting;
 BEGIN
     IF NOT tr_caller_may('frmProgramSettings') THEN
         RAISE EXCEPTION 'The current user is not allowed access to this feature.' USING ERRCODE = 'TR005';
     END IF;
-    DELETE FROM setting s
-     WHERE s.settingtype = delsetting.settingtype::citext AND s.settingdesc = delsetting.settingdesc::citext;
+    SELECT * INTO old FROM setting s
+     WHERE s.settingtype = delsetting.settingtype::citext AND s.settingdesc = delsetting.settingdesc::citext
+       FOR UPDATE;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'The setting %/% does not exist (any more).', delsetting.settingtype, delsetting.settingdesc
+            USING ERRCODE = 'TR004';
+    END IF;
+    PERFORM tr_refuse_if_stale(old.lastupdatedate, delsetting.lastupdatedate);
+    DELETE FROM setting s WHERE s.settingtype = old.settingtype AND s.settingdesc = old.settingdesc;
 END $$;
 
 -- The service-request fields of a site (all of them when no field is named).

@@ -13,6 +13,7 @@
 #include "common/modIni.h"
 #include "common/modOdbc.h"
 #include "common/modPaths.h"
+#include "shell/clsProgramSetting.h"
 #include "shell/frmProgramSettings.h"
 #include "shell/modTANDREL.h"
 
@@ -120,6 +121,44 @@ TEST_F(ProgramSettings, AChangedValueIsAppliedAndTheOptionsAreReadAgain) {
     EXPECT_EQ(value("System", "MaxRowCount"), QStringLiteral("5"));
     EXPECT_EQ(gMaxRowCount, 5);
     EXPECT_FALSE(window->changed());
+}
+
+TEST_F(ProgramSettings, AChangeSomeoneElseMadeMeanwhileIsNotOverwritten) {
+    window->field("fldSelCode")->setText(QStringLiteral("ZTest"));
+    window->Search();
+    // Two changes in a row from this window: each sends the token the last
+    // one gave back.
+    for (const QString& text : {QStringLiteral("first"), QStringLiteral("second")}) {
+        editValue(text);
+        window->Apply();
+        EXPECT_FALSE(window->changed()) << qPrintable(text);
+        EXPECT_EQ(value("ZTest", "Alpha"), text);
+    }
+    EXPECT_TRUE(prompts().recorded().isEmpty());
+
+    // Another user changes the setting meanwhile.
+    clsProgramSetting theirs;
+    theirs.SettingType = QStringLiteral("ZTest");
+    theirs.SettingDesc = QStringLiteral("Alpha");
+    ASSERT_TRUE(theirs.Load());
+    theirs.SettingValue = QStringLiteral("theirs");
+    ASSERT_TRUE(theirs.Save());
+
+    editValue(QStringLiteral("mine"));
+    window->Apply();
+    EXPECT_TRUE(window->changed()) << "the refused change stays on screen";
+    EXPECT_EQ(value("ZTest", "Alpha"), QStringLiteral("theirs"));
+    ASSERT_EQ(prompts().recorded().size(), 1);
+    EXPECT_EQ(prompts().recorded().first().title, QStringLiteral("Database Message"));
+
+    // Nor is a deletion of it.
+    window->Cancel();  // reads the stored row again
+    theirs.SettingValue = QStringLiteral("theirs again");
+    ASSERT_TRUE(theirs.Save());
+    prompts().clear();
+    prompts().queueAnswer(MsgResult::Yes);
+    window->Delete();
+    EXPECT_EQ(value("ZTest", "Alpha"), QStringLiteral("theirs again"));
 }
 
 TEST_F(ProgramSettings, MovingAwayFromAChangeAsksAndCancelRestoresTheStoredValue) {
