@@ -13,7 +13,7 @@ export TANDREL_PROGRAM_FOLDER=${TANDREL_PROGRAM_FOLDER:-$build/program}
 
 packages=(
     build-essential cmake ninja-build pkg-config git
-    qt6-base-dev libgl-dev fonts-dejavu-core xdg-utils
+    qt6-base-dev libgl-dev fonts-dejavu-core xdg-utils oxygen-icon-theme
     libxlsxwriter-dev unzip
     unixodbc unixodbc-dev odbc-postgresql
     postgresql-15 postgresql-contrib libpq-dev
@@ -35,10 +35,24 @@ deps() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# The programs a user runs; the test programs and benchmarks are built for
+# the test run only.
+programs=(Tandrel32)
+
+configure() {
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+}
+
 build() {
     say "building in $build"
-    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    configure
     cmake --build "$build" -j "$(nproc)"
+}
+
+build_programs() {
+    say "building ${programs[*]} in $build (the first build takes some minutes)"
+    configure
+    cmake --build "$build" -j "$(nproc)" --target "${programs[@]}"
 }
 
 cluster() {
@@ -60,7 +74,7 @@ demo() {
         "$top/db/load.sh" --demo "$db"
     fi
     # The database runs the version just built, so no upgrade is offered.
-    "$top/db/set-version.sh" "$db" "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+    "$top/db/set-version.sh" "$db" "$(built_version)"
     # The demo login and the security administrator's login (which makes and
     # changes the users' logins): their passwords are made here and kept in
     # private files.
@@ -85,6 +99,15 @@ SQL
         "(program folder $TANDREL_PROGRAM_FOLDER)"
 }
 
+# The version of the programs in the build folder (before the first build,
+# the one the project declares).
+built_version() {
+    local v=
+    [ -f "$build/CMakeCache.txt" ] && v=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+    [ -n "$v" ] || v=$(sed -n 's/^project(Tandrel VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+    echo "$v"
+}
+
 # The password kept in a private file, made on first use.
 password_in() {
     if [ ! -s "$1" ]; then
@@ -105,11 +128,12 @@ run_tests() {
 
 case "${1:-}" in
 run)
-    deps; build; cluster; demo
+    deps; build_programs; cluster; demo
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
         echo "No display is set: start it from a desktop session, or under xvfb-run." >&2
     fi
     say "starting Tandrel32"
+    echo "(Tandrel32 holds this terminal until it is closed.)"
     exec "$build/shell/Tandrel32"
     ;;
 test)
