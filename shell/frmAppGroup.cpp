@@ -167,6 +167,7 @@ void frmAppGroup::FillGroupGrid() {
             cells << column.value(r);
         vsfGroups_->addItem(cells.join(QLatin1Char('\t')));
     }
+    vsfGroups_->widenToFit(0, vsfGroups_->cols() - 1, 100);
     if (vsfGroups_->rows() > 1) {
         vsfGroups_->setRow(1);
         LoadSelectedRow(true);

@@ -240,6 +240,8 @@ void frmAppUser::FillUserGrid() {
             cells << column.value(r);
         vsfUsers_->addItem(cells.join(QLatin1Char('\t')));
     }
+    // The designed widths, grown where a name or a group needs more.
+    vsfUsers_->widenToFit(0, vsfUsers_->cols() - 1, 100);
     if (vsfUsers_->rows() > 1) {
         settingRow_ = true;
         vsfUsers_->setRow(1);

@@ -183,6 +183,7 @@ void frmProgramSettings::Search() {
     }
     for (int i = 1; i <= results_.Count(); ++i)
         vsfSearchList_->addItem(results_.Item(i));
+    vsfSearchList_->widenToFit(0, vsfSearchList_->cols() - 1, 100);
     loadRow(1);
     if (gMaxRowCount > 0 && results_.Count() >= gMaxRowCount)
         MsgBox(QStringLiteral("Maximum record count of %1 exceeded.  Please refine your search criteria to see additional records")

@@ -34,11 +34,11 @@ constexpr unsigned kNotCustomizable = 0x00FFFFFF;  // white
 
 QLabel* swatch(unsigned rgb, const QString& caption, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
-    label->setAutoFillBackground(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF)));
-    label->setPalette(palette);
-    label->setFrameStyle(QFrame::Box);
+    // A style sheet, since the window's own background role would paint
+    // over a palette colour.
+    const QColor colour(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+    label->setStyleSheet(QStringLiteral("QLabel { background-color: %1; border: 1px solid black; padding: 2px; }")
+                             .arg(colour.name()));
     return label;
 }
 

@@ -1449,6 +1449,24 @@ void DataGrid::setWordWrap(bool on) {
     repaintCells();
 }
 
+void DataGrid::widenToFit(int col1, int col2, int extraTwips) {
+    col1 = std::max(col1, 0);
+    col2 = std::min(col2, cols() - 1);
+    if (col1 > col2)
+        return;
+    std::vector<int> designed;
+    for (int c = col1; c <= col2; ++c)
+        designed.push_back(colWidth(c));
+    const AutoSizeMode mode = autoSizeMode_;
+    autoSizeMode_ = AutoSizeMode::ColWidth;
+    autoSize(col1, col2, extraTwips);
+    autoSizeMode_ = mode;
+    for (int c = col1; c <= col2; ++c)
+        if (designed[size_t(c - col1)] > colWidth(c))
+            model_->column(c).widthTwips = designed[size_t(c - col1)];
+    applyColumns();
+}
+
 void DataGrid::autoSize(int col1, int col2, int extraTwips) {
     col1 = std::max(col1, 0);
     col2 = std::min(col2, cols() - 1);

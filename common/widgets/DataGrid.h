@@ -205,6 +205,10 @@ public:
     // header and cells, or in row-height mode every row's height to its cells
     // in those columns, plus extraTwips.
     void autoSize(int col1, int col2, int extraTwips = 0);
+    // Widens each column whose texts (header included) do not fit, and
+    // leaves wider columns as they are: a list's designed widths, grown
+    // where its contents need it.
+    void widenToFit(int col1, int col2, int extraTwips = 0);
     bool allowUserResizing() const;
     void setAllowUserResizing(bool on);
     bool wordWrap() const;

@@ -194,10 +194,16 @@ bool OpenChildForm(ChildForm* window, const QString& name) {
         if (!host().area)
             throw std::runtime_error("The main window is not open.");
         const int navigator = host().navigatorWidth ? host().navigatorWidth() : 0;
+        // A window that gave itself a size keeps it; the frame is drawn
+        // around it.
+        const bool sized = window->testAttribute(Qt::WA_Resized);
+        const QSize designed = window->size().expandedTo(window->minimumSizeHint());
         QMdiSubWindow* frame = host().area->addSubWindow(window);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->hide();
         frame->adjustSize();
+        if (sized)
+            frame->resize(designed + (frame->size() - window->size()));
         frame->move(ChildFormLeft(navigator, host().area->viewport()->width(), frame->width()), 0);
         if (gDefaultIconPending)
             window->setWindowIcon(host().defaultIcon);

@@ -5,6 +5,7 @@
 
 #include "ModalScript.h"
 #include "TestDatabase.h"
+#include "GridTexts.h"
 #include "TestSupport.h"
 
 #include "common/widgets/CodeCombo.h"
@@ -194,6 +195,18 @@ TEST_F(UserScreen, EachModeSetsItsControlsAndTheFunctionKeysFollowTheButtons) {
     choose(db().login());
     EXPECT_EQ(window->mode(), frmAppUser::Shown);
     EXPECT_EQ(window->field(frmAppUser::LoginName)->text().toLower(), db().login().toLower());
+}
+
+TEST_F(UserScreen, TheListShowsEveryTextWholeWhenTheWindowOpens) {
+    addUser("long_login_for_the_list", QStringLiteral("Long-1"));
+    db().exec(QStringLiteral("UPDATE appgroup SET groupname = 'Clerks of the night shift and weekends' "
+                             "WHERE groupname = 'Clerks'"));
+    db().exec(QStringLiteral("UPDATE appuser SET appgroupid = (SELECT appgroupid FROM appgroup WHERE groupname LIKE "
+                             "'Clerks%') WHERE loginname = '%1'").arg(login("long_login_for_the_list")));
+    auto fresh = std::make_unique<frmAppUser>();
+    fresh->Form_Load();
+    EXPECT_EQ(tandrel::test::CutTexts(*fresh->users()), QStringList());
+    db().exec(QStringLiteral("UPDATE appgroup SET groupname = 'Clerks' WHERE groupname LIKE 'Clerks%'"));
 }
 
 TEST_F(UserScreen, AStoredUsersPasswordIsNeverInTheWindow) {

@@ -4,6 +4,7 @@
 // server's refusal of a setting written by someone the window is not for.
 
 #include "TestDatabase.h"
+#include "GridTexts.h"
 #include "TestSupport.h"
 
 #include "common/widgets/DataGrid.h"
@@ -94,6 +95,14 @@ TEST_F(ProgramSettings, SearchListsWhatBeginsWithTheCriteriaAndSaysWhenTheLimitC
     window->field("fldSelCode")->setText(QStringLiteral("Nothing"));
     window->Search();
     EXPECT_EQ(prompts().recorded().at(0).text, QStringLiteral("No Setting was found which matches the existing criteria."));
+}
+
+TEST_F(ProgramSettings, TheListShowsEveryTextWhole) {
+    db().exec(QStringLiteral("INSERT INTO setting (settingtype, settingdesc, settingvalue) VALUES "
+                             "('PROCESS WORK ORDER FORM', 'Use Default TimeOnSite', '1')"));
+    window->Search();
+    ASSERT_GT(window->list()->rows(), 1);
+    EXPECT_EQ(tandrel::test::CutTexts(*window->list()), QStringList());
 }
 
 TEST_F(ProgramSettings, TheFunctionKeysRunTheirCommandsAsTheButtonsDo) {
