@@ -251,6 +251,16 @@ void frmAppGroup::Apply() {
     if (!allowed("cmdApply"))
         return;
     changed_ = !SaveChanges();
+    if (!changed_)
+        focusList();
+}
+
+void frmAppGroup::focusList() {
+    // After a store the list shows another group: the focus must not stay
+    // on a button that the next key would press for that group.
+    Tick();
+    if (vsfGroups_->isEnabled())
+        vsfGroups_->setFocus();
 }
 
 bool frmAppGroup::SaveChanges() {
@@ -294,7 +304,8 @@ void frmAppGroup::Delete() {
                QStringLiteral("Delete Record???"), MsgResult::No) != MsgResult::Yes)
         return;
     mode_ = Deleting;
-    SaveChanges();
+    if (SaveChanges())
+        focusList();
 }
 
 bool frmAppGroup::DeleteRecord() {

@@ -66,6 +66,7 @@ private:
     void ReadDetail();
     void ClearDetail();
     bool SaveChanges();
+    void focusList();
     bool AddRecord();
     bool DeleteRecord();
     bool ConfirmDiscard();

@@ -432,6 +432,16 @@ void frmAppUser::Apply() {
     if (!HasPermission(QStringLiteral("frmAppUser.cmdApply")))
         return;
     dirty_ = !SaveChanges();
+    if (!dirty_)
+        focusList();
+}
+
+void frmAppUser::focusList() {
+    // After a store the list shows another user: the focus must not stay on
+    // a button that the next key would press for that user.
+    ApplyState();
+    if (vsfUsers_->isEnabled())
+        vsfUsers_->setFocus();
 }
 
 void frmAppUser::Delete() {
@@ -444,7 +454,8 @@ void frmAppUser::Delete() {
         return;
     mode_ = Deleting;
     WaitCursor busy;
-    SaveChanges();
+    if (SaveChanges())
+        focusList();
 }
 
 void frmAppUser::Cancel() {

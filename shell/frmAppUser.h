@@ -83,6 +83,7 @@ private:
     void ApplyDirty();
     void LockRecordCommands();
     void MoveLocation(bool assign);
+    void focusList();
     std::unique_ptr<clsAppUser> NewRecord() const;
 
     std::unique_ptr<clsAppUser> record_;

@@ -275,6 +275,14 @@ void frmProgramSettings::Apply() {
     if (!HasPermission(QStringLiteral("frmProgramSettings.cmdApply")))
         return;
     setChanged(!applyStep());
+    if (!changed_)
+        focusList();
+}
+
+void frmProgramSettings::focusList() {
+    // After a store the next key must not press a button for another row.
+    if (vsfSearchList_->isEnabled())
+        vsfSearchList_->setFocus();
 }
 
 void frmProgramSettings::Delete() {
@@ -288,6 +296,8 @@ void frmProgramSettings::Delete() {
     const bool ok = applyStep();
     if (!ok)
         setChanged(true);
+    else
+        focusList();
 }
 
 void frmProgramSettings::Cancel() {

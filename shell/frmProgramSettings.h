@@ -46,6 +46,7 @@ protected:
 private:
     // Makes a row current and loads it, once.
     void loadRow(int row);
+    void focusList();
     void setMode(Mode mode);
     void setChanged(bool changed);
     void refreshStates();

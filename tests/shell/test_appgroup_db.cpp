@@ -278,8 +278,14 @@ TEST_F(Groups, DeletingAFreeGroupRemovesItAndShowsTheFirstGroup) {
     window->Refresh();
     select(QStringLiteral("Leavers"));
     prompts().queueAnswer(MsgResult::Yes);
+    window->deleteButton()->setFocus();
     window->Delete();
     window->Tick();
+    // Another group is shown now: the next key goes to the list, not to
+    // Delete.
+    QWidget* focus = window->focusWidget();
+    EXPECT_TRUE(focus == window->grid() || window->grid()->isAncestorOf(focus))
+        << (focus ? focus->objectName().toStdString() : std::string("no focus"));
     EXPECT_EQ(prompts().recorded().size(), 1);  // only the question
     EXPECT_EQ(groupId(QStringLiteral("Leavers")), 0);
     EXPECT_EQ(rowOf(QStringLiteral("Leavers")), -1);

@@ -324,7 +324,13 @@ TEST_F(UserScreen, DeletingAsksEveryTimeAndTakesTheLoginAlong) {
     EXPECT_NE(storedUser(login("leaving")), QStringLiteral("none"));
 
     prompts().queueAnswer(MsgResult::Yes);
+    window->button("cmdDelete")->setFocus();
     window->Delete();
+    // The list now shows another user: the focus leaves the Delete button,
+    // so that the next key does not offer to delete that one too.
+    QWidget* focus = window->focusWidget();
+    EXPECT_TRUE(focus == window->users() || window->users()->isAncestorOf(focus))
+        << (focus ? focus->objectName().toStdString() : std::string("no focus"));
     EXPECT_EQ(storedUser(login("leaving")), QStringLiteral("none"));
     EXPECT_FALSE(canConnect(login("leaving"), QStringLiteral("Leave-1")));
     EXPECT_EQ(rowOf(login("leaving")), -1);

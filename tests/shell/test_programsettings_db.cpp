@@ -189,7 +189,12 @@ TEST_F(ProgramSettings, DeleteAsksAndTakesTheRowOut) {
     window->field("fldSelCode")->setText(QStringLiteral("ZTest"));
     window->Search();
     prompts().queueAnswer(MsgResult::Yes);
+    window->button("cmdDelete")->setFocus();
     window->Delete();
+    // The next setting is shown: the next key goes to the list.
+    QWidget* focus = window->focusWidget();
+    EXPECT_TRUE(focus == window->list() || window->list()->isAncestorOf(focus))
+        << (focus ? focus->objectName().toStdString() : std::string("no focus"));
     EXPECT_EQ(value("ZTest", "Alpha"), QStringLiteral("<none>"));
     EXPECT_EQ(window->list()->rows(), 2);
     EXPECT_EQ(window->field("fldDesc")->text(), QStringLiteral("Beta"));
