@@ -65,8 +65,9 @@ demo() {
     local load=${TANDREL_FRESH:-0}
     if ! psql -X -Atq -d postgres -c "SELECT 1 FROM pg_database WHERE datname = '$db'" | grep -q 1; then
         load=1
-    elif ! psql -X -Atq -d "$db" -c "SELECT to_regclass('appuser') IS NOT NULL" | grep -q t; then
-        say "the demo database '$db' predates the users and groups"
+    elif [ "$(psql -X -Atq -d postgres -c "SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = '$db'")" \
+           != "Tandrel schema $("$top/db/load.sh" --digest)" ]; then
+        say "the demo database '$db' was made from older tables and routines: it is made afresh"
         load=1
     fi
     if [ "$load" = 1 ]; then

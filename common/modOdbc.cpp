@@ -12,6 +12,8 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <climits>
 #include <vector>
 #include <odbcinst.h>
 #include <sqlext.h>
@@ -351,15 +353,67 @@ bool QuotingRuleHolds(SQLHDBC connection, const QString& databaseKey) {
     return true;
 }
 
+StatementDiagnostics ReadDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
+    // The driver hands a long server message out in pieces, one record each:
+    // every record of a statement's diagnostics belongs to one message.
+    StatementDiagnostics d;
+    if (!handle)
+        return d;
+    QByteArray raw;
+    QByteArray firstState;
+    SQLINTEGER firstNative = 0;
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLCHAR state[16] = {0};
+        QByteArray message(kMessageBuffer, '\0');
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        SQLRETURN rc = SQLGetDiagRec(handleType, handle, record, state, &native,
+                                     reinterpret_cast<SQLCHAR*>(message.data()), kMessageBuffer, &length);
+        if (!succeeded(rc))
+            break;
+        d.records = true;
+        if (rc == SQL_SUCCESS_WITH_INFO && length >= kMessageBuffer) {
+            // The record is longer than the buffer: read it again whole.
+            const SQLSMALLINT whole = SQLSMALLINT(std::min<int>(length, SHRT_MAX - 1) + 1);
+            message = QByteArray(whole, '\0');
+            rc = SQLGetDiagRec(handleType, handle, record, state, &native, reinterpret_cast<SQLCHAR*>(message.data()),
+                               whole, &length);
+            if (!succeeded(rc))
+                break;
+        }
+        message.truncate(qstrnlen(message.constData(), message.size()));
+        if (message.isEmpty()) {
+            d.emptyRecord = true;
+            continue;
+        }
+        const QString piece = serverMessage(QString::fromUtf8(message));
+        const int number = nativeErrorFor(QString::fromLatin1(reinterpret_cast<const char*>(state)), int(native), piece);
+        if (number == kStatementTerminated) {
+            // The server's note that follows another error: only its number
+            // is kept, and it is the last number the records show.
+            d.terminatedAfter = !raw.isEmpty();
+            d.terminated = true;
+            continue;
+        }
+        if (raw.isEmpty()) {
+            firstState = QByteArray(reinterpret_cast<const char*>(state));
+            firstNative = native;
+        }
+        raw += message;
+    }
+    if (!raw.isEmpty()) {
+        d.text = serverMessage(QString::fromUtf8(raw));
+        d.native = nativeErrorFor(QString::fromLatin1(firstState), int(firstNative), d.text);
+    }
+    return d;
+}
+
 bool ReadDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle, int* native, QString* text) {
-    SQLCHAR state[16] = {0};
-    SQLCHAR message[kMessageBuffer] = {0};
-    SQLINTEGER driverNative = 0;
-    SQLSMALLINT length = 0;
-    if (!handle || !succeeded(SQLGetDiagRec(handleType, handle, 1, state, &driverNative, message, kMessageBuffer, &length)))
+    const StatementDiagnostics d = ReadDiagnostics(handleType, handle);
+    if (d.text.isEmpty())
         return false;
-    *text = serverMessage(QString::fromUtf8(reinterpret_cast<const char*>(message)));
-    *native = nativeErrorFor(QString::fromLatin1(reinterpret_cast<const char*>(state)), int(driverNative), *text);
+    *text = d.text;
+    *native = d.native;
     return true;
 }
 
@@ -622,61 +676,24 @@ void OdbcDisconnectAll() { releaseHandles(false); }
 void OdbcReportError(OdbcConnectionRecord& info, bool showErrors) {
     const SQLSMALLINT type = info.StatementHandle ? SQL_HANDLE_STMT : SQL_HANDLE_DBC;
     const SQLHANDLE handle = info.StatementHandle ? SQLHANDLE(info.StatementHandle) : SQLHANDLE(info.ConnectionHandle);
-    if (!handle)
-        return;
-    // The driver hands a long server message out in pieces, one record each:
-    // every record of the statement's diagnostics belongs to one message,
-    // which is shown, stored and logged once, whole.
-    QByteArray raw;
-    QByteArray firstState;
-    SQLINTEGER firstNative = 0;
-    bool terminatedAfter = false;
-    for (SQLSMALLINT record = 1;; ++record) {
-        SQLCHAR state[16] = {0};
-        QByteArray message(kMessageBuffer, '\0');
-        SQLINTEGER native = 0;
-        SQLSMALLINT length = 0;
-        SQLRETURN rc = SQLGetDiagRec(type, handle, record, state, &native, reinterpret_cast<SQLCHAR*>(message.data()),
-                                     kMessageBuffer, &length);
-        if (!succeeded(rc))
-            break;
-        if (rc == SQL_SUCCESS_WITH_INFO && length >= kMessageBuffer) {
-            // The record is longer than the buffer: read it again whole.
-            message = QByteArray(length + 1, '\0');
-            rc = SQLGetDiagRec(type, handle, record, state, &native, reinterpret_cast<SQLCHAR*>(message.data()),
-                               SQLSMALLINT(length + 1), &length);
-            if (!succeeded(rc))
-                break;
-        }
-        message.truncate(qstrnlen(message.constData(), message.size()));
-        const QString text = serverMessage(QString::fromUtf8(message));
-        const int number = nativeErrorFor(QString::fromLatin1(reinterpret_cast<const char*>(state)), int(native), text);
-        if (number == kStatementTerminated) {
-            // The server's note that follows another error: only its number
-            // is kept, and it is the last number the record shows.
-            info.NativeError = number;
-            terminatedAfter = !raw.isEmpty();
-            continue;
-        }
-        if (raw.isEmpty()) {
-            firstState = QByteArray(reinterpret_cast<const char*>(state));
-            firstNative = native;
-        }
-        raw += message;
-    }
-    if (raw.isEmpty()) {
-        if (info.NativeError != kStatementTerminated)
+    // One statement's diagnostics are one message: shown, stored and logged
+    // once, whole.
+    const StatementDiagnostics d = ReadDiagnostics(type, handle);
+    if (d.text.isEmpty()) {
+        if (d.terminated)
+            info.NativeError = kStatementTerminated;
+        // A record without any text still says so, whatever the caller
+        // asked; no record at all says nothing.
+        if (d.emptyRecord)
             MsgBox(QStringLiteral("Error -- No error info available"), MsgButtons::Ok, MsgIcon::None, kProgramTitle);
         return;
     }
-    const QString text = serverMessage(QString::fromUtf8(raw));
-    const int number = nativeErrorFor(QString::fromLatin1(firstState), int(firstNative), text);
-    info.NativeError = terminatedAfter ? kStatementTerminated : number;
+    info.NativeError = d.terminatedAfter ? kStatementTerminated : d.native;
     if (showErrors)
-        MsgBox(text + QStringLiteral("  [ Error ") + QString::number(number) + QStringLiteral(" ]"), MsgButtons::Ok,
+        MsgBox(d.text + QStringLiteral("  [ Error ") + QString::number(d.native) + QStringLiteral(" ]"), MsgButtons::Ok,
                MsgIcon::Information, kDatabaseMessageTitle);
-    info.ErrorText = text;
-    WriteLog(text);
+    info.ErrorText = d.text;
+    WriteLog(d.text);
 }
 
 OdbcHandleCounts CurrentOdbcHandleCounts() { return gCounts; }

@@ -105,6 +105,20 @@ QStringList QueryRow(SQLHDBC connection, const QString& sql);
 
 // The first pending error of a handle: the server's message and the native
 // number the program shows for it. False when there is none.
+// What a handle's diagnostic records say: one message made of every record's
+// text (the driver splits a long one), its native number (that of the first
+// record with text), and whether a record came without text or was the
+// server's note that the statement was terminated.
+struct StatementDiagnostics {
+    QString text;
+    int native = 0;
+    bool records = false;
+    bool emptyRecord = false;
+    bool terminated = false;
+    bool terminatedAfter = false;  // the note came after the message
+};
+StatementDiagnostics ReadDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle);
+// The message of a handle's diagnostics; false when there is none.
 bool ReadDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle, int* native, QString* text);
 
 // Live handle counts, for the tests that check that statements do not leak.

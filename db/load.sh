@@ -6,9 +6,30 @@
 # as the superuser.
 #
 #   db/load.sh [--demo] [--template] DATABASE
+#   db/load.sh --digest     prints the digest of the schema and routines
+#
+# The database's comment names the digest of the schema and routines it was
+# made from, so that the set-up can tell a database made from older SQL.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+# Locations and reference lists come first: nearly every other table refers to them.
+subsystems="common reference shell reports equipment parts workorders handheld printserver handheldsync requestsync"
+
+schema_digest() {
+    local s f
+    for s in $subsystems; do
+        for f in "$here/$s/schema"*.sql "$here/$s/routines"*.sql; do
+            [ -e "$f" ] && cat "$f"
+        done
+    done
+    cat "$here/common/rights.sql"
+}
+if [ "${1:-}" = --digest ]; then
+    schema_digest | sha256sum | cut -c1-16
+    exit 0
+fi
+
 demo=0
 template=0
 while [ $# -gt 1 ]; do
@@ -20,9 +41,6 @@ while [ $# -gt 1 ]; do
     shift
 done
 db=${1:?usage: load.sh [--demo] [--template] DATABASE}
-
-# Locations and reference lists come first: nearly every other table refers to them.
-subsystems="common reference shell reports equipment parts workorders handheld printserver handheldsync requestsync"
 
 psql_admin() { psql -X -q -v ON_ERROR_STOP=1 -d postgres "$@"; }
 
@@ -69,6 +87,10 @@ load_kind schema
 load_kind routines
 psql -X -q -v ON_ERROR_STOP=1 -d "$db" -1 -f "$here/common/rights.sql" >/dev/null
 if [ "$demo" = 1 ]; then load_kind seed; fi
+digest=$(schema_digest | sha256sum | cut -c1-16)
+psql_admin -v db="$db" -v digest="Tandrel schema $digest" <<'SQL' >/dev/null
+SELECT format('COMMENT ON DATABASE %I IS %L', :'db', :'digest') \gexec
+SQL
 
 if [ "$template" = 1 ]; then
     echo "SELECT format('ALTER DATABASE %I IS_TEMPLATE true', :'db') \gexec" | psql_admin -v db="$db" >/dev/null

@@ -15,7 +15,12 @@ QString clsProgramSetting::WriteParams() const {
 }
 
 bool clsProgramSetting::Load(bool) {
-    if (!OdbcExecute(OdbcConnectionInfo, QStringLiteral("exec retsettinglist ") + Params(), true)) {
+    // The row is found by its type and name: the value the record holds may
+    // be one the user typed, and as a pattern it would find nothing.
+    const QString params = QStringLiteral("@settingtype = ") + SqlLiteral(SettingType) +
+                           QStringLiteral(", @settingdesc = ") + SqlLiteral(SettingDesc) +
+                           QStringLiteral(", @settingvalue = Null");
+    if (!OdbcExecute(OdbcConnectionInfo, QStringLiteral("exec retsettinglist ") + params, true)) {
         OdbcFreeStatement(OdbcConnectionInfo);
         return false;
     }

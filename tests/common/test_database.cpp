@@ -36,6 +36,8 @@ protected:
                 LANGUAGE plpgsql AS $$ BEGIN counter := counter + step; END $$;
             CREATE FUNCTION t_fail() RETURNS TABLE (r integer) LANGUAGE plpgsql AS $$
                 BEGIN RAISE EXCEPTION 'Refused on purpose.' USING ERRCODE = 'TR001'; END $$;
+            CREATE PROCEDURE t_long_refusal() LANGUAGE plpgsql AS $$
+                BEGIN RAISE EXCEPTION '%', 'Refused: ' || repeat('abcdefghij', 150) || ' (end)' USING ERRCODE = 'TR002'; END $$;
         )sql"));
     }
 
@@ -181,6 +183,15 @@ TEST_F(Database, FailuresReachTheCallerAndLeaveTheConnectionToReuse) {
     } catch (const TandrelError& e) {
         EXPECT_EQ(e.number(), 50001);
         EXPECT_EQ(e.description(), QStringLiteral("Refused on purpose."));
+    }
+    // A message longer than one diagnostic record arrives whole.
+    try {
+        db.Execute(QStringLiteral("exec t_long_refusal"));
+        ADD_FAILURE() << "the long refusal ran";
+    } catch (const TandrelError& e) {
+        EXPECT_EQ(e.number(), 50002);
+        EXPECT_EQ(e.description(), QStringLiteral("Refused: ") + QStringLiteral("abcdefghij").repeated(150) +
+                                       QStringLiteral(" (end)"));
     }
     // The connection the failures left open serves the next operation.
     EXPECT_TRUE(db.GetData(rs, QStringLiteral("exec t_get_blob"), 1));

@@ -160,8 +160,17 @@ TEST_F(ProgramSettings, AChangeSomeoneElseMadeMeanwhileIsNotOverwritten) {
     ASSERT_EQ(prompts().recorded().size(), 1);
     EXPECT_EQ(prompts().recorded().first().title, QStringLiteral("Database Message"));
 
-    // Nor is a deletion of it.
-    window->Cancel();  // reads the stored row again
+    // Cancel reads the stored row again, with its token: the next change goes.
+    window->Cancel();
+    EXPECT_EQ(window->field("fldValue")->text(), QStringLiteral("theirs"));
+    EXPECT_FALSE(window->changed());
+    editValue(QStringLiteral("mine after all"));
+    window->Apply();
+    EXPECT_FALSE(window->changed());
+    EXPECT_EQ(value("ZTest", "Alpha"), QStringLiteral("mine after all"));
+
+    // Nor is a deletion of a row changed meanwhile.
+    ASSERT_TRUE(theirs.Load());
     theirs.SettingValue = QStringLiteral("theirs again");
     ASSERT_TRUE(theirs.Save());
     prompts().clear();
