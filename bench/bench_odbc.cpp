@@ -1,10 +1,15 @@
-// Side by side in one run: small stored-procedure calls through the statement
-// wrapper (a connection per statement, as every caller does it), the same with
-// the driver manager's connection pooling, and the same call over one kept
-// libpq connection; then a 10,000-row, 10-column fetch through the wrapper
-// against libpq fetching the same rows.
+// Side by side in one process: small stored-procedure calls through the
+// statement wrapper with the driver manager's connection pooling, through the
+// ODBC driver alone and over one kept libpq connection; a 10,000-row,
+// 10-column fetch the same three ways; a reference list and the open work
+// order list through the facade against libpq. Each repetition runs every side
+// in turn; each figure is the least and the median of the repetitions, and
+// every side must read the same cells. The wrapper with a new connection for
+// every statement runs in a process of its own first (the driver manager
+// decides about pooling once per process).
 //
-//   bench_odbc DATABASE [CALLS]
+//   bench_odbc DATABASE [CALLS [REPETITIONS]]   (200 calls a repetition, at
+//                                               least nine repetitions)
 // The server is reached through PGHOST, PGPORT, PGUSER and PGPASSFILE.
 
 #include "common/Globals.h"
@@ -20,8 +25,10 @@
 #include <QTextStream>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <libpq-fe.h>
+#include <sqlext.h>
 #include <string>
 #include <vector>
 
@@ -43,38 +50,165 @@ QString superuserPassword() {
     return parts.size() >= 5 ? parts.mid(4).join(QLatin1Char(':')) : QString();
 }
 
-// One call as every caller makes it: execute, fetch every row, free.
-long wrapperCall(const QString& text) {
+// A checksum of the cells a side read, in order: every side must read the
+// same texts (the wrapper trims the ends of each value, so the others do too).
+struct Checksum {
+    std::uint64_t hash = 1469598103934665603ull;
     long cells = 0;
+    void add(const char* data, size_t size) {
+        while (size > 0 && data[size - 1] == ' ')
+            --size;
+        while (size > 0 && *data == ' ')
+            ++data, --size;
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ std::uint8_t(data[i])) * 1099511628211ull;
+        hash = (hash ^ 0xFFu) * 1099511628211ull;  // the end of a cell
+        ++cells;
+    }
+    void add(const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        add(bytes.constData(), size_t(bytes.size()));
+    }
+    void add(const QByteArray& bytes) { add(bytes.constData(), size_t(bytes.size())); }
+    bool operator==(const Checksum& other) const { return hash == other.hash && cells == other.cells; }
+};
+
+// Milliseconds of each repetition; the figures are the least and the median.
+struct Timings {
+    std::vector<double> ms;
+    double min() const { return *std::min_element(ms.begin(), ms.end()); }
+    double median() const {
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+};
+
+// One call as every caller makes it: execute, fetch every row, free.
+Checksum wrapperCall(const QString& text) {
+    Checksum sum;
     if (OdbcExecute(OdbcConnectionInfo, text, true)) {
         while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow)
-            cells += ResultRow.size() - 1;
+            for (int c = 1; c <= OdbcConnectionInfo.ColumnCount; ++c)
+                sum.add(ResultRow.at(c));
     }
     OdbcFreeStatement(OdbcConnectionInfo);
-    return cells;
+    return sum;
 }
 
-long libpqCall(PGconn* conn, const char* sql) {
-    PGresult* res = PQexec(conn, sql);
-    long cells = 0;
-    if (PQresultStatus(res) == PGRES_TUPLES_OK) {
-        std::string value;
-        for (int r = 0; r < PQntuples(res); ++r)
+Checksum libpqRows(PGresult* res, bool joined = false) {
+    Checksum sum;
+    if (PQresultStatus(res) != PGRES_TUPLES_OK)
+        return sum;
+    for (int r = 0; r < PQntuples(res); ++r) {
+        if (joined) {
+            // A facade list's item: the trimmed cells joined by TABs.
+            QByteArray item;
             for (int c = 0; c < PQnfields(res); ++c) {
-                value.assign(PQgetvalue(res, r, c), size_t(PQgetlength(res, r, c)));
-                ++cells;
+                if (c > 0)
+                    item += '\t';
+                item += QByteArray(PQgetvalue(res, r, c), PQgetlength(res, r, c)).trimmed();
             }
-    } else {
-        fprintf(stderr, "libpq: %s", PQerrorMessage(conn));
+            sum.add(item);
+        } else {
+            for (int c = 0; c < PQnfields(res); ++c)
+                sum.add(PQgetvalue(res, r, c), size_t(PQgetlength(res, r, c)));
+        }
     }
+    return sum;
+}
+
+Checksum libpqCall(PGconn* conn, const char* sql, bool joined = false) {
+    PGresult* res = PQexec(conn, sql);
+    if (PQresultStatus(res) != PGRES_TUPLES_OK)
+        fprintf(stderr, "libpq: %s", PQerrorMessage(conn));
+    Checksum sum = libpqRows(res, joined);
     PQclear(res);
-    return cells;
+    return sum;
+}
+
+// The same statement through the ODBC driver alone: a pooled connect, the
+// statement, every column of every row as character data in 512-byte
+// pieces, the statement freed and the connection handed back to the pool,
+// as the wrapper does, without the wrapper's own work around it.
+class DriverAlone {
+public:
+    explicit DriverAlone(QString connection) : connection_(connection.toUtf8()) {
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
+        SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
+    }
+    ~DriverAlone() { SQLFreeHandle(SQL_HANDLE_ENV, env_); }
+    DriverAlone(const DriverAlone&) = delete;
+    DriverAlone& operator=(const DriverAlone&) = delete;
+
+    Checksum run(const char* sql, bool transaction) {
+        Checksum sum;
+        SQLHDBC dbc = nullptr;
+        SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc);
+        SQLCHAR out[1024];
+        SQLSMALLINT outLength = 0;
+        if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, (SQLCHAR*)connection_.constData(), SQL_NTS, out, sizeof out,
+                                            &outLength, SQL_DRIVER_NOPROMPT))) {
+            fprintf(stderr, "driver: connect failed\n");
+            SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+            return sum;
+        }
+        if (transaction)
+            SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0);
+        SQLHSTMT stmt = nullptr;
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+        if (SQL_SUCCEEDED(SQLExecDirect(stmt, (SQLCHAR*)sql, SQL_NTS))) {
+            SQLSMALLINT columns = 0;
+            SQLNumResultCols(stmt, &columns);
+            std::string value;
+            char piece[512];
+            while (SQL_SUCCEEDED(SQLFetch(stmt))) {
+                for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c) {
+                    value.clear();
+                    SQLLEN indicator = 0;
+                    SQLRETURN got;
+                    while (SQL_SUCCEEDED(got = SQLGetData(stmt, c, SQL_C_CHAR, piece, sizeof piece, &indicator)) &&
+                           indicator != SQL_NULL_DATA) {
+                        const bool more = indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof piece);
+                        value.append(piece, more ? sizeof piece - 1 : size_t(indicator));
+                        if (!more)
+                            break;
+                    }
+                    sum.add(value.data(), value.size());
+                }
+            }
+        } else {
+            fprintf(stderr, "driver: the statement failed\n");
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        if (transaction)
+            SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT);
+        SQLDisconnect(dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        return sum;
+    }
+
+private:
+    QByteArray connection_;
+    SQLHENV env_ = nullptr;
+};
+
+void report(const char* what, const Timings& t, const char* unit = "ms") {
+    printf("  %-34s min %9.3f  median %9.3f %s\n", what, t.min(), t.median(), unit);
+}
+
+bool same(const char* what, const Checksum& a, const Checksum& b) {
+    if (a == b)
+        return true;
+    fprintf(stderr, "%s: the sides read different rows (%ld and %ld cells)\n", what, a.cells, b.cells);
+    return false;
 }
 
 // One wrapper mode, in a process of its own: the driver manager decides about
-// pooling once, at its first environment. Prints the milliseconds per small
-// call and for the large fetch.
-int measureWrapper(const QString& database, int calls, bool pooling) {
+// pooling once, at its first environment. The pooled run compares every
+// figure side by side: each repetition runs the wrapper, the driver alone and
+// libpq one after the other.
+int measureWrapper(const QString& database, int calls, bool pooling, int repetitions) {
     QTemporaryDir scratch;
     SetProgramFolder(scratch.path());
     qputenv("ODBCINI", (scratch.path() + QStringLiteral("/odbc.ini")).toUtf8());
@@ -90,9 +224,8 @@ int measureWrapper(const QString& database, int calls, bool pooling) {
 
     const QString small = QStringLiteral("exec bench_small @majorlocid = 'MAIN', @id = 7");
     const QString large = QStringLiteral("exec bench_rows @n = 10000");
-
     // Warm up the server's caches and the wrapper's knowledge of the routines.
-    if (wrapperCall(small) == 0) {
+    if (wrapperCall(small).cells == 0) {
         fprintf(stderr, "the benchmark routines are missing: run bench/run.sh\n");
         for (const PromptRecord& r : PromptService::instance().recorded())
             fprintf(stderr, "%s\n", qPrintable(r.text));
@@ -100,61 +233,140 @@ int measureWrapper(const QString& database, int calls, bool pooling) {
     }
     wrapperCall(large);
 
-    auto start = Clock::now();
-    for (int i = 0; i < calls; ++i)
-        wrapperCall(small);
-    const double perCall = msSince(start) / calls;
-
-    double fetch = 1e9;
-    long cells = 0;
-    for (int i = 0; i < 5; ++i) {
-        start = Clock::now();
-        cells = wrapperCall(large);
-        fetch = std::min(fetch, msSince(start));
+    if (!pooling) {
+        Timings per;
+        for (int r = 0; r < repetitions; ++r) {
+            const auto start = Clock::now();
+            for (int i = 0; i < calls; ++i)
+                wrapperCall(small);
+            per.ms.push_back(msSince(start) / calls);
+        }
+        printf("small call, a new connection for every statement (%d calls a repetition)\n", calls);
+        report("wrapper, per call", per);
+        OdbcDisconnectAll();
+        return 0;
     }
-    // A reference list of 5,000 rows through the facade.
+
+    PGconn* conn = PQconnectdb(QStringLiteral("dbname='%1'").arg(database).toUtf8().constData());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        fprintf(stderr, "libpq: %s", PQerrorMessage(conn));
+        return 1;
+    }
+    DriverAlone driver(BuildConnectionText(OdbcConnectionInfo.LoginName, OdbcConnectionInfo.Password));
+    bool ok = true;
+
+    // (b) small calls, (c) the driver alone, (d) libpq.
+    const char* smallSql = "SELECT * FROM public.\"bench_small\"(\"majorlocid\" => 'MAIN', \"id\" => '7')";
+    Timings smallWrapper, smallDriver, smallLibpq;
+    for (int r = 0; r < repetitions; ++r) {
+        Checksum w, d, l;
+        auto start = Clock::now();
+        for (int i = 0; i < calls; ++i)
+            w = wrapperCall(small);
+        smallWrapper.ms.push_back(msSince(start) / calls);
+        start = Clock::now();
+        for (int i = 0; i < calls; ++i)
+            d = driver.run(smallSql, false);
+        smallDriver.ms.push_back(msSince(start) / calls);
+        start = Clock::now();
+        for (int i = 0; i < calls; ++i)
+            l = libpqCall(conn, smallSql);
+        smallLibpq.ms.push_back(msSince(start) / calls);
+        ok = same("small call: wrapper and libpq", w, l) && same("small call: driver and libpq", d, l) && ok;
+    }
+
+    const char* largeSql = "SELECT * FROM public.\"bench_rows\"(\"n\" => '10000')";
+    Timings fetchWrapper, fetchDriver, fetchLibpq;
+    for (int r = 0; r < repetitions; ++r) {
+        auto start = Clock::now();
+        const Checksum w = wrapperCall(large);
+        fetchWrapper.ms.push_back(msSince(start));
+        start = Clock::now();
+        const Checksum d = driver.run(largeSql, false);
+        fetchDriver.ms.push_back(msSince(start));
+        start = Clock::now();
+        const Checksum l = libpqCall(conn, largeSql);
+        fetchLibpq.ms.push_back(msSince(start));
+        ok = same("fetch: wrapper and libpq", w, l) && same("fetch: driver and libpq", d, l) && ok;
+    }
+
+    // A reference list of 5,000 rows through the facade into a TextCollection.
     gMaxRowCount = 0;
     clsTandrel facade;
-    double list = 1e9;
-    int items = 0;
-    for (int i = 0; i < 15; ++i) {
+    Timings listFacade, listLibpq;
+    for (int r = 0; r < repetitions; ++r) {
+        auto start = Clock::now();
+        const TextCollection items = facade.getSortColumnList(QStringLiteral("Bench5000"), true);
+        listFacade.ms.push_back(msSince(start));
+        Checksum f;
+        for (int i = 1; i <= items.Count(); ++i)
+            f.add(items.Item(i));
         start = Clock::now();
-        items = facade.getSortColumnList(QStringLiteral("Bench5000"), true).Count();
-        list = std::min(list, msSince(start));
+        const Checksum l =
+            libpqCall(conn, "SELECT * FROM public.\"retsortcolumnlist\"(\"table_name\" => 'Bench5000')", true);
+        listLibpq.ms.push_back(msSince(start));
+        ok = same("reference list: facade and libpq", f, l) && ok;
     }
+
     // The open work order list: 10,000 work orders, twelve chosen columns.
     gMajorLocID = QStringLiteral("MAIN");
-    double orders = 1e9;
-    int orderRows = 0;
-    for (int i = 0; i < 5; ++i) {
+    const QByteArray open = QStringLiteral("SELECT retworkrequestlist(majorlocid => 'MAIN', pm => '1', nonpm => '1', "
+                                           "deleted => '0', hidden => '0', closed => '0', sortorder => 'workreqno DESC', "
+                                           "\"select\" => '%1')")
+                                .arg(kWorkOrderColumns)
+                                .toUtf8();
+    Timings ordersFacade, ordersLibpq;
+    for (int r = 0; r < repetitions; ++r) {
+        auto start = Clock::now();
+        const TextCollection items =
+            facade.getWorkRequestList2({}, {}, {}, {}, {}, {}, true, true, false, false, false,
+                                       QStringLiteral("workreqno DESC"), kWorkOrderColumns, true, {}, {}, {}, {});
+        ordersFacade.ms.push_back(msSince(start));
+        Checksum f;
+        for (int i = 1; i <= items.Count(); ++i)
+            f.add(items.Item(i));
         start = Clock::now();
-        orderRows = facade
-                        .getWorkRequestList2({}, {}, {}, {}, {}, {}, true, true, false, false, false,
-                                             QStringLiteral("workreqno DESC"), kWorkOrderColumns, true, {}, {}, {}, {})
-                        .Count();
-        orders = std::min(orders, msSince(start));
+        PQclear(PQexec(conn, "BEGIN"));
+        PGresult* cursor = PQexec(conn, open.constData());
+        const QByteArray fetchAll = QByteArray("FETCH ALL IN \"") + PQgetvalue(cursor, 0, 0) + "\"";
+        PQclear(cursor);
+        const Checksum l = libpqCall(conn, fetchAll.constData(), true);
+        PQclear(PQexec(conn, "COMMIT"));
+        ordersLibpq.ms.push_back(msSince(start));
+        ok = same("open work order list: facade and libpq", f, l) && ok;
     }
+    PQfinish(conn);
     OdbcDisconnectAll();
-    printf("%f %f %ld %f %d %f %d\n", perCall, fetch, cells, list, items, orders, orderRows);
-    return 0;
+
+    printf("small call with connection pooling (%d calls a repetition; ms per call)\n", calls);
+    report("(a) wrapper", smallWrapper);
+    report("    driver alone", smallDriver);
+    report("    one kept libpq connection", smallLibpq);
+    printf("  ratio of the medians: wrapper / libpq %.2f (goal at most 2.5), driver / libpq %.2f\n",
+           smallWrapper.median() / smallLibpq.median(), smallDriver.median() / smallLibpq.median());
+    printf("10,000 rows x 10 columns (ms)\n");
+    report("(b) wrapper", fetchWrapper);
+    report("    driver alone", fetchDriver);
+    report("    libpq", fetchLibpq);
+    printf("  ratio of the medians: wrapper / driver %.2f (goal at most 1.2), wrapper / libpq %.2f\n",
+           fetchWrapper.median() / fetchDriver.median(), fetchWrapper.median() / fetchLibpq.median());
+    printf("reference list of 5,000 rows into a TextCollection (ms)\n");
+    report("(c) facade", listFacade);
+    report("    libpq", listLibpq);
+    printf("  ratio of the medians: facade / libpq %.2f (goal at most 2)\n", listFacade.median() / listLibpq.median());
+    printf("open work order list, 10,000 work orders and twelve chosen columns (ms)\n");
+    report("(d) facade", ordersFacade);
+    report("    libpq", ordersLibpq);
+    printf("  ratio of the medians: facade / libpq %.2f (goal at most 2)\n", ordersFacade.median() / ordersLibpq.median());
+    printf("rows checked: %s\n", ok ? "every side read the same cells" : "THE SIDES DIFFER");
+    return ok ? 0 : 1;
 }
 
-bool runChild(const QString& self, const QStringList& args, double* perCall, double* fetch, long* cells, double* list,
-              double* orders) {
+bool runChild(const QString& self, const QStringList& args) {
     QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(self, args);
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        return false;
-    const QStringList parts = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
-    if (parts.size() < 7)
-        return false;
-    *list = parts[3].toDouble();
-    *orders = parts[5].toDouble();
-    *perCall = parts[0].toDouble();
-    *fetch = parts[1].toDouble();
-    *cells = parts[2].trimmed().toLong();
-    return true;
+    return child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
 }
 
 } // namespace
@@ -163,81 +375,19 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        fprintf(stderr, "usage: bench_odbc DATABASE [CALLS]\n");
+        fprintf(stderr, "usage: bench_odbc DATABASE [CALLS [REPETITIONS]]\n");
         return 2;
     }
     const QString database = args.at(1);
-    const int calls = args.size() > 2 ? args.at(2).toInt() : 1000;
-    if (args.size() > 3)
-        return measureWrapper(database, calls, args.at(3) == QLatin1String("pooled"));
-
-    double plain = 0, pooled = 0, plainFetch = 0, pooledFetch = 0, plainList = 0, pooledList = 0, plainOrders = 0,
-           pooledOrders = 0;
-    long plainCells = 0, pooledCells = 0;
+    const int calls = args.size() > 2 ? args.at(2).toInt() : 200;
+    const int repetitions = std::max(9, args.size() > 3 ? args.at(3).toInt() : 9);
+    if (args.size() > 4)
+        return measureWrapper(database, calls, args.at(4) == QLatin1String("pooled"), repetitions);
     const QString self = QCoreApplication::applicationFilePath();
-    if (!runChild(self, {database, QString::number(calls), QStringLiteral("plain")}, &plain, &plainFetch, &plainCells, &plainList, &plainOrders) ||
-        !runChild(self, {database, QString::number(calls), QStringLiteral("pooled")}, &pooled, &pooledFetch, &pooledCells, &pooledList, &pooledOrders))
-        return 1;
-
-    PGconn* conn = PQconnectdb(QStringLiteral("dbname='%1'").arg(database).toUtf8().constData());
-    if (PQstatus(conn) != CONNECTION_OK) {
-        fprintf(stderr, "libpq: %s", PQerrorMessage(conn));
-        return 1;
-    }
-    const char* smallSql = "SELECT * FROM bench_small(majorlocid => 'MAIN', id => '7')";
-    libpqCall(conn, smallSql);
-    auto start = Clock::now();
-    for (int i = 0; i < calls; ++i)
-        libpqCall(conn, smallSql);
-    const double kept = msSince(start) / calls;
-
-    double libpqFetch = 1e9;
-    long libpqCells = 0;
-    for (int i = 0; i < 5; ++i) {
-        start = Clock::now();
-        libpqCells = libpqCall(conn, "SELECT * FROM bench_rows(n => '10000')");
-        libpqFetch = std::min(libpqFetch, msSince(start));
-    }
-    double libpqList = 1e9;
-    for (int i = 0; i < 15; ++i) {
-        start = Clock::now();
-        libpqCall(conn, "SELECT * FROM retsortcolumnlist(table_name => 'Bench5000')");
-        libpqList = std::min(libpqList, msSince(start));
-    }
-    // The same cursor, opened and read over libpq.
-    double libpqOrders = 1e9;
-    const QByteArray open = QStringLiteral("SELECT retworkrequestlist(majorlocid => 'MAIN', pm => '1', nonpm => '1', "
-                                           "deleted => '0', hidden => '0', closed => '0', sortorder => 'workreqno DESC', "
-                                           "\"select\" => '%1')")
-                                .arg(kWorkOrderColumns)
-                                .toUtf8();
-    for (int i = 0; i < 5; ++i) {
-        start = Clock::now();
-        PQclear(PQexec(conn, "BEGIN"));
-        PGresult* cursor = PQexec(conn, open.constData());
-        const QByteArray fetchAll = QByteArray("FETCH ALL IN \"") + PQgetvalue(cursor, 0, 0) + "\"";
-        PQclear(cursor);
-        libpqCall(conn, fetchAll.constData());
-        PQclear(PQexec(conn, "COMMIT"));
-        libpqOrders = std::min(libpqOrders, msSince(start));
-    }
-    PQfinish(conn);
-    if (pooledCells != libpqCells)
-        fprintf(stderr, "cell counts differ: wrapper %ld, libpq %ld\n", pooledCells, libpqCells);
-
-    printf("small call, %d times (ms per call)\n", calls);
-    printf("  (a) wrapper, connection per statement   %8.3f\n", plain);
-    printf("  (b) wrapper with connection pooling     %8.3f\n", pooled);
-    printf("  (c) one kept libpq connection           %8.3f\n", kept);
-    printf("  ratio (a)/(c) %.1f   (b)/(c) %.1f   (goal: (b)/(c) at most 3)\n", plain / kept, pooled / kept);
-    printf("10,000 rows x 10 columns, best of 5 (ms)\n");
-    printf("  wrapper %8.1f (pooled; %.1f without)   libpq %8.1f   ratio %.2f   (goal: at most 2)\n", pooledFetch, plainFetch,
-           libpqFetch, pooledFetch / libpqFetch);
-    printf("reference list of 5,000 rows into a TextCollection, best of 15 (ms)\n");
-    printf("  facade %8.2f (pooled; %.2f without)   libpq %8.2f   ratio %.2f   (goal: at most 2)\n", pooledList, plainList,
-           libpqList, pooledList / libpqList);
-    printf("open work order list, 10,000 work orders and twelve columns, best of 5 (ms)\n");
-    printf("  facade %8.1f (pooled; %.1f without)   libpq %8.1f   ratio %.2f   (goal: at most 2)\n", pooledOrders,
-           plainOrders, libpqOrders, pooledOrders / libpqOrders);
-    return 0;
+    const QStringList common{database, QString::number(calls), QString::number(repetitions)};
+    printf("%d repetitions of each figure\n", repetitions);
+    fflush(stdout);
+    const bool plain = runChild(self, common + QStringList{QStringLiteral("plain")});
+    const bool pooled = runChild(self, common + QStringList{QStringLiteral("pooled")});
+    return plain && pooled ? 0 : 1;
 }

@@ -27,4 +27,4 @@ SELECT (100000 + g)::text, 'MAIN', timestamp '2026-01-01 08:00' + g * interval '
        'x' || (1000 + g % 9000), 0
   FROM generate_series(1, 10000) g;
 SQL
-"$build/bench/bench_odbc" "$db" "${1:-1000}"
+"$build/bench/bench_odbc" "$db" "${1:-200}" "${2:-9}"

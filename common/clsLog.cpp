@@ -13,14 +13,38 @@ std::unique_ptr<clsLog> gSqlLog;
 
 clsLog::~clsLog() { CloseLog(); }
 
+namespace {
+
+// "MM/dd/yyyy HH:mm:ss" of now; a line is written far more often than once a
+// second, so the text is made once a second.
+const QByteArray& timeStamp() {
+    static qint64 second = -1;
+    static QByteArray text;
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 current = now.toSecsSinceEpoch();
+    if (current != second) {
+        second = current;
+        text = QLocale::c().toString(now, QStringLiteral("MM/dd/yyyy HH:mm:ss")).toLatin1();
+    }
+    return text;
+}
+
+} // namespace
+
 QVariant clsLog::AddLog(const QString& message) {
     // Opening for every line applies the size limit before every line and
     // leaves the file free for other programs between lines.
     OpenLog(path_);
     if (file_.isOpen()) {
-        const QString stamp = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("MM/dd/yyyy HH:mm:ss"));
-        const QString line = QLatin1Char('"') + stamp + QLatin1String("  ") + message + QLatin1String("\"\r\n");
-        file_.write(line.toUtf8());
+        QByteArray line;
+        const QByteArray text = message.toUtf8();
+        line.reserve(text.size() + 26);
+        line += '"';
+        line += timeStamp();
+        line += "  ";
+        line += text;
+        line += "\"\r\n";
+        file_.write(line);
     }
     CloseLog();
     return {};
@@ -30,13 +54,15 @@ bool clsLog::OpenLog(const QString& path) {
     path_ = path;
     if (file_.isOpen())
         return true;
-    // Deleting can fail (a folder at the path, no rights); the line then goes
-    // to the end of the old file, or nowhere.
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() > kSizeLimit)
-        QFile::remove(path);
+    // One open and one size check: the size of the file just opened. A file
+    // past the limit is deleted and begun anew; deleting can fail (no rights),
+    // and the line then goes to the end of the old file.
     file_.setFileName(path);
-    file_.open(QIODevice::WriteOnly | QIODevice::Append);
+    if (file_.open(QIODevice::WriteOnly | QIODevice::Append) && file_.size() > kSizeLimit) {
+        file_.close();
+        QFile::remove(path);
+        file_.open(QIODevice::WriteOnly | QIODevice::Append);
+    }
     return true;
 }
 
@@ -62,9 +88,13 @@ void WriteLog(const QString& text) {
     if (text.startsWith(QLatin1String("sp_WorkOrders_Count"), Qt::CaseInsensitive))
         return;
     const QString logged = MaskPasswords(text);
-    gSqlLog.reset();
-    gSqlLog = std::make_unique<clsLog>();
-    gSqlLog->OpenLog(ProgramFile(QStringLiteral("TR.log")));
+    // The SQL log object is kept while it writes TR.log of the same program
+    // folder; each line still opens the file, checks its size and closes it.
+    const QString path = ProgramFile(QStringLiteral("TR.log"));
+    if (!gSqlLog || gSqlLog->path() != path) {
+        gSqlLog = std::make_unique<clsLog>();
+        gSqlLog->OpenLog(path);
+    }
     gSqlLog->AddLog(logged);
 }
 

@@ -107,8 +107,12 @@ void releaseHandles(bool keepEnvironment) {
     if (info.ConnectionHandle) {
         SQLEndTran(SQL_HANDLE_DBC, info.ConnectionHandle, SQL_ROLLBACK);
         SQLDisconnect(info.ConnectionHandle);
-        freeHandle(SQL_HANDLE_DBC, info.ConnectionHandle);
-        info.ConnectionHandle = nullptr;
+        // With pooling the handle stays allocated for the next connect: the
+        // connection itself goes back to the pool at every disconnect.
+        if (!keepEnvironment) {
+            freeHandle(SQL_HANDLE_DBC, info.ConnectionHandle);
+            info.ConnectionHandle = nullptr;
+        }
     }
     if (gOdbcEnv && !keepEnvironment) {
         freeHandle(SQL_HANDLE_ENV, gOdbcEnv);
@@ -483,7 +487,7 @@ bool OdbcConnect(const QString& login, const QString& password, const QString& d
         if (gOdbcEnv)
             SQLSetEnvAttr(gOdbcEnv, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
     }
-    if (!gOdbcEnv || allocHandle(SQL_HANDLE_DBC, gOdbcEnv, &info.ConnectionHandle) != SQL_SUCCESS) {
+    if (!gOdbcEnv || (!info.ConnectionHandle && allocHandle(SQL_HANDLE_DBC, gOdbcEnv, &info.ConnectionHandle) != SQL_SUCCESS)) {
         if (info.ConnectionHandle) {
             freeHandle(SQL_HANDLE_DBC, info.ConnectionHandle);
             info.ConnectionHandle = nullptr;
