@@ -464,7 +464,10 @@ QString ConnectionText(const QString& server, const QString& database, const QSt
 
     QString pwd = password;
     pwd.replace(QLatin1Char('}'), QLatin1String("}}"));
-    QString text = QStringLiteral("Driver={%1};Server=%2;Port=%3;Database=%4;UID=%5;PWD={%6};FetchRefcursors=1;BoolsAsChar=0;ByteaAsLongVarBinary=1;CommLog=0;Debug=0")
+    // Texts travel as UTF-8 whatever the driver and the locale: the session's
+    // client encoding is set at every new connection.
+    QString text = QStringLiteral("Driver={%1};Server=%2;Port=%3;Database=%4;UID=%5;PWD={%6};FetchRefcursors=1;BoolsAsChar=0;ByteaAsLongVarBinary=1;CommLog=0;Debug=0;"
+                                  "ConnSettings=SET client_encoding TO 'UTF8'")
                        .arg(gOdbcSettings.driver, server, gOdbcSettings.port, database.toLower(), login.toLower(), pwd);
     if (!gOdbcSettings.sslMode.isEmpty())
         text += QStringLiteral(";SSLmode=") + gOdbcSettings.sslMode;

@@ -64,7 +64,9 @@ void OdbcReportError(OdbcConnectionRecord& info, bool showErrors);
 // Read from the program INI file's "Settings" section at start-up
 // (LoadOdbcSettings); the defaults work with the Debian PostgreSQL driver.
 struct OdbcSettings {
-    QString driver = QStringLiteral("PostgreSQL Unicode");
+    // The driver that hands character data over as it is: every value is
+    // read as character data, and the client encoding is pinned to UTF-8.
+    QString driver = QStringLiteral("PostgreSQL ANSI");
     QString port = QStringLiteral("5432");
     QString sslMode;        // empty: the driver's default
     bool pooling = true;    // the driver manager keeps connections between statements

@@ -108,8 +108,10 @@ TEST_P(Pieces, LongValuesArriveWhole) {
     ASSERT_TRUE(out.executed);
     ASSERT_EQ(out.rows.size(), 1);
     const QString value = out.rows[0].at(1);
-    EXPECT_EQ(value.size(), p.length);
-    EXPECT_EQ(value, QString(p.length - p.edge.size(), p.fill.at(0)) + p.edge);
+    // Lengths in characters, as the server counts them.
+    EXPECT_EQ(value.toUcs4().size(), p.length);
+    const qsizetype edge = p.edge.toUcs4().size();
+    EXPECT_EQ(value, p.fill.repeated(p.length - edge) + p.edge);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, Pieces,
@@ -119,8 +121,29 @@ INSTANTIATE_TEST_SUITE_P(Lengths, Pieces,
                                            Piece{"c5000", 5000, QStringLiteral("a"), {}},
                                            // Multi-byte characters split across pieces.
                                            Piece{"accents700", 700, QStringLiteral("é"), {}},
-                                           Piece{"euro600", 600, QStringLiteral("€"), QStringLiteral("ü")}),
+                                           Piece{"euro600", 600, QStringLiteral("€"), QStringLiteral("ü")},
+                                           // Characters of three and four bytes.
+                                           Piece{"cjk400", 400, QStringLiteral("病"), QStringLiteral("院")},
+                                           Piece{"emoji300", 300, QStringLiteral("🔧"), QStringLiteral("🏥")}),
                          tandrel::test::CaseName());
+
+TEST_F(Odbc, TextInAnyLanguageIsStoredAndReadBackIntact) {
+    // Sent in a call text and read back from a table, through the session's
+    // client encoding both ways.
+    const QString texts[] = {QStringLiteral("Réparer la pompe à perfusion, salle 3"), QStringLiteral("Ölwechsel: Kältemaschine"),
+                             QStringLiteral("点滴ポンプの修理"), QStringLiteral("수액 펌프 수리"),
+                             QStringLiteral("Заменить фильтр"), QStringLiteral("🔧 pump 🏥 ward 3")};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_TRUE(run(QStringLiteral("exec t_note @entry = %1").arg(QLatin1Char('\'') + text + QLatin1Char('\''))).executed);
+        const QStringList stored = TestDatabase::instance().query(QStringLiteral("SELECT entry FROM t_journal ORDER BY ctid DESC LIMIT 1"));
+        EXPECT_EQ(stored.value(0), text) << "stored";
+        const Outcome out =
+            run(QStringLiteral("exec t_text @n = %1, @fill = 'x', @edge = '%2'").arg(text.toUcs4().size()).arg(text));
+        ASSERT_EQ(out.rows.size(), 1);
+        EXPECT_EQ(out.rows[0].at(1), text) << "read back";
+    }
+}
 
 TEST_F(Odbc, BlanksInsideALongValueAreKept) {
     // Blanks at characters 511 and 512, where one piece ends and the next begins.
