@@ -37,12 +37,24 @@ const QString kDatabaseMessageTitle = QStringLiteral("Database Message");
 
 OdbcHandleCounts gCounts;
 
-// The piece buffers that the open statement's columns are bound to.
+// The piece buffers that the open statement's columns are bound to: a block
+// of rows at a time (column by column), handed out one row at a time.
 struct BoundColumns {
     SQLHSTMT statement = nullptr;
-    std::vector<char> pieces;
-    std::vector<SQLLEN> indicators;
+    std::vector<char> pieces;        // column c, row r at ((c - 1) * rows + r) * kPieceBuffer
+    std::vector<SQLLEN> indicators;  // column c, row r at (c - 1) * rows + r
+    SQLULEN rows = 1;                // the block's size
+    SQLULEN fetched = 0;             // rows the last fetch put into the block
+    SQLULEN next = 0;                // the block's next row to hand out
 } gBound;
+
+// Rows a block holds: 100, or fewer when a row has so many columns that the
+// block would pass about two megabytes of pieces.
+constexpr SQLULEN kBlockRows = 100;
+SQLULEN blockRows(int columns) {
+    const size_t perRow = size_t(std::max(columns, 1)) * kPieceBuffer;
+    return SQLULEN(std::clamp<size_t>((2u << 20) / perRow, 1, kBlockRows));
+}
 
 // What the wrapper has learnt of each database: the kinds of its routines,
 // whether its quoting rule has been checked, and the data source last
@@ -587,45 +599,71 @@ bool OdbcExecute(OdbcConnectionRecord& info, const QString& statementText, bool 
 short OdbcFetchRow(OdbcConnectionRecord& info, QStringList& row) {
     if (info.ColumnCount == 0 || !info.StatementHandle)
         return kFetchEnd;
-    // Every column is bound to a piece buffer for the statement's first row:
-    // the driver then fills a row's cells in one call, and only a value that
-    // does not fit one piece is read again piece by piece.
+    // Every column is bound to a block of piece buffers for the statement's
+    // first row: the driver then fills many rows' cells in one call, and
+    // only a value that does not fit one piece is read again piece by piece.
     if (gBound.statement != info.StatementHandle) {
         gBound.statement = info.StatementHandle;
-        gBound.pieces.resize(size_t(info.ColumnCount) * kPieceBuffer);
-        gBound.indicators.assign(size_t(info.ColumnCount), 0);
+        gBound.rows = blockRows(info.ColumnCount);
+        gBound.fetched = 0;
+        gBound.next = 0;
+        gBound.pieces.resize(size_t(info.ColumnCount) * gBound.rows * kPieceBuffer);
+        gBound.indicators.assign(size_t(info.ColumnCount) * gBound.rows, 0);
+        SQLSetStmtAttr(info.StatementHandle, SQL_ATTR_ROW_BIND_TYPE, (SQLPOINTER)SQL_BIND_BY_COLUMN, 0);
+        if (!succeeded(SQLSetStmtAttr(info.StatementHandle, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)gBound.rows, 0)))
+            gBound.rows = 1;
+        SQLSetStmtAttr(info.StatementHandle, SQL_ATTR_ROWS_FETCHED_PTR, &gBound.fetched, 0);
         for (int column = 1; column <= info.ColumnCount; ++column) {
+            const size_t first = size_t(column - 1) * gBound.rows;
             const SQLRETURN bound = SQLBindCol(info.StatementHandle, SQLUSMALLINT(column), SQL_C_CHAR,
-                                               gBound.pieces.data() + size_t(column - 1) * kPieceBuffer, kPieceBuffer,
-                                               &gBound.indicators[size_t(column - 1)]);
+                                               gBound.pieces.data() + first * kPieceBuffer, kPieceBuffer,
+                                               &gBound.indicators[first]);
             if (!succeeded(bound)) {
                 OdbcReportError(info, true);
                 return kFetchFailed;
             }
         }
     }
-    const SQLRETURN rc = SQLFetch(info.StatementHandle);
-    if (rc == SQL_NO_DATA)
-        return kFetchEnd;
-    if (!succeeded(rc)) {
-        OdbcReportError(info, true);
-        return kFetchFailed;
+    if (gBound.next >= gBound.fetched) {
+        gBound.fetched = 0;
+        gBound.next = 0;
+        const SQLRETURN rc = SQLFetch(info.StatementHandle);
+        if (rc == SQL_NO_DATA)
+            return kFetchEnd;
+        if (!succeeded(rc)) {
+            OdbcReportError(info, true);
+            return kFetchFailed;
+        }
+        if (gBound.rows == 1 && gBound.fetched == 0)
+            gBound.fetched = 1;  // a driver that does not count a single row
+        if (gBound.fetched == 0)
+            return kFetchEnd;
     }
+    const SQLULEN r = gBound.next++;
 
     // Every cell is written below; only the size and cell 0 need setting here.
     row.resize(info.ColumnCount + 1);
     row[0].clear();
+    bool positioned = false;
     for (int column = 1; column <= info.ColumnCount; ++column) {
-        const SQLLEN indicator = gBound.indicators[size_t(column - 1)];
+        const size_t slot = size_t(column - 1) * gBound.rows + r;
+        const SQLLEN indicator = gBound.indicators[slot];
         if (indicator == SQL_NULL_DATA) {
             row[column].clear();
             continue;
         }
         if (indicator != SQL_NO_TOTAL && indicator < kPieceBuffer) {
-            row[column] = trimmedText(gBound.pieces.data() + size_t(column - 1) * kPieceBuffer, qsizetype(indicator));
+            row[column] = trimmedText(gBound.pieces.data() + slot * kPieceBuffer, qsizetype(indicator));
             continue;
         }
-        // A long value: read it whole, 511 characters a call.
+        // A long value: read it whole, 511 characters a call, from the row of
+        // the block it belongs to.
+        if (!positioned && gBound.rows > 1 &&
+            !succeeded(SQLSetPos(info.StatementHandle, SQLSETPOSIROW(r + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE))) {
+            OdbcReportError(info, true);
+            return kFetchFailed;
+        }
+        positioned = true;
         QByteArray value;
         for (;;) {
             char piece[kPieceBuffer];

@@ -64,6 +64,11 @@ protected:
                 LANGUAGE plpgsql AS $$ BEGIN INSERT INTO t_journal VALUES (entry); RAISE EXCEPTION 'refused after writing'; END $$;
             CREATE FUNCTION t_stale() RETURNS TABLE (r integer) LANGUAGE plpgsql AS $$
                 BEGIN RAISE EXCEPTION 'The record was changed by another user.' USING ERRCODE = 'TR001'; END $$;
+            CREATE FUNCTION t_series(n integer DEFAULT 0) RETURNS TABLE (r_no integer, r_text text, r_empty text)
+                LANGUAGE sql AS $$
+                    SELECT g, CASE WHEN g % 50 = 0 THEN repeat('L', 600) || g ELSE 'row ' || g END,
+                           CASE WHEN g % 3 = 0 THEN NULL ELSE '' END
+                      FROM generate_series(1, n) g $$;
             CREATE FUNCTION t_long_refusal(n integer DEFAULT 1500) RETURNS TABLE (r integer) LANGUAGE plpgsql AS $$
                 BEGIN RAISE EXCEPTION '%', 'Refused: ' || repeat('abcdefghij', n / 10) || ' (end)'; END $$;
             CREATE FUNCTION t_next_day(d date DEFAULT NULL) RETURNS TABLE (r_day date, r_stamp timestamp(3))
@@ -144,6 +149,29 @@ TEST_F(Odbc, TextInAnyLanguageIsStoredAndReadBackIntact) {
         EXPECT_EQ(out.rows[0].at(1), text) << "read back";
     }
 }
+
+class RowBlocks : public Odbc, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RowBlocks, EveryRowIsReadOnceAndInOrder) {
+    // The driver hands the rows over a block at a time; the caller sees them
+    // one at a time, each once, long values (every fiftieth row) included.
+    const int n = GetParam();
+    const Outcome out = run(QStringLiteral("exec t_series @n = %1").arg(n));
+    ASSERT_TRUE(out.executed);
+    EXPECT_EQ(out.lastFetch, kFetchEnd);
+    ASSERT_EQ(out.rows.size(), n);
+    for (int i = 1; i <= n; ++i) {
+        const QStringList& row = out.rows[i - 1];
+        ASSERT_EQ(row.size(), 4);
+        EXPECT_EQ(row.at(1), QString::number(i));
+        EXPECT_EQ(row.at(2), i % 50 == 0 ? QString(600, QLatin1Char('L')) + QString::number(i)
+                                         : QStringLiteral("row %1").arg(i));
+        EXPECT_EQ(row.at(3), QString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RowBlocks, ::testing::Values(0, 1, 99, 100, 101, 250),
+                         [](const ::testing::TestParamInfo<int>& p) { return "rows" + std::to_string(p.param); });
 
 TEST_F(Odbc, BlanksInsideALongValueAreKept) {
     // Blanks at characters 511 and 512, where one piece ends and the next begins.
