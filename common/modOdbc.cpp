@@ -477,9 +477,11 @@ QString ConnectionText(const QString& server, const QString& database, const QSt
     QString pwd = password;
     pwd.replace(QLatin1Char('}'), QLatin1String("}}"));
     // Texts travel as UTF-8 whatever the driver and the locale: the session's
-    // client encoding is set at every new connection.
+    // client encoding is set at every new connection. A result comes over in
+    // one round trip (no cursor fetched a block at a time, whatever a data
+    // source says), and the driver writes no communication log.
     QString text = QStringLiteral("Driver={%1};Server=%2;Port=%3;Database=%4;UID=%5;PWD={%6};FetchRefcursors=1;BoolsAsChar=0;ByteaAsLongVarBinary=1;CommLog=0;Debug=0;"
-                                  "ConnSettings=SET client_encoding TO 'UTF8'")
+                                  "UseDeclareFetch=0;ConnSettings=SET client_encoding TO 'UTF8'")
                        .arg(gOdbcSettings.driver, server, gOdbcSettings.port, database.toLower(), login.toLower(), pwd);
     if (!gOdbcSettings.sslMode.isEmpty())
         text += QStringLiteral(";SSLmode=") + gOdbcSettings.sslMode;
