@@ -32,6 +32,14 @@ AS $$
     SELECT to_char(stamp, 'YYYY-MM-DD HH24:MI:SS.MS')
 $$;
 
+-- One cell of a configurable list's row as the program reads it: the value's
+-- text (NULL as empty), its blanks at both ends trimmed.
+CREATE FUNCTION tr_cell(value anyelement)
+RETURNS text
+LANGUAGE sql STABLE AS $$
+    SELECT btrim(coalesce(value::text, ''), ' ')
+$$;
+
 -- Opens the cursor of a configurable list: the list's key columns, then the
 -- columns the user chose, in the order the user chose, sorted as the user
 -- chose. The column list ("a, b, c") and the sort order ("a ASC, b DESC") are
@@ -39,6 +47,10 @@ $$;
 -- replaced by the catalogue's own expression; a direction must be ASC or DESC.
 -- Anything else is refused. An empty column list gives every catalogued
 -- column.
+--
+-- Each row comes as one text: every key and chosen column's cell (tr_cell)
+-- joined by TABs, which is the program's item of the row. A session whose
+-- setting tandrel.list_cells is 'separate' gets the columns one by one.
 --
 -- source, filter and keys are the calling routine's own SQL (never user
 -- input); the filter reads its values as $1[1], $1[2], ... from args.
@@ -53,11 +65,21 @@ DECLARE
     direction text;
     expr text;
     columns text := '';
+    cells text := '';
     ordering text := '';
 BEGIN
+    -- The keys are "expression AS name, ...", each a plain expression.
+    IF coalesce(btrim(keys), '') <> '' THEN
+        FOREACH item IN ARRAY string_to_array(keys, ',') LOOP
+            expr := regexp_replace(btrim(item), '\s+AS\s+\w+$', '', 'i');
+            cells := cells || CASE WHEN cells = '' THEN '' ELSE ' || E''\t'' || ' END || format('tr_cell(%s)', expr);
+        END LOOP;
+    END IF;
     IF coalesce(btrim(selectlist), '') = '' THEN
-        SELECT string_agg(format('%s AS %I', c.sqlexpr, lower(c.columnname::text)), ', ' ORDER BY c.seq)
-          INTO columns FROM listcolumn c WHERE c.listname = tr_open_list.listname::citext;
+        SELECT string_agg(format('%s AS %I', c.sqlexpr, lower(c.columnname::text)), ', ' ORDER BY c.seq),
+               string_agg(format('tr_cell(%s)', c.sqlexpr), ' || E''\t'' || ' ORDER BY c.seq)
+          INTO columns, expr FROM listcolumn c WHERE c.listname = tr_open_list.listname::citext;
+        cells := cells || CASE WHEN cells = '' OR expr IS NULL THEN '' ELSE ' || E''\t'' || ' END || coalesce(expr, '');
     ELSE
         FOREACH item IN ARRAY string_to_array(selectlist, ',') LOOP
             name := btrim(item);
@@ -67,6 +89,7 @@ BEGIN
                 RAISE EXCEPTION 'The list % has no column "%".', listname, name USING ERRCODE = 'TR003';
             END IF;
             columns := columns || CASE WHEN columns = '' THEN '' ELSE ', ' END || format('%s AS %I', expr, lower(name));
+            cells := cells || CASE WHEN cells = '' THEN '' ELSE ' || E''\t'' || ' END || format('tr_cell(%s)', expr);
         END LOOP;
     END IF;
     IF columns IS NULL OR columns = '' THEN
@@ -92,7 +115,10 @@ BEGIN
     END IF;
 
     OPEN result FOR EXECUTE
-        'SELECT ' || CASE WHEN coalesce(keys, '') = '' THEN '' ELSE keys || ', ' END || columns
+        'SELECT '
+        || CASE WHEN current_setting('tandrel.list_cells', true) = 'separate'
+                THEN CASE WHEN coalesce(keys, '') = '' THEN '' ELSE keys || ', ' END || columns
+                ELSE cells || ' AS r_item' END
         || ' FROM ' || source
         || CASE WHEN coalesce(filter, '') = '' THEN '' ELSE ' WHERE ' || filter END
         || ordering

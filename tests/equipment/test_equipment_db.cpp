@@ -112,10 +112,12 @@ void loadFixture() {
 
 QString joined(const QString& sql, QChar separator = QLatin1Char(',')) { return db().query(sql).join(separator); }
 
-// A call as the program runs it: its rows, each the cells joined by '|'.
+// A call as the program runs it: its rows, each the cells joined by '|'. A
+// configurable list gives each row as one text, its cells separated by TABs:
+// those are its cells here.
 struct Outcome {
     bool executed = false;
-    int columns = 0;
+    int columns = 0;  // cells of a row
     QStringList rows;
 };
 
@@ -124,8 +126,13 @@ Outcome run(const QString& text) {
     out.executed = OdbcExecute(OdbcConnectionInfo, text, false);
     if (out.executed) {
         out.columns = OdbcConnectionInfo.ColumnCount;
-        while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow)
-            out.rows << ResultRow.mid(1, out.columns).join(QLatin1Char('|'));
+        while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow) {
+            QStringList cells = ResultRow.mid(1, OdbcConnectionInfo.ColumnCount);
+            if (cells.size() == 1)
+                cells = cells.first().split(QLatin1Char('\t'));
+            out.columns = int(cells.size());
+            out.rows << cells.join(QLatin1Char('|'));
+        }
     }
     OdbcFreeStatement(OdbcConnectionInfo);
     return out;

@@ -153,7 +153,8 @@ struct Outcome {
     bool executed = false;
     int nativeError = 0;
     QString errorText;
-    QStringList rows;  // each row's cells from result column 1 on, joined by '|'
+    QStringList rows;  // each row's cells from result column 1 on, joined by '|' (the
+                       // TAB-separated cells of a configurable list's one text)
 };
 
 Outcome run(const QString& text) {
@@ -163,8 +164,12 @@ Outcome run(const QString& text) {
     out.nativeError = OdbcConnectionInfo.NativeError;
     out.errorText = OdbcConnectionInfo.ErrorText;
     if (out.executed) {
-        while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow)
-            out.rows << ResultRow.mid(1).join(QLatin1Char('|'));
+        while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow) {
+            QStringList cells = ResultRow.mid(1);
+            if (cells.size() == 1)
+                cells = cells.first().split(QLatin1Char('\t'));
+            out.rows << cells.join(QLatin1Char('|'));
+        }
     }
     OdbcFreeStatement(OdbcConnectionInfo);
     return out;

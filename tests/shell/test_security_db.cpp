@@ -247,7 +247,8 @@ TEST_F(Security, ListCursorsOpenedInsideTheRoutinesCanBeFetchedByAPlainLogin) {
     const Result rows =
         clerk().cursor(QStringLiteral("retworkrequestlist(majorlocid => 'MAIN', \"select\" => 'description')"));
     EXPECT_EQ(rows.state, QString()) << rows;
-    EXPECT_TRUE(rows.rows.contains(QStringLiteral("9001|9001|O||0||Door sticks"))) << rows;
+    // A row is one text: the keys and the chosen column, separated by TABs.
+    EXPECT_TRUE(rows.rows.contains(QStringLiteral("9001\t9001\tO\t\t0\t\tDoor sticks"))) << rows;
 }
 
 // ---- Users and their logins ----
