@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -84,113 +86,171 @@ struct Timings {
     }
 };
 
-// One call as every caller makes it: execute, fetch every row, free.
-Checksum wrapperCall(const QString& text) {
-    Checksum sum;
-    if (OdbcExecute(OdbcConnectionInfo, text, true)) {
-        while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow)
-            for (int c = 1; c <= OdbcConnectionInfo.ColumnCount; ++c)
-                sum.add(ResultRow.at(c));
+// The texts one side read, kept so that the checksum is made after the
+// timing: every side hands over its cells, none pays for the comparison.
+struct Read {
+    std::vector<QString> texts;        // the wrapper's cells
+    std::vector<std::string> bytes;    // the driver's cells
+    PGresult* result = nullptr;        // libpq's rows
+    bool joined = false;               // libpq: a facade list's items
+    Read() = default;
+    Read(const Read&) = delete;
+    Read& operator=(const Read&) = delete;
+    Read(Read&& other) noexcept
+        : texts(std::move(other.texts)), bytes(std::move(other.bytes)), result(std::exchange(other.result, nullptr)),
+          joined(other.joined) {}
+    ~Read() {
+        if (result)
+            PQclear(result);
     }
-    OdbcFreeStatement(OdbcConnectionInfo);
-    return sum;
+};
+
+// Trims blanks only, as the wrapper does.
+QByteArray blankTrimmed(const char* data, int size) {
+    int first = 0;
+    while (first < size && data[first] == ' ')
+        ++first;
+    while (size > first && data[size - 1] == ' ')
+        --size;
+    return QByteArray(data + first, size - first);
 }
 
-Checksum libpqRows(PGresult* res, bool joined = false) {
+Checksum checksum(const Read& read) {
     Checksum sum;
-    if (PQresultStatus(res) != PGRES_TUPLES_OK)
-        return sum;
-    for (int r = 0; r < PQntuples(res); ++r) {
-        if (joined) {
-            // A facade list's item: the trimmed cells joined by TABs.
-            QByteArray item;
-            for (int c = 0; c < PQnfields(res); ++c) {
-                if (c > 0)
-                    item += '\t';
-                item += QByteArray(PQgetvalue(res, r, c), PQgetlength(res, r, c)).trimmed();
+    for (const QString& t : read.texts)
+        sum.add(t);
+    for (const std::string& b : read.bytes)
+        sum.add(b.data(), b.size());
+    if (read.result && PQresultStatus(read.result) == PGRES_TUPLES_OK) {
+        for (int r = 0; r < PQntuples(read.result); ++r) {
+            if (read.joined) {
+                // A facade list's item: the cells, their blanks trimmed, joined by TABs.
+                QByteArray item;
+                for (int c = 0; c < PQnfields(read.result); ++c) {
+                    if (c > 0)
+                        item += '\t';
+                    item += blankTrimmed(PQgetvalue(read.result, r, c), PQgetlength(read.result, r, c));
+                }
+                sum.add(item);
+            } else {
+                for (int c = 0; c < PQnfields(read.result); ++c)
+                    sum.add(PQgetvalue(read.result, r, c), size_t(PQgetlength(read.result, r, c)));
             }
-            sum.add(item);
-        } else {
-            for (int c = 0; c < PQnfields(res); ++c)
-                sum.add(PQgetvalue(res, r, c), size_t(PQgetlength(res, r, c)));
         }
     }
     return sum;
 }
 
-Checksum libpqCall(PGconn* conn, const char* sql, bool joined = false) {
-    PGresult* res = PQexec(conn, sql);
-    if (PQresultStatus(res) != PGRES_TUPLES_OK)
-        fprintf(stderr, "libpq: %s", PQerrorMessage(conn));
-    Checksum sum = libpqRows(res, joined);
-    PQclear(res);
+Checksum checksum(const TextCollection& items) {
+    Checksum sum;
+    for (int i = 1; i <= items.Count(); ++i)
+        sum.add(items.Item(i));
     return sum;
 }
 
-// The same statement through the ODBC driver alone: a pooled connect, the
-// statement, every column of every row as character data in 512-byte
-// pieces, the statement freed and the connection handed back to the pool,
-// as the wrapper does, without the wrapper's own work around it.
+// One call as every caller makes it: execute, fetch every row, free.
+Read wrapperCall(const QString& text) {
+    Read read;
+    if (OdbcExecute(OdbcConnectionInfo, text, true)) {
+        while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow)
+            for (int c = 1; c <= OdbcConnectionInfo.ColumnCount; ++c)
+                read.texts.push_back(ResultRow.at(c));
+    }
+    OdbcFreeStatement(OdbcConnectionInfo);
+    return read;
+}
+
+Read libpqCall(PGconn* conn, const char* sql, bool joined = false) {
+    Read read;
+    read.result = PQexec(conn, sql);
+    read.joined = joined;
+    if (PQresultStatus(read.result) != PGRES_TUPLES_OK)
+        fprintf(stderr, "libpq: %s", PQerrorMessage(conn));
+    return read;
+}
+
+// The same statement through the ODBC driver alone, read the way the wrapper
+// reads it: a pooled connect on a connection handle kept between calls,
+// every column bound to 512-byte pieces for blocks of up to 100 rows, a value
+// longer than a piece read whole from its row, the statement freed and the
+// connection handed back to the pool; none of the wrapper's own work.
 class DriverAlone {
 public:
     explicit DriverAlone(QString connection) : connection_(connection.toUtf8()) {
         SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
         SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
     }
-    ~DriverAlone() { SQLFreeHandle(SQL_HANDLE_ENV, env_); }
+    ~DriverAlone() {
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+        SQLFreeHandle(SQL_HANDLE_ENV, env_);
+    }
     DriverAlone(const DriverAlone&) = delete;
     DriverAlone& operator=(const DriverAlone&) = delete;
 
-    Checksum run(const char* sql, bool transaction) {
-        Checksum sum;
-        SQLHDBC dbc = nullptr;
-        SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc);
+    Read run(const char* sql) {
+        Read read;
         SQLCHAR out[1024];
         SQLSMALLINT outLength = 0;
-        if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, (SQLCHAR*)connection_.constData(), SQL_NTS, out, sizeof out,
+        if (!SQL_SUCCEEDED(SQLDriverConnect(dbc_, nullptr, (SQLCHAR*)connection_.constData(), SQL_NTS, out, sizeof out,
                                             &outLength, SQL_DRIVER_NOPROMPT))) {
             fprintf(stderr, "driver: connect failed\n");
-            SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-            return sum;
+            return read;
         }
-        if (transaction)
-            SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0);
+        SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_ON, 0);
         SQLHSTMT stmt = nullptr;
-        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt);
         if (SQL_SUCCEEDED(SQLExecDirect(stmt, (SQLCHAR*)sql, SQL_NTS))) {
             SQLSMALLINT columns = 0;
             SQLNumResultCols(stmt, &columns);
-            std::string value;
-            char piece[512];
+            constexpr SQLULEN kRows = 100;
+            constexpr SQLLEN kPiece = 512;
+            std::vector<char> pieces(size_t(columns) * kRows * kPiece);
+            std::vector<SQLLEN> indicators(size_t(columns) * kRows);
+            SQLULEN fetched = 0;
+            SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)kRows, 0);
+            SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+            for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c)
+                SQLBindCol(stmt, c, SQL_C_CHAR, pieces.data() + size_t(c - 1) * kRows * kPiece, kPiece,
+                           &indicators[size_t(c - 1) * kRows]);
             while (SQL_SUCCEEDED(SQLFetch(stmt))) {
-                for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c) {
-                    value.clear();
-                    SQLLEN indicator = 0;
-                    SQLRETURN got;
-                    while (SQL_SUCCEEDED(got = SQLGetData(stmt, c, SQL_C_CHAR, piece, sizeof piece, &indicator)) &&
-                           indicator != SQL_NULL_DATA) {
-                        const bool more = indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof piece);
-                        value.append(piece, more ? sizeof piece - 1 : size_t(indicator));
-                        if (!more)
-                            break;
+                for (SQLULEN r = 0; r < fetched; ++r) {
+                    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c) {
+                        const size_t slot = size_t(c - 1) * kRows + r;
+                        const SQLLEN indicator = indicators[slot];
+                        if (indicator == SQL_NULL_DATA) {
+                            read.bytes.emplace_back();
+                        } else if (indicator != SQL_NO_TOTAL && indicator < kPiece) {
+                            read.bytes.emplace_back(pieces.data() + slot * kPiece, size_t(indicator));
+                        } else {
+                            SQLSetPos(stmt, SQLSETPOSIROW(r + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE);
+                            std::string value;
+                            char piece[kPiece];
+                            SQLLEN length = 0;
+                            while (SQL_SUCCEEDED(SQLGetData(stmt, c, SQL_C_CHAR, piece, kPiece, &length)) &&
+                                   length != SQL_NULL_DATA) {
+                                const bool more = length == SQL_NO_TOTAL || length >= kPiece;
+                                value.append(piece, more ? size_t(kPiece - 1) : size_t(length));
+                                if (!more)
+                                    break;
+                            }
+                            read.bytes.push_back(std::move(value));
+                        }
                     }
-                    sum.add(value.data(), value.size());
                 }
             }
         } else {
             fprintf(stderr, "driver: the statement failed\n");
         }
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-        if (transaction)
-            SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT);
-        SQLDisconnect(dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        return sum;
+        SQLDisconnect(dbc_);
+        return read;
     }
 
 private:
     QByteArray connection_;
     SQLHENV env_ = nullptr;
+    SQLHDBC dbc_ = nullptr;
 };
 
 void report(const char* what, const Timings& t, const char* unit = "ms") {
@@ -225,7 +285,7 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
     const QString small = QStringLiteral("exec bench_small @majorlocid = 'MAIN', @id = 7");
     const QString large = QStringLiteral("exec bench_rows @n = 10000");
     // Warm up the server's caches and the wrapper's knowledge of the routines.
-    if (wrapperCall(small).cells == 0) {
+    if (wrapperCall(small).texts.empty()) {
         fprintf(stderr, "the benchmark routines are missing: run bench/run.sh\n");
         for (const PromptRecord& r : PromptService::instance().recorded())
             fprintf(stderr, "%s\n", qPrintable(r.text));
@@ -255,60 +315,98 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
     DriverAlone driver(BuildConnectionText(OdbcConnectionInfo.LoginName, OdbcConnectionInfo.Password));
     bool ok = true;
 
-    // (b) small calls, (c) the driver alone, (d) libpq.
+    // Each repetition runs the sides in turn, starting with another side
+    // each time, so that no side always runs first or last.
+    auto inTurn = [](int repetition, const std::vector<std::function<void()>>& sides) {
+        for (size_t i = 0; i < sides.size(); ++i)
+            sides[(i + size_t(repetition)) % sides.size()]();
+    };
+
+    // (a) small calls: the wrapper, the driver alone, libpq.
     const char* smallSql = "SELECT * FROM public.\"bench_small\"(\"majorlocid\" => 'MAIN', \"id\" => '7')";
     Timings smallWrapper, smallDriver, smallLibpq;
     for (int r = 0; r < repetitions; ++r) {
         Checksum w, d, l;
-        auto start = Clock::now();
-        for (int i = 0; i < calls; ++i)
-            w = wrapperCall(small);
-        smallWrapper.ms.push_back(msSince(start) / calls);
-        start = Clock::now();
-        for (int i = 0; i < calls; ++i)
-            d = driver.run(smallSql, false);
-        smallDriver.ms.push_back(msSince(start) / calls);
-        start = Clock::now();
-        for (int i = 0; i < calls; ++i)
-            l = libpqCall(conn, smallSql);
-        smallLibpq.ms.push_back(msSince(start) / calls);
+        inTurn(r, {[&] {
+                       std::vector<Read> reads;
+                       reads.reserve(size_t(calls));
+                       const auto start = Clock::now();
+                       for (int i = 0; i < calls; ++i)
+                           reads.push_back(wrapperCall(small));
+                       smallWrapper.ms.push_back(msSince(start) / calls);
+                       w = checksum(reads.back());
+                   },
+                   [&] {
+                       std::vector<Read> reads;
+                       reads.reserve(size_t(calls));
+                       const auto start = Clock::now();
+                       for (int i = 0; i < calls; ++i)
+                           reads.push_back(driver.run(smallSql));
+                       smallDriver.ms.push_back(msSince(start) / calls);
+                       d = checksum(reads.back());
+                   },
+                   [&] {
+                       std::vector<Read> reads;
+                       reads.reserve(size_t(calls));
+                       const auto start = Clock::now();
+                       for (int i = 0; i < calls; ++i)
+                           reads.push_back(libpqCall(conn, smallSql));
+                       smallLibpq.ms.push_back(msSince(start) / calls);
+                       l = checksum(reads.back());
+                   }});
         ok = same("small call: wrapper and libpq", w, l) && same("small call: driver and libpq", d, l) && ok;
     }
 
+    // (b) the fetch, the same three ways.
     const char* largeSql = "SELECT * FROM public.\"bench_rows\"(\"n\" => '10000')";
     Timings fetchWrapper, fetchDriver, fetchLibpq;
     for (int r = 0; r < repetitions; ++r) {
-        auto start = Clock::now();
-        const Checksum w = wrapperCall(large);
-        fetchWrapper.ms.push_back(msSince(start));
-        start = Clock::now();
-        const Checksum d = driver.run(largeSql, false);
-        fetchDriver.ms.push_back(msSince(start));
-        start = Clock::now();
-        const Checksum l = libpqCall(conn, largeSql);
-        fetchLibpq.ms.push_back(msSince(start));
+        Checksum w, d, l;
+        inTurn(r, {[&] {
+                       const auto start = Clock::now();
+                       const Read read = wrapperCall(large);
+                       fetchWrapper.ms.push_back(msSince(start));
+                       w = checksum(read);
+                   },
+                   [&] {
+                       const auto start = Clock::now();
+                       const Read read = driver.run(largeSql);
+                       fetchDriver.ms.push_back(msSince(start));
+                       d = checksum(read);
+                   },
+                   [&] {
+                       const auto start = Clock::now();
+                       const Read read = libpqCall(conn, largeSql);
+                       fetchLibpq.ms.push_back(msSince(start));
+                       l = checksum(read);
+                   }});
         ok = same("fetch: wrapper and libpq", w, l) && same("fetch: driver and libpq", d, l) && ok;
     }
 
-    // A reference list of 5,000 rows through the facade into a TextCollection.
+    // (c) a reference list of 5,000 rows through the facade into a
+    // TextCollection.
     gMaxRowCount = 0;
     clsTandrel facade;
     Timings listFacade, listLibpq;
     for (int r = 0; r < repetitions; ++r) {
-        auto start = Clock::now();
-        const TextCollection items = facade.getSortColumnList(QStringLiteral("Bench5000"), true);
-        listFacade.ms.push_back(msSince(start));
-        Checksum f;
-        for (int i = 1; i <= items.Count(); ++i)
-            f.add(items.Item(i));
-        start = Clock::now();
-        const Checksum l =
-            libpqCall(conn, "SELECT * FROM public.\"retsortcolumnlist\"(\"table_name\" => 'Bench5000')", true);
-        listLibpq.ms.push_back(msSince(start));
+        Checksum f, l;
+        inTurn(r, {[&] {
+                       const auto start = Clock::now();
+                       const TextCollection items = facade.getSortColumnList(QStringLiteral("Bench5000"), true);
+                       listFacade.ms.push_back(msSince(start));
+                       f = checksum(items);
+                   },
+                   [&] {
+                       const auto start = Clock::now();
+                       const Read read = libpqCall(
+                           conn, "SELECT * FROM public.\"retsortcolumnlist\"(\"table_name\" => 'Bench5000')", true);
+                       listLibpq.ms.push_back(msSince(start));
+                       l = checksum(read);
+                   }});
         ok = same("reference list: facade and libpq", f, l) && ok;
     }
 
-    // The open work order list: 10,000 work orders, twelve chosen columns.
+    // (d) the open work order list: 10,000 work orders, twelve chosen columns.
     gMajorLocID = QStringLiteral("MAIN");
     const QByteArray open = QStringLiteral("SELECT retworkrequestlist(majorlocid => 'MAIN', pm => '1', nonpm => '1', "
                                            "deleted => '0', hidden => '0', closed => '0', sortorder => 'workreqno DESC', "
@@ -317,22 +415,26 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
                                 .toUtf8();
     Timings ordersFacade, ordersLibpq;
     for (int r = 0; r < repetitions; ++r) {
-        auto start = Clock::now();
-        const TextCollection items =
-            facade.getWorkRequestList2({}, {}, {}, {}, {}, {}, true, true, false, false, false,
-                                       QStringLiteral("workreqno DESC"), kWorkOrderColumns, true, {}, {}, {}, {});
-        ordersFacade.ms.push_back(msSince(start));
-        Checksum f;
-        for (int i = 1; i <= items.Count(); ++i)
-            f.add(items.Item(i));
-        start = Clock::now();
-        PQclear(PQexec(conn, "BEGIN"));
-        PGresult* cursor = PQexec(conn, open.constData());
-        const QByteArray fetchAll = QByteArray("FETCH ALL IN \"") + PQgetvalue(cursor, 0, 0) + "\"";
-        PQclear(cursor);
-        const Checksum l = libpqCall(conn, fetchAll.constData(), true);
-        PQclear(PQexec(conn, "COMMIT"));
-        ordersLibpq.ms.push_back(msSince(start));
+        Checksum f, l;
+        inTurn(r, {[&] {
+                       const auto start = Clock::now();
+                       const TextCollection items = facade.getWorkRequestList2(
+                           {}, {}, {}, {}, {}, {}, true, true, false, false, false, QStringLiteral("workreqno DESC"),
+                           kWorkOrderColumns, true, {}, {}, {}, {});
+                       ordersFacade.ms.push_back(msSince(start));
+                       f = checksum(items);
+                   },
+                   [&] {
+                       const auto start = Clock::now();
+                       PQclear(PQexec(conn, "BEGIN"));
+                       PGresult* cursor = PQexec(conn, open.constData());
+                       const QByteArray fetchAll = QByteArray("FETCH ALL IN \"") + PQgetvalue(cursor, 0, 0) + "\"";
+                       PQclear(cursor);
+                       Read read = libpqCall(conn, fetchAll.constData(), true);
+                       PQclear(PQexec(conn, "COMMIT"));
+                       ordersLibpq.ms.push_back(msSince(start));
+                       l = checksum(read);
+                   }});
         ok = same("open work order list: facade and libpq", f, l) && ok;
     }
     PQfinish(conn);

@@ -46,6 +46,7 @@ struct BoundColumns {
     SQLULEN rows = 1;                // the block's size
     SQLULEN fetched = 0;             // rows the last fetch put into the block
     SQLULEN next = 0;                // the block's next row to hand out
+    std::vector<SQLUSMALLINT> status;  // each row's state in the block
 } gBound;
 
 // Rows a block holds: 100, or fewer when a row has so many columns that the
@@ -605,16 +606,22 @@ short OdbcFetchRow(OdbcConnectionRecord& info, QStringList& row) {
     // first row: the driver then fills many rows' cells in one call, and
     // only a value that does not fit one piece is read again piece by piece.
     if (gBound.statement != info.StatementHandle) {
-        gBound.statement = info.StatementHandle;
+        gBound.statement = nullptr;
         gBound.rows = blockRows(info.ColumnCount);
         gBound.fetched = 0;
         gBound.next = 0;
+        SQLSetStmtAttr(info.StatementHandle, SQL_ATTR_ROW_BIND_TYPE, (SQLPOINTER)SQL_BIND_BY_COLUMN, 0);
+        // A driver that takes no block, or cannot count the rows of one,
+        // hands the rows over one at a time.
+        if (!succeeded(SQLSetStmtAttr(info.StatementHandle, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)gBound.rows, 0)) ||
+            !succeeded(SQLSetStmtAttr(info.StatementHandle, SQL_ATTR_ROWS_FETCHED_PTR, &gBound.fetched, 0))) {
+            gBound.rows = 1;
+            SQLSetStmtAttr(info.StatementHandle, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)1, 0);
+        }
+        gBound.status.assign(gBound.rows, SQL_ROW_SUCCESS);
+        SQLSetStmtAttr(info.StatementHandle, SQL_ATTR_ROW_STATUS_PTR, gBound.status.data(), 0);
         gBound.pieces.resize(size_t(info.ColumnCount) * gBound.rows * kPieceBuffer);
         gBound.indicators.assign(size_t(info.ColumnCount) * gBound.rows, 0);
-        SQLSetStmtAttr(info.StatementHandle, SQL_ATTR_ROW_BIND_TYPE, (SQLPOINTER)SQL_BIND_BY_COLUMN, 0);
-        if (!succeeded(SQLSetStmtAttr(info.StatementHandle, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)gBound.rows, 0)))
-            gBound.rows = 1;
-        SQLSetStmtAttr(info.StatementHandle, SQL_ATTR_ROWS_FETCHED_PTR, &gBound.fetched, 0);
         for (int column = 1; column <= info.ColumnCount; ++column) {
             const size_t first = size_t(column - 1) * gBound.rows;
             const SQLRETURN bound = SQLBindCol(info.StatementHandle, SQLUSMALLINT(column), SQL_C_CHAR,
@@ -625,6 +632,7 @@ short OdbcFetchRow(OdbcConnectionRecord& info, QStringList& row) {
                 return kFetchFailed;
             }
         }
+        gBound.statement = info.StatementHandle;
     }
     if (gBound.next >= gBound.fetched) {
         gBound.fetched = 0;
@@ -633,6 +641,7 @@ short OdbcFetchRow(OdbcConnectionRecord& info, QStringList& row) {
         if (rc == SQL_NO_DATA)
             return kFetchEnd;
         if (!succeeded(rc)) {
+            gBound.fetched = 0;
             OdbcReportError(info, true);
             return kFetchFailed;
         }
@@ -642,6 +651,12 @@ short OdbcFetchRow(OdbcConnectionRecord& info, QStringList& row) {
             return kFetchEnd;
     }
     const SQLULEN r = gBound.next++;
+    if (gBound.rows > 1 && gBound.status[r] == SQL_ROW_ERROR) {
+        // A row the driver could not read ends the rows, as a failed fetch.
+        gBound.next = gBound.fetched;
+        OdbcReportError(info, true);
+        return kFetchFailed;
+    }
 
     // Every cell is written below; only the size and cell 0 need setting here.
     row.resize(info.ColumnCount + 1);

@@ -33,12 +33,50 @@ AS $$
 $$;
 
 -- One cell of a configurable list's row as the program reads it: the value's
--- text (NULL as empty), its blanks at both ends trimmed.
-CREATE FUNCTION tr_cell(value anyelement)
+-- text (NULL as empty), its blanks at both ends trimmed. Callers cast the
+-- value to text.
+CREATE FUNCTION tr_cell(value text)
 RETURNS text
-LANGUAGE sql STABLE AS $$
-    SELECT btrim(coalesce(value::text, ''), ' ')
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT btrim(coalesce(value, ''), ' ')
 $$;
+
+-- The expressions of a key list "expression AS name, ...": split at the
+-- commas outside parentheses and quotes, each without its name.
+CREATE FUNCTION tr_key_expressions(keys text)
+RETURNS text[]
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    result text[] := '{}';
+    part text := '';
+    depth integer := 0;
+    quote text := '';
+    ch text;
+BEGIN
+    FOR i IN 1 .. coalesce(length(keys), 0) LOOP
+        ch := substr(keys, i, 1);
+        IF quote <> '' THEN
+            IF ch = quote THEN
+                quote := '';
+            END IF;
+        ELSIF ch IN ('''', '"') THEN
+            quote := ch;
+        ELSIF ch = '(' THEN
+            depth := depth + 1;
+        ELSIF ch = ')' THEN
+            depth := depth - 1;
+        ELSIF ch = ',' AND depth = 0 THEN
+            result := result || regexp_replace(btrim(part), '\s+AS\s+("[^"]*"|\w+)$', '', 'i');
+            part := '';
+            CONTINUE;
+        END IF;
+        part := part || ch;
+    END LOOP;
+    IF btrim(part) <> '' THEN
+        result := result || regexp_replace(btrim(part), '\s+AS\s+("[^"]*"|\w+)$', '', 'i');
+    END IF;
+    RETURN result;
+END $$;
 
 -- Opens the cursor of a configurable list: the list's key columns, then the
 -- columns the user chose, in the order the user chose, sorted as the user
@@ -68,16 +106,14 @@ DECLARE
     cells text := '';
     ordering text := '';
 BEGIN
-    -- The keys are "expression AS name, ...", each a plain expression.
     IF coalesce(btrim(keys), '') <> '' THEN
-        FOREACH item IN ARRAY string_to_array(keys, ',') LOOP
-            expr := regexp_replace(btrim(item), '\s+AS\s+\w+$', '', 'i');
-            cells := cells || CASE WHEN cells = '' THEN '' ELSE ' || E''\t'' || ' END || format('tr_cell(%s)', expr);
+        FOREACH expr IN ARRAY tr_key_expressions(keys) LOOP
+            cells := cells || CASE WHEN cells = '' THEN '' ELSE ' || E''\t'' || ' END || format('tr_cell((%s)::text)', expr);
         END LOOP;
     END IF;
     IF coalesce(btrim(selectlist), '') = '' THEN
         SELECT string_agg(format('%s AS %I', c.sqlexpr, lower(c.columnname::text)), ', ' ORDER BY c.seq),
-               string_agg(format('tr_cell(%s)', c.sqlexpr), ' || E''\t'' || ' ORDER BY c.seq)
+               string_agg(format('tr_cell((%s)::text)', c.sqlexpr), ' || E''\t'' || ' ORDER BY c.seq)
           INTO columns, expr FROM listcolumn c WHERE c.listname = tr_open_list.listname::citext;
         cells := cells || CASE WHEN cells = '' OR expr IS NULL THEN '' ELSE ' || E''\t'' || ' END || coalesce(expr, '');
     ELSE
@@ -89,7 +125,7 @@ BEGIN
                 RAISE EXCEPTION 'The list % has no column "%".', listname, name USING ERRCODE = 'TR003';
             END IF;
             columns := columns || CASE WHEN columns = '' THEN '' ELSE ', ' END || format('%s AS %I', expr, lower(name));
-            cells := cells || CASE WHEN cells = '' THEN '' ELSE ' || E''\t'' || ' END || format('tr_cell(%s)', expr);
+            cells := cells || CASE WHEN cells = '' THEN '' ELSE ' || E''\t'' || ' END || format('tr_cell((%s)::text)', expr);
         END LOOP;
     END IF;
     IF columns IS NULL OR columns = '' THEN

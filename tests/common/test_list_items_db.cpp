@@ -90,6 +90,15 @@ TEST_P(ListItems, AreTheDriversColumnTextsJoined) {
     EXPECT_TRUE(PromptService::instance().recorded().isEmpty());
 }
 
+TEST(ListKeys, AreSplitAtTheCommasBetweenExpressionsOnly) {
+    // A key may hold commas of its own (a function's arguments, a literal)
+    // and a quoted name.
+    EXPECT_EQ(db().query(QStringLiteral("SELECT array_to_string(tr_key_expressions("
+                                        "'coalesce(a.x, a.y)::text AS k_one, ''a,b'' AS \"K two\", b.z'), '|')")),
+              QStringList{QStringLiteral("coalesce(a.x, a.y)::text|'a,b'|b.z")});
+    EXPECT_EQ(db().query(QStringLiteral("SELECT cardinality(tr_key_expressions(''))")), QStringList{QStringLiteral("0")});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryList, ListItems,
     ::testing::Values(
