@@ -608,6 +608,10 @@ short OdbcFetchRow(OdbcConnectionRecord& info, QStringList& row) {
     if (gBound.statement != info.StatementHandle) {
         gBound.statement = nullptr;
         gBound.rows = blockRows(info.ColumnCount);
+        // A result the driver has counted needs a block no larger than itself.
+        SQLLEN counted = 0;
+        if (succeeded(SQLRowCount(info.StatementHandle, &counted)) && counted > 0 && SQLULEN(counted) < gBound.rows)
+            gBound.rows = SQLULEN(counted);
         gBound.fetched = 0;
         gBound.next = 0;
         SQLSetStmtAttr(info.StatementHandle, SQL_ATTR_ROW_BIND_TYPE, (SQLPOINTER)SQL_BIND_BY_COLUMN, 0);
