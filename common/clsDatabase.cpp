@@ -296,7 +296,7 @@ QString clsDatabase::translate(const QString& statement, const QString& operatio
     const RoutineInfo routine = LookUpRoutine(connection_, databaseKey(), RoutineKey(*call));
     if (!routine.known)
         throw TandrelError(2812, QStringLiteral("clsDatabase.") + operation,
-                           QStringLiteral("Could not find stored procedure '%1'.").arg(call->routine));
+                           UnknownRoutineText(call->routine));
     *kind = routine.kind;
     return TranslateCall(*call, *kind);
 }
@@ -415,7 +415,7 @@ bool clsDatabase::DBExecuteCommand(const QString& procedureName, Recordset* reco
     const RoutineInfo routine = LookUpRoutine(connection_, databaseKey(), procedureName.toLower());
     if (!routine.known)
         throw TandrelError(2812, QStringLiteral("clsDatabase.") + op,
-                           QStringLiteral("Could not find stored procedure '%1'.").arg(procedureName));
+                           UnknownRoutineText(procedureName));
 
     // The parameters bind by position: the n-th parameter of the list is the
     // routine's n-th argument. A function takes its input arguments only and

@@ -388,7 +388,6 @@ StatementDiagnostics ReadDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
                                      reinterpret_cast<SQLCHAR*>(message.data()), kMessageBuffer, &length);
         if (!succeeded(rc))
             break;
-        d.records = true;
         if (rc == SQL_SUCCESS_WITH_INFO && length >= kMessageBuffer) {
             // The record is longer than the buffer: read it again whole.
             const SQLSMALLINT whole = SQLSMALLINT(std::min<int>(length, SHRT_MAX - 1) + 1);
@@ -423,6 +422,10 @@ StatementDiagnostics ReadDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
         d.native = nativeErrorFor(QString::fromLatin1(firstState), int(firstNative), d.text);
     }
     return d;
+}
+
+QString UnknownRoutineText(const QString& routine) {
+    return QStringLiteral("Could not find stored procedure '%1'.").arg(routine);
 }
 
 bool ReadDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle, int* native, QString* text) {
@@ -570,8 +573,7 @@ bool OdbcExecute(OdbcConnectionRecord& info, const QString& statementText, bool 
     // lo_create among them) is refused before anything runs.
     const RoutineInfo routine = LookUpRoutine(info.ConnectionHandle, databaseKey(), RoutineKey(*call));
     if (!routine.known) {
-        reportOwnError(info, QStringLiteral("Could not find stored procedure '%1'.").arg(call->routine), 2812,
-                       showErrors);
+        reportOwnError(info, UnknownRoutineText(call->routine), 2812, showErrors);
         return false;
     }
     const RoutineKind kind = routine.kind;

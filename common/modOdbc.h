@@ -114,12 +114,13 @@ QStringList QueryRow(SQLHDBC connection, const QString& sql);
 struct StatementDiagnostics {
     QString text;
     int native = 0;
-    bool records = false;
     bool emptyRecord = false;
     bool terminated = false;
     bool terminatedAfter = false;  // the note came after the message
 };
 StatementDiagnostics ReadDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle);
+// What a call of a routine the system does not hold says (native error 2812).
+QString UnknownRoutineText(const QString& routine);
 // The message of a handle's diagnostics; false when there is none.
 bool ReadDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle, int* native, QString* text);
 

@@ -5,9 +5,11 @@
 
 namespace tandrel {
 
-QString clsProgramSetting::Params() const {
+QString clsProgramSetting::Params() const { return paramsWith(SettingValue); }
+
+QString clsProgramSetting::paramsWith(const QString& value) const {
     return QStringLiteral("@settingtype = ") + SqlLiteral(SettingType) + QStringLiteral(", @settingdesc = ") +
-           SqlLiteral(SettingDesc) + QStringLiteral(", @settingvalue = ") + SqlLiteral(SettingValue);
+           SqlLiteral(SettingDesc) + QStringLiteral(", @settingvalue = ") + SqlLiteral(value);
 }
 
 QString clsProgramSetting::WriteParams() const {
@@ -15,12 +17,10 @@ QString clsProgramSetting::WriteParams() const {
 }
 
 bool clsProgramSetting::Load(bool) {
-    // The row is found by its type and name: the value the record holds may
-    // be one the user typed, and as a pattern it would find nothing.
-    const QString params = QStringLiteral("@settingtype = ") + SqlLiteral(SettingType) +
-                           QStringLiteral(", @settingdesc = ") + SqlLiteral(SettingDesc) +
-                           QStringLiteral(", @settingvalue = Null");
-    if (!OdbcExecute(OdbcConnectionInfo, QStringLiteral("exec retsettinglist ") + params, true)) {
+    // The row is found by its type and name (the value goes as Null): the
+    // value the record holds may be one the user typed, and as a pattern it
+    // would find nothing.
+    if (!OdbcExecute(OdbcConnectionInfo, QStringLiteral("exec retsettinglist ") + paramsWith(QString()), true)) {
         OdbcFreeStatement(OdbcConnectionInfo);
         return false;
     }

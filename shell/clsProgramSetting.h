@@ -28,6 +28,7 @@ public:
     QString WriteParams() const;
 
 private:
+    QString paramsWith(const QString& value) const;
     bool loaded_ = false;
 };
 
