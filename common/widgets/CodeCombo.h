@@ -36,6 +36,8 @@ class RowModel;
 // enterPressed(); it does not reach a dialog's default button.
 class CodeCombo : public QWidget {
     Q_OBJECT
+    // A state table locks and unlocks the combo through this property.
+    Q_PROPERTY(bool locked READ locked WRITE setLocked)
 public:
     explicit CodeCombo(QWidget* parent = nullptr);
     ~CodeCombo() override;

@@ -1,5 +1,7 @@
 #include "modForms.h"
 
+#include "KeyPreview.h"
+
 #include "common/Globals.h"
 #include "common/PromptService.h"
 #include "common/clsLog.h"
@@ -49,40 +51,6 @@ void changed() {
         host().windowsChanged();
 }
 
-// Hands every function key pressed inside a child window to that window
-// before the control it was meant for.
-class FunctionKeyPreview final : public QObject {
-public:
-    static void ensureInstalled() {
-        static FunctionKeyPreview* preview = nullptr;
-        if (!preview && QCoreApplication::instance()) {
-            preview = new FunctionKeyPreview(QCoreApplication::instance());
-            QCoreApplication::instance()->installEventFilter(preview);
-        }
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key < Qt::Key_F1 || key > Qt::Key_F35)
-            return false;
-        // The nearest child window around the receiver, within its own
-        // top-level window (a dialog the window opened keeps its keys).
-        for (auto* w = qobject_cast<QWidget*>(watched); w; w = w->parentWidget()) {
-            if (auto* form = qobject_cast<ChildForm*>(w))
-                return form->runFunctionKey(key);
-            if (w->isWindow())
-                break;
-        }
-        return false;
-    }
-
-private:
-    using QObject::QObject;
-};
-
 } // namespace
 
 ChildForm::ChildForm(const QString& name, QWidget* parent) : QWidget(parent) {
@@ -91,26 +59,15 @@ ChildForm::ChildForm(const QString& name, QWidget* parent) : QWidget(parent) {
 }
 
 void ChildForm::setFunctionKeys(QList<FunctionKey> keys) {
-    functionKeys_ = std::move(keys);
-    FunctionKeyPreview::ensureInstalled();
+    if (!keyPreview_)
+        keyPreview_ = new KeyPreview(this);
+    QList<KeyPreview::Key> bound;
+    for (FunctionKey& k : keys)
+        bound.append({k.key, k.button, std::move(k.command), false});
+    keyPreview_->setKeys(std::move(bound));
 }
 
-bool ChildForm::runFunctionKey(int key) {
-    for (const FunctionKey& k : std::as_const(functionKeys_)) {
-        if (k.key != key)
-            continue;
-        if (runningKey_ || !k.button || !k.button->isEnabled())
-            return true;
-        QPointer<ChildForm> alive(this);
-        runningKey_ = true;
-        k.command();
-        QCoreApplication::processEvents();
-        if (alive)
-            runningKey_ = false;
-        return true;
-    }
-    return false;
-}
+bool ChildForm::runFunctionKey(int key) { return keyPreview_ && keyPreview_->handleKey(key); }
 
 void ChildForm::setOwnIcon(const QIcon& icon) {
     gDefaultIconPending = false;

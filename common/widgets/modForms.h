@@ -13,6 +13,10 @@ class QMdiArea;
 class QMdiSubWindow;
 
 namespace tandrel {
+class KeyPreview;
+}
+
+namespace tandrel {
 
 // A screen of the program: a window shown inside the main window. Each
 // screen class has one program-wide instance, made on first use and gone
@@ -62,8 +66,7 @@ protected:
 private:
     friend bool OpenChildForm(ChildForm*, const QString&);
     bool loaded_ = false;
-    QList<FunctionKey> functionKeys_;
-    bool runningKey_ = false;
+    KeyPreview* keyPreview_ = nullptr;
 };
 
 // What the main window lends the child windows.
