@@ -143,11 +143,11 @@ TEST_F(Groups, TheWindowSeesItsFunctionKeysBeforeTheControlWithTheFocus) {
     pressIn(window->grid(), Qt::Key_F5);
     EXPECT_EQ(window->mode(), frmAppGroup::Adding) << "F5 in the grid is New";
     pressIn(window->copyFrom(), Qt::Key_F4);
-    EXPECT_EQ(window->mode(), frmAppGroup::NothingSelected) << "F4 in the copy-from combo is Cancel";
+    EXPECT_EQ(window->mode(), frmAppGroup::NoneSelected) << "F4 in the copy-from combo is Cancel";
     EXPECT_FALSE(window->copyFrom()->isDroppedDown());
     pressIn(window->nameField(), Qt::Key_F5);
     pressIn(window->nameField(), Qt::Key_F4);
-    EXPECT_EQ(window->mode(), frmAppGroup::NothingSelected) << "F4 in the name field is Cancel";
+    EXPECT_EQ(window->mode(), frmAppGroup::NoneSelected) << "F4 in the name field is Cancel";
 }
 
 TEST_F(Groups, EachModeSetsTheControlsAndKeysFollowTheButtons) {
@@ -165,9 +165,9 @@ TEST_F(Groups, EachModeSetsTheControlsAndKeysFollowTheButtons) {
          "name:rw copy+ new- apply- delete- grid- refresh-"},
         {"typing a name", [&] { window->nameField()->setText(QStringLiteral("Cooks")); window->Tick(); },
          frmAppGroup::Adding, "Cooks", "name:rw copy+ new- apply+ delete- grid- refresh-"},
-        {"F4 drops the entry", [&] { press(Qt::Key_F4); }, frmAppGroup::NothingSelected, "",
+        {"F4 drops the entry", [&] { press(Qt::Key_F4); }, frmAppGroup::NoneSelected, "",
          "name:ro copy+ new+ apply- delete- grid+ refresh+"},
-        {"F2 with Delete disabled does nothing", [&] { press(Qt::Key_F2); }, frmAppGroup::NothingSelected, "",
+        {"F2 with Delete disabled does nothing", [&] { press(Qt::Key_F2); }, frmAppGroup::NoneSelected, "",
          "name:ro copy+ new+ apply- delete- grid+ refresh+"},
         {"picking the group shown before New shows it again", [&] { select(QStringLiteral("Administrators")); },
          frmAppGroup::Shown, "Administrators", "name:ro copy- new+ apply- delete+ grid+ refresh+"},
@@ -359,7 +359,7 @@ TEST_F(Groups, AfterAFailedLoadTheRecordCommandsWaitForARecord) {
     select(QStringLiteral("Clerks"));
     db().exec(QStringLiteral("ALTER FUNCTION retappgroup_away(integer) RENAME TO retappgroup"));
     EXPECT_FALSE(prompts().recorded().isEmpty());  // the database error was shown
-    EXPECT_EQ(window->mode(), frmAppGroup::Loading);
+    EXPECT_EQ(window->mode(), frmAppGroup::Transient);
     EXPECT_FALSE(window->hasRecord());
     EXPECT_FALSE(window->deleteButton()->isEnabled());
     EXPECT_EQ(window->nameField()->text(), QString());
@@ -368,7 +368,7 @@ TEST_F(Groups, AfterAFailedLoadTheRecordCommandsWaitForARecord) {
     press(Qt::Key_F2);
     window->Delete();
     EXPECT_TRUE(prompts().recorded().isEmpty());  // not even the question
-    EXPECT_EQ(window->mode(), frmAppGroup::Loading);
+    EXPECT_EQ(window->mode(), frmAppGroup::Transient);
     // The lists still fill.
     window->FillGroupCombo();
     EXPECT_GT(window->copyFrom()->listCount(), 2);

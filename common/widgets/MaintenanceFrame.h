@@ -1,0 +1,247 @@
+#pragma once
+
+#include "StateTimer.h"
+#include "modForms.h"
+
+#include "common/TextCollection.h"
+
+#include <QString>
+
+class QAbstractButton;
+class QCheckBox;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tandrel {
+
+class CodeCombo;
+class DataGrid;
+class KeyPreview;
+
+// What a small maintenance window gives the frame: its caption, its list and
+// its texts. Everything else of the window is the frame's, or the window's
+// own fields and hooks.
+struct MaintenanceValues {
+    QString caption;
+    // The main window's image for the window's icon; empty keeps the
+    // default icon.
+    QString iconKey;
+    QString gridName = QStringLiteral("vsfSearchList");
+    // The list's header in the grid's format text ("<Code.      |<Description").
+    QString gridFormat;
+    // Columns of the list that hold keys and stay hidden.
+    QList<int> hiddenColumns;
+    // Shown when a search finds nothing.
+    QString notFoundText;
+
+    // The "Selection" frame: two search boxes, "Show Active" and the search
+    // button above the list. Without it the window fills its list itself.
+    bool searchArea = true;
+    QString searchCodeLabel = QStringLiteral("Code:");
+    QString searchDescLabel = QStringLiteral("Description:");
+    bool showActiveBox = true;
+
+    // The code, description and status fields of a code list entry.
+    bool standardFields = true;
+    int codeMaxLength = 0;  // 0: no limit
+    int descMaxLength = 0;
+
+    bool newButton = true;
+    // Entering "none selected" enables the list, or leaves it as it is.
+    bool noneSelectedEnablesGrid = true;
+    // With no entry shown the detail fields are disabled as well as locked.
+    bool noneSelectedDisablesFields = false;
+    // The list above the details instead of beside them.
+    bool stacked = false;
+    // A row is loaded whenever the list's current row moves (not only on a
+    // click or an Up/Down key).
+    bool loadOnRowChange = false;
+    // A row whose entry does not load says "Error detected.  No record
+    // loaded."; off for a record class that shows its own error.
+    bool failedLoadMessage = true;
+};
+
+// The frame of the small maintenance windows: a search area and a result
+// list, the details of one entry, and the commands New, Apply, Delete and
+// Cancel (F5, F3, F2, F4; F6 searches). A quarter-second timer keeps the
+// controls in step with the mode and the changed flag. A window supplies its
+// values, its detail fields and the hooks that reach its record class.
+//
+// Every guarded command checks the permission object of its own button
+// ("frmUtilCode.cmdApply"), whether it was started by a click, by its
+// function key or by Enter in a field: a key never borrows the rights of the
+// field that had the focus.
+class MaintenanceFrame : public ChildForm {
+    Q_OBJECT
+public:
+    enum Mode : short { Shown = 0, Adding = 1, Transient = 2, NoneSelected = 3, Deleting = 4 };
+
+    MaintenanceFrame(const QString& formName, MaintenanceValues values, QWidget* parent = nullptr);
+    ~MaintenanceFrame() override;
+
+    void Form_Load() override;
+    bool Form_QueryUnload() override;
+    void Form_Unload() override;
+    void Form_Activate() override;
+
+    // The commands.
+    void Search();
+    void New();
+    void Apply();
+    void Delete();
+    void Cancel();
+    // Sets the changed flag unless the window is refilling its details.
+    void SetFormDirty();
+
+    Mode mode() const { return mode_; }
+    bool changed() const { return changed_; }
+    const MaintenanceValues& values() const { return values_; }
+    const TextCollection& results() const { return results_; }
+    int shownRow() const { return shownRow_; }
+
+    DataGrid* grid() const { return grid_; }
+    QLineEdit* searchCode() const { return fldSelCode_; }
+    QLineEdit* searchDesc() const { return fldSelDesc_; }
+    QCheckBox* showActive() const { return chkShowActive_; }
+    QPushButton* searchButton() const { return cmdSearch_; }
+    QLineEdit* codeField() const { return fldCode_; }
+    QLineEdit* descField() const { return fldDesc_; }
+    CodeCombo* statusList() const { return cmbStatus_; }
+    QPushButton* newButton() const { return cmdNew_; }
+    QPushButton* applyButton() const { return cmdApply_; }
+    QPushButton* deleteButton() const { return cmdDelete_; }
+    QPushButton* cancelButton() const { return cmdCancel_; }
+    StateTimer* stateTimer() const { return timer_; }
+    KeyPreview* keys() const { return keys_; }
+    // The window's own detail controls go here (below the standard fields).
+    QWidget* detailArea() const { return detailArea_; }
+    // "Active" / "InActive" of the status list; empty without a selection.
+    QString statusText() const;
+
+    // The texts of the status list for a record's flag: "Y" Active, "N"
+    // InActive (any case), anything else no selection.
+    void showStatus(const QString& active);
+    // "Y", "N", or the given value when no entry is selected.
+    QString readStatus(const QString& unchanged) const;
+
+protected:
+    // ---- hooks: the window's record ----
+    // An empty record object from the facade's factory.
+    virtual void NewRecordObject() = 0;
+    virtual bool HasRecordObject() const = 0;
+    virtual void ReleaseRecordObject() = 0;
+    // Puts the key of the list's row into the record object.
+    virtual void SetRecordKey(int row) = 0;
+    // Load without showing database errors; true when the entry loaded.
+    virtual bool LoadRecordObject() = 0;
+    // Add, Save and Delete with database errors shown; true on success.
+    virtual bool AddRecordObject() = 0;
+    virtual bool SaveRecordObject() = 0;
+    virtual bool DeleteRecordObject() = 0;
+    // Between the record object and the detail fields. The defaults fill
+    // and clear the standard fields; a window with its own fields calls them.
+    virtual void ShowRecord();
+    virtual void ReadDetail();
+    virtual void ClearDetail();
+    // The record's code and description, for the standard fields and the
+    // list's rows.
+    virtual QString recordCode() const { return {}; }
+    virtual QString recordDescription() const { return {}; }
+    virtual QString recordActive() const { return {}; }
+    virtual void setRecordFields(const QString& code, const QString& description, const QString& active);
+    // The list row of the record object (code TAB description) and its key in
+    // the result list.
+    virtual QString BuildGridRow() const;
+    virtual QString resultKey() const { return recordCode(); }
+
+    // ---- hooks: the list ----
+    // The entries for a search: texts of code TAB description, keyed.
+    virtual TextCollection SearchList(const QString& code, const QString& description, const QString& active);
+    // After a stored add: the new entry at the top of the list. A window that
+    // shows its list in another order refills it instead.
+    virtual void RecordAdded();
+    // After a stored change or deletion, and after any stored change at all.
+    virtual void RecordStored() {}
+    // The mode a refused deletion leaves.
+    virtual Mode ModeAfterFailedDelete() const { return Shown; }
+    // The control that takes the focus for a new entry.
+    virtual QWidget* NewRecordFocus() const;
+
+    // ---- hooks: the timer's tables ----
+    // The window's own lines, after the frame's.
+    virtual QList<ModeRule> ScreenModeRules() { return {}; }
+    virtual QList<ChangedRule> ScreenChangedRules() { return {}; }
+
+    // The rows of a list the window fills itself (no search area): the
+    // first row is loaded.
+    void FillGrid(const QStringList& rows);
+    // The grid reduced to its header row, with the window's format.
+    void SetGridHeader();
+    // Marks the window changed when the control changes (line and text
+    // edits, check boxes, combos).
+    void watchField(QWidget* control);
+    // The detail controls that follow the mode with the standard fields.
+    void addDetailControl(QWidget* control) { detailControls_.append(control); }
+    // A button of the window's own in the button row, with its function key.
+    QPushButton* addButton(const QString& name, const QString& caption, int functionKey = 0);
+    bool allowed(const QAbstractButton* button) const;
+    void setMode(Mode mode) { mode_ = mode; }
+    void setChanged(bool changed) { changed_ = changed; }
+    void letEventsRun();
+    // The focus back to the list after a store, so that the next key does
+    // not press a button for another entry.
+    void focusList();
+
+    // The row steps, for windows that move the list themselves.
+    void ClickStep();
+    void LoadSelectedRow();
+    // The current row quietly, without loading it.
+    void setGridRow(int row);
+
+private:
+    bool SaveChanges();
+    bool AddRecord();
+    bool UpdateRecord();
+    bool DeleteRecord();
+    bool ConfirmDiscard();
+    bool askContinueWithoutSaving();
+    void buildLayout();
+    void buildTimer();
+
+    MaintenanceValues values_;
+    TextCollection results_;
+    Mode mode_ = NoneSelected;
+    bool changed_ = false;
+    int currentRow_ = 0;
+    int shownRow_ = -1;
+    int lastHandledRow_ = 0;
+    bool suppress_ = false;
+    bool movingRow_ = false;
+    bool timerBuilt_ = false;
+
+    DataGrid* grid_ = nullptr;
+    QGroupBox* pnlSelCriteria_ = nullptr;
+    QGroupBox* pnlSelCri2_ = nullptr;
+    QLineEdit* fldSelCode_ = nullptr;
+    QLineEdit* fldSelDesc_ = nullptr;
+    QPushButton* cmdSearch_ = nullptr;
+    QCheckBox* chkShowActive_ = nullptr;
+    QGroupBox* pnlDetail_ = nullptr;
+    QLineEdit* fldCode_ = nullptr;
+    QLineEdit* fldDesc_ = nullptr;
+    CodeCombo* cmbStatus_ = nullptr;
+    QWidget* detailArea_ = nullptr;
+    QList<QPointer<QWidget>> detailControls_;
+    QHBoxLayout* buttonRow_ = nullptr;
+    QPushButton* cmdNew_ = nullptr;
+    QPushButton* cmdApply_ = nullptr;
+    QPushButton* cmdDelete_ = nullptr;
+    QPushButton* cmdCancel_ = nullptr;
+    StateTimer* timer_ = nullptr;
+    KeyPreview* keys_ = nullptr;
+};
+
+} // namespace tandrel
