@@ -370,6 +370,7 @@ DECLARE
     fromdate date := date_trunc('month', current_date)::date;
     todate date := (date_trunc('month', current_date) + interval '12 months')::date;
 BEGIN
+    PERFORM tr_require_site(site);
     IF NOT EXISTS (SELECT 1 FROM majorloc m WHERE m.majorlocid = site) THEN
         RAISE EXCEPTION 'There is no site "%" to schedule PMs for.', site USING ERRCODE = 'TR002';
     END IF;
@@ -438,6 +439,7 @@ DECLARE
     due record;
     number citext;
 BEGIN
+    PERFORM tr_require_site(site);
     IF NOT EXISTS (SELECT 1 FROM majorloc m WHERE m.majorlocid = site) THEN
         RAISE EXCEPTION 'There is no site "%" to make PM work orders for.', site USING ERRCODE = 'TR002';
     END IF;

@@ -59,6 +59,51 @@ BEGIN
 END $$;
 GRANT EXECUTE ON FUNCTION tr_refuse_unless_security_admin() TO tandrel_user, tandrel_security;
 
+-- ---- The sites the caller works at ----
+--
+-- Every routine that changes data at a site it is given calls
+-- tr_require_site with that site before it reads or writes anything there,
+-- so that a login changes nothing at a site outside its user's locations
+-- (appuserlocation), whatever the program sends.
+--
+-- A security administrator passes at every site, as tr_caller_may lets it
+-- use every object: it gives users (itself among them) their sites, so
+-- holding it to its own would guard nothing, and its login may have no user
+-- row at all (tr_caller_appuser_id is NULL then). Anyone else needs an
+-- enabled user row that has the site. A routine whose feature spans sites
+-- checks the site the caller works from, not the one it reaches.
+
+-- True when the caller may change data at the site; never for no site.
+CREATE FUNCTION tr_caller_has_site(majorlocid citext)
+RETURNS boolean
+LANGUAGE sql STABLE AS $$
+    SELECT tr_caller_has_site.majorlocid IS NOT NULL
+       AND (tr_caller_is_security_admin()
+            OR EXISTS (SELECT 1
+                         FROM appuser u
+                         JOIN appuserlocation l ON l.appuserid = u.appuserid
+                        WHERE u.appuserid = tr_caller_appuser_id()
+                          AND u.disabled = 0
+                          AND l.majorlocid = tr_caller_has_site.majorlocid))
+$$;
+
+-- Refuses a change at a site outside the caller's user locations (TR005),
+-- and a change that names no site (NULL or blanks: TR002). The site is
+-- compared as the routine will use it, so a routine passes the value it
+-- writes with, trimmed or not.
+CREATE FUNCTION tr_require_site(majorlocid citext)
+RETURNS void
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    IF coalesce(btrim(tr_require_site.majorlocid), '') = '' THEN
+        RAISE EXCEPTION 'The change needs the site it is made at; none was given.' USING ERRCODE = 'TR002';
+    END IF;
+    IF NOT tr_caller_has_site(tr_require_site.majorlocid) THEN
+        RAISE EXCEPTION 'The current user may not make changes at site %: it is not one of the user''s locations.',
+            tr_require_site.majorlocid USING ERRCODE = 'TR005';
+    END IF;
+END $$;
+
 -- ---- Change tokens ----
 
 -- The stamp of a row's next change: now, and always later than the stamp it
@@ -427,6 +472,11 @@ BEGIN
 END $$;
 
 -- ---- The sites of a user ----
+--
+-- The site these routines take is the one given to, changed for or taken
+-- from a user, not one the caller works at, so they do not call
+-- tr_require_site: a security administrator gives any site, and a user who
+-- changes the default of its own sites names one its user row has already.
 
 CREATE FUNCTION tr_refuse_unless_location_target(majorlocid text, appuserid integer)
 RETURNS void

@@ -19,6 +19,7 @@ BEGIN
     IF NOT tr_caller_may('frmQRTSetting') THEN
         RAISE EXCEPTION 'The current user is not allowed access to this feature.' USING ERRCODE = 'TR005';
     END IF;
+    PERFORM tr_require_site(updqrtsetting.majorlocid::citext);
     SELECT * INTO old FROM qrtsetting q
      WHERE q.majorlocid = updqrtsetting.majorlocid::citext AND q.fieldname = updqrtsetting.fieldname::citext
        FOR UPDATE;

@@ -245,6 +245,7 @@ BEGIN
     IF site IS NULL THEN
         RAISE EXCEPTION 'A part used needs the site it was used at.' USING ERRCODE = 'TR002';
     END IF;
+    PERFORM tr_require_site(site);
     SELECT m.majorlocid INTO site FROM majorloc m WHERE m.majorlocid = site;
     IF NOT FOUND THEN
         RAISE EXCEPTION 'Site % does not exist.', addpartsused.majorlocid USING ERRCODE = 'TR004';
@@ -500,6 +501,7 @@ BEGIN
     IF sp_closeeventall.majorlocid IS NULL THEN
         RAISE EXCEPTION 'Name the site whose work activity records are to be committed.' USING ERRCODE = 'TR002';
     END IF;
+    PERFORM tr_require_site(sp_closeeventall.majorlocid);
     IF coalesce(btrim(sp_closeeventall.capitalprojectslink), '0') NOT IN ('0', '1') THEN
         RAISE EXCEPTION 'The capital projects link is "%"; it must be 0 or 1.', sp_closeeventall.capitalprojectslink
             USING ERRCODE = 'TR002';

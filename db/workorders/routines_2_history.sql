@@ -394,6 +394,7 @@ LANGUAGE plpgsql AS $$
 DECLARE
     value numeric := tr_day_hours(updtimesheet.hours);
 BEGIN
+    PERFORM tr_require_site(updtimesheet.majorlocid::citext);
     IF workdate IS NULL THEN
         RAISE EXCEPTION 'The hours need a work date.' USING ERRCODE = 'TR002';
     END IF;
@@ -432,6 +433,7 @@ LANGUAGE plpgsql AS $$
 DECLARE
     value numeric := tr_day_hours(updcostcenterhours.hours);
 BEGIN
+    PERFORM tr_require_site(updcostcenterhours.majorlocid::citext);
     IF workdate IS NULL THEN
         RAISE EXCEPTION 'The hours need a work date.' USING ERRCODE = 'TR002';
     END IF;

@@ -108,6 +108,10 @@ void loadFixture() {
             END;
         END $$;
     )sql"));
+    // The schedule is changed at a site of the program's own user only.
+    db().exec(QStringLiteral("INSERT INTO appuserlocation (appuserid, majorlocid) SELECT appuserid, s.site "
+                             "FROM appuser, (VALUES ('BLD'), ('GEN')) s (site) WHERE loginname = '%1'")
+                  .arg(db().login()));
 }
 
 QString joined(const QString& sql, QChar separator = QLatin1Char(',')) { return db().query(sql).join(separator); }

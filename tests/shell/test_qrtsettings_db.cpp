@@ -37,6 +37,10 @@ protected:
             "INSERT INTO qrtsetting (majorlocid, fieldname, visible, required, userlabel, editable, generallabel) VALUES"
             " ('MAIN', 'Phone', 1, 1, 'Phone', 1, 'Phone number'), ('MAIN', 'Room', 1, 0, 'Room', 0, 'Room'),"
             " ('MAIN', 'Notes', 0, 0, NULL, 1, 'Notes')"));
+        // The settings are written at a site of the program's own user only.
+        db().exec(QStringLiteral("INSERT INTO appuserlocation (appuserid, majorlocid) SELECT appuserid, 'MAIN' "
+                                 "FROM appuser WHERE loginname = '%1' ON CONFLICT DO NOTHING")
+                      .arg(db().login()));
         db().useForOdbc();
         OdbcConnectionInfo.AppGroupID = 1;
         gMajorLocID = QStringLiteral("MAIN");

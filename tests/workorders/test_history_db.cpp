@@ -89,6 +89,11 @@ void insertSites() {
         INSERT INTO workrequest (majorlocid, workreqno) VALUES
             ('MAIN', '501'), ('MAIN', '502'), ('MAIN', '503'), ('NORTH', '501');
     )sql"));
+    // Hours are written at a site of the program's own user only (the
+    // truncation above took its sites with the sites themselves).
+    db().exec(QStringLiteral("INSERT INTO appuserlocation (appuserid, majorlocid) SELECT appuserid, s.site "
+                             "FROM appuser, (VALUES ('MAIN'), ('NORTH')) s (site) WHERE loginname = '%1'")
+                  .arg(db().login()));
 }
 
 class HistoryDb : public ::testing::Test {

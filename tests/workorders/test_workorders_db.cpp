@@ -94,6 +94,10 @@ protected:
 
     void SetUp() override {
         db().exec(QString::fromUtf8(kFixture));
+        // Parts are booked at a site of the program's own user only.
+        db().exec(QStringLiteral("INSERT INTO appuserlocation (appuserid, majorlocid) SELECT appuserid, 'MAIN' "
+                                 "FROM appuser WHERE loginname = '%1' ON CONFLICT DO NOTHING")
+                      .arg(db().login()));
         db().useForOdbc();
         gMajorLocID = QStringLiteral("MAIN");
         gMaxRowCount = 0;
