@@ -2,6 +2,7 @@
 
 #include "CodeCombo.h"
 #include "DataGrid.h"
+#include "FieldEdit.h"
 #include "ImageLists.h"
 #include "KeyPreview.h"
 #include "modGrid.h"
@@ -77,6 +78,12 @@ MaintenanceFrame::MaintenanceFrame(const QString& formName, MaintenanceValues va
 MaintenanceFrame::~MaintenanceFrame() = default;
 
 void MaintenanceFrame::buildLayout() {
+    auto fieldEdit = [this](QWidget* parent, FieldEdit::TypingRule rule) {
+        auto* edit = new FieldEdit(parent);
+        if (values_.typingRules)
+            edit->setTypingRule(rule);
+        return edit;
+    };
     grid_ = new DataGrid(this);
     grid_->setObjectName(values_.gridName);
 
@@ -86,9 +93,9 @@ void MaintenanceFrame::buildLayout() {
         pnlSelCriteria_->setObjectName(QStringLiteral("pnlSelCriteria"));
         pnlSelCri2_ = new QGroupBox(QStringLiteral("Search Criteria"), pnlSelCriteria_);
         pnlSelCri2_->setObjectName(QStringLiteral("pnlSelCri2"));
-        fldSelCode_ = new QLineEdit(pnlSelCri2_);
+        fldSelCode_ = fieldEdit(pnlSelCri2_, FieldEdit::TypingRule::SearchCode);
         fldSelCode_->setObjectName(QStringLiteral("fldSelCode"));
-        fldSelDesc_ = new QLineEdit(pnlSelCri2_);
+        fldSelDesc_ = fieldEdit(pnlSelCri2_, FieldEdit::TypingRule::SearchDescription);
         fldSelDesc_->setObjectName(QStringLiteral("fldSelDesc"));
         cmdSearch_ = new QPushButton(pnlSelCri2_);
         cmdSearch_->setObjectName(QStringLiteral("cmdSearch"));
@@ -125,9 +132,9 @@ void MaintenanceFrame::buildLayout() {
     auto* details = new QVBoxLayout(pnlDetail_);
     if (values_.standardFields) {
         auto* fields = new QGridLayout;
-        fldCode_ = new QLineEdit(pnlDetail_);
+        fldCode_ = fieldEdit(pnlDetail_, FieldEdit::TypingRule::Code);
         fldCode_->setObjectName(QStringLiteral("fldCode"));
-        fldDesc_ = new QLineEdit(pnlDetail_);
+        fldDesc_ = fieldEdit(pnlDetail_, FieldEdit::TypingRule::Description);
         fldDesc_->setObjectName(QStringLiteral("fldDesc"));
         if (values_.codeMaxLength > 0)
             fldCode_->setMaxLength(values_.codeMaxLength);

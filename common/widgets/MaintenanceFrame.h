@@ -47,6 +47,10 @@ struct MaintenanceValues {
     // The code, description and status fields of a code list entry.
     bool standardFields = true;
     int codeMaxLength = 0;  // 0: no limit
+    // Codes take upper-case letters and digits (the search code "*" too),
+    // descriptions letters, digits, blanks and the punctuation a code list
+    // allows; off, the fields take any text.
+    bool typingRules = true;
     int descMaxLength = 0;
 
     bool newButton = true;

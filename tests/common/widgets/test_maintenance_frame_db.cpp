@@ -242,6 +242,30 @@ TEST_F(Frame, AFreshWindowHasAnEmptyListAndLockedDetails) {
     EXPECT_EQ(window->stateTimer()->timer()->interval(), 250);
 }
 
+TEST_F(Frame, TheFieldsTakeOnlyWhatACodeListAllows) {
+    window->New();
+    struct Case {
+        const char* field;
+        QLineEdit* edit;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"code", window->codeField(), "ab-1 x", "AB1X"},
+        {"search code", window->searchCode(), "b*l;", "B*L"},
+        {"search description", window->searchDesc(), "Hot water* 'x'", "Hot water* x"},
+        {"description", window->descField(), "O'Neil: \"A\"; (2)", "ONeil A (2)"},
+    };
+    for (const Case& c : cases) {
+        c.edit->setEnabled(true);
+        c.edit->setReadOnly(false);
+        c.edit->clear();
+        c.edit->setFocus();
+        QTest::keyClicks(c.edit, QString::fromUtf8(c.typed));
+        EXPECT_EQ(c.edit->text(), QString::fromUtf8(c.kept)) << c.field;
+    }
+}
+
 TEST_F(Frame, SearchSendsPrefixPatternsTrimsTheBoxesAndShowsTheFirstRow) {
     window->searchDesc()->setText(QStringLiteral("  water "));
     search(QStringLiteral("  "));
