@@ -1,0 +1,922 @@
+#include "ListScreenFrame.h"
+
+#include "DataGrid.h"
+#include "frmColumns.h"
+#include "frmSort.h"
+#include "ImageLists.h"
+#include "KeyedStatusBar.h"
+#include "KeyedToolBar.h"
+#include "KeyPreview.h"
+#include "modGridExport.h"
+#include "modListLayout.h"
+#include "modWindows.h"
+#include "TabStrip.h"
+
+#include "common/clsLog.h"
+#include "common/Globals.h"
+#include "common/modIni.h"
+#include "common/modPermission.h"
+#include "common/TandrelError.h"
+
+#include <exception>
+#include <QCoreApplication>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tandrel {
+
+namespace {
+
+// The per-user file keeps window sizes in twips, as it always has.
+constexpr int kTwipsPerPixel = 15;
+// The extra space every list column gets beyond its contents.
+constexpr int kFitTwips = 50;
+
+const QString kUseFilterKey = QStringLiteral("UseFilter");
+const QString kFilterNone = QStringLiteral("Filter: None");
+const QString kSaveFirst = QStringLiteral("Please save or discard changes before continuing.");
+
+void letEventsRun() { QCoreApplication::processEvents(); }
+
+QString errorText(const std::exception& e) {
+    if (const auto* own = dynamic_cast<const TandrelError*>(&e))
+        return own->description();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// A positive whole number of twips as pixels; nothing for any other text.
+// Runs a handler of a control's signal: an error must not leave through the
+// control, so it ends the handler with its text as any command's would.
+template <class F> void guarded(F&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        MsgBox(errorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+    }
+}
+
+std::optional<int> pixelsOf(const QString& twips) {
+    bool ok = false;
+    const double value = twips.trimmed().toDouble(&ok);
+    if (!ok || value < kTwipsPerPixel)
+        return std::nullopt;
+    return int(value / kTwipsPerPixel);
+}
+
+} // namespace
+
+// ---- the tables every list screen shares ----
+
+QList<ListToolButton> StandardListButtons(const ListCommands& c) {
+    const QList<ListToolButton> all{
+        {kListTab, QStringLiteral("new"), QStringLiteral("F2"), QStringLiteral("New"), c.newRecord},
+        {kListTab, QStringLiteral("edit"), QStringLiteral("F3"), QStringLiteral("Edit"), c.edit},
+        {kListTab, QStringLiteral("delete"), QStringLiteral("F4"), QStringLiteral("Delete"), c.remove},
+        {kListTab, QStringLiteral("apply_filter"), QStringLiteral("F5"), QStringLiteral("Filter"), c.applyFilter},
+        {kListTab, QStringLiteral("refresh"), QStringLiteral("F6"), QStringLiteral("Refresh"), c.refreshList},
+        {kListTab, QStringLiteral("sort"), QStringLiteral("F10"), QStringLiteral("Sort"), c.sort},
+        {kListTab, QStringLiteral("columns"), QStringLiteral("F11"), QStringLiteral("Columns"), c.columns},
+        {kListTab, QStringLiteral("excel"), QString(), QStringLiteral("Excel"), c.excel},
+        {kDetailsTab, QStringLiteral("new"), QStringLiteral("F2"), QStringLiteral("New"), c.newRecord},
+        {kDetailsTab, QStringLiteral("save"), QStringLiteral("F3"), QStringLiteral("Save"), c.save},
+        {kDetailsTab, QStringLiteral("delete"), QStringLiteral("F4"), QStringLiteral("Delete"), c.remove},
+        {kDetailsTab, QStringLiteral("refresh"), QStringLiteral("F6"), QStringLiteral("Refresh"), c.refresh},
+        {kDetailsTab, QStringLiteral("previous"), QStringLiteral("F10"), QStringLiteral("Previous Record"),
+         c.movePrevious},
+        {kDetailsTab, QStringLiteral("next"), QStringLiteral("F11"), QStringLiteral("Next Record"), c.moveNext},
+        {kDetailsTab, QStringLiteral("cancel"), QStringLiteral("F12"), QString(), c.cancel},
+        {kReportsTab, QStringLiteral("new"), QStringLiteral("F2"), QStringLiteral("New"), c.newReport},
+        {kReportsTab, QStringLiteral("delete"), QStringLiteral("F4"), QStringLiteral("Delete"), c.deleteReport},
+        {kReportsTab, QStringLiteral("refresh"), QStringLiteral("F6"), QStringLiteral("Refresh"), c.refreshReportList},
+        {kReportsTab, QStringLiteral("preview"), QStringLiteral("F7"), QStringLiteral("Preview"), c.previewReport},
+    };
+    QList<ListToolButton> buttons;
+    for (const ListToolButton& b : all)
+        if (!b.command.isEmpty())
+            buttons.append(b);
+    return buttons;
+}
+
+QList<ListFunctionKey> StandardListKeys(const ListCommands& c) {
+    auto on = [](const QString& command, ListTab toolbar, const char* button, bool always = false) {
+        return ListKeyAction{command, toolbar, QLatin1String(button), always};
+    };
+    const ListKeyAction none;
+    return {
+        {Qt::Key_F2,
+         {on(c.newRecord, kListTab, "new"), on(c.newRecord, kDetailsTab, "new"), on(c.newReport, kReportsTab, "new")}},
+        // The Reports tab saves and steps through the record of the Details
+        // tab, as long as the Details buttons allow it.
+        {Qt::Key_F3, {on(c.edit, kListTab, "edit"), on(c.save, kDetailsTab, "save"), on(c.save, kDetailsTab, "save")}},
+        {Qt::Key_F4,
+         {on(c.remove, kListTab, "delete"), on(c.remove, kDetailsTab, "delete"),
+          on(c.deleteReport, kReportsTab, "delete")}},
+        {Qt::Key_F5, {on(c.applyFilter, kListTab, "apply_filter", true), none, none}},
+        {Qt::Key_F6,
+         {on(c.refreshList, kListTab, "refresh", true), on(c.refresh, kDetailsTab, "refresh"),
+          on(c.refreshReportList, kReportsTab, "refresh")}},
+        {Qt::Key_F7, {none, none, on(c.previewReport, kReportsTab, "preview")}},
+        {Qt::Key_F10,
+         {on(c.sort, kListTab, "sort", true), on(c.movePrevious, kDetailsTab, "previous"),
+          on(c.movePrevious, kDetailsTab, "previous")}},
+        {Qt::Key_F11,
+         {on(c.columns, kListTab, "columns", true), on(c.moveNext, kDetailsTab, "next"),
+          on(c.moveNext, kDetailsTab, "next")}},
+        {Qt::Key_F12, {none, on(c.cancel, kDetailsTab, "cancel"), none}},
+    };
+}
+
+QList<ListModeRow> StandardDetailsModeRows() {
+    auto row = [](const char* button, ControlState shown, ControlState added, ControlState none) {
+        return ListModeRow{QLatin1String(button), {{kModeShown, shown}, {kModeNew, added}, {kModeNone, none}}};
+    };
+    return {
+        row("new", kEnable, kDisable, kEnable),       row("save", kDisable, kEnable, kDisable),
+        row("delete", kEnable, kDisable, kDisable),   row("refresh", kEnable, kDisable, kDisable),
+        row("previous", kEnable, kDisable, kDisable), row("next", kEnable, kDisable, kDisable),
+    };
+}
+
+QList<ListChangedRow> StandardDetailsChangedRows() {
+    return {
+        {QStringLiteral("save"), kEnable, kDisable, {}},
+        {QStringLiteral("new"), kDisable, kEnable, {{kModeNew, kKeep}}},
+        {QStringLiteral("delete"), kDisable, kDisable, {{kModeShown, kEnable}}},
+    };
+}
+
+QString ToolbarName(ListTab toolbar) {
+    switch (toolbar) {
+    case kListTab:
+        return QStringLiteral("tlbListGeneral");
+    case kDetailsTab:
+        return QStringLiteral("tlbDetails");
+    case kReportsTab:
+        return QStringLiteral("tlbReports");
+    }
+    return {};
+}
+
+QString PermissionObject(const QString& formName, ListTab toolbar, const QString& buttonKey) {
+    return formName + QLatin1Char('.') + ToolbarName(toolbar) + QLatin1Char('_') + buttonKey;
+}
+
+// ---- the frame ----
+
+ListScreenFrame::LoadingScope::LoadingScope(ListScreenFrame& frame) : frame_(frame), previous_(frame.loading_) {
+    frame_.loading_ = true;
+}
+
+ListScreenFrame::LoadingScope::~LoadingScope() { frame_.loading_ = previous_; }
+
+ListScreenFrame::ListScreenFrame(ListScreenValues values, QWidget* parent)
+    : ChildForm(values.formName, parent), values_(std::move(values)) {
+    setWindowTitle(values_.caption);
+    buildControls();
+    tmrState_ = new StateTimer(this, values_.timerName, values_.timerInterval);
+    keyPreview_ = new KeyPreview(this);
+    keyPreview_->setResolver([this](int key) { return resolveKey(key); });
+    resize(780, 540);
+}
+
+ListScreenFrame::~ListScreenFrame() = default;
+
+void ListScreenFrame::buildControls() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 2);
+    layout->setSpacing(2);
+
+    tabMain_ = new TabStrip(this);
+    tabMain_->setObjectName(QStringLiteral("tabMain"));
+    tabMain_->setCaptions(values_.mainTabCaptions);
+    layout->addWidget(tabMain_, 1);
+
+    for (int tab = kListTab; tab <= kReportsTab; ++tab) {
+        QWidget* page = tabMain_->page(tab);
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(2, 2, 2, 2);
+        pageLayout->setSpacing(2);
+        auto* bar = new KeyedToolBar(page);
+        bar->setObjectName(ToolbarName(ListTab(tab)));
+        toolbars_[tab] = bar;
+        pageLayout->addWidget(bar);
+        connect(bar, &KeyedToolBar::buttonClick, this,
+                [this, tab](const QString& key) { RunButton(ListTab(tab), key); });
+    }
+    for (const ListToolButton& b : std::as_const(values_.buttons))
+        toolbars_[b.toolbar]->addButton({b.key, b.caption, b.toolTip});
+
+    flxList_ = new DataGrid(tabMain_->page(kListTab));
+    flxList_->setObjectName(QStringLiteral("flxList"));
+    flxList_->setSelectionMode(DataGrid::SelectionMode::ByRow);
+    flxList_->setRows(1);
+    flxList_->setFixedRows(1);
+    flxList_->setFixedCols(0);
+    tabMain_->page(kListTab)->layout()->addWidget(flxList_);
+    static_cast<QVBoxLayout*>(tabMain_->page(kListTab)->layout())->setStretchFactor(flxList_, 1);
+    connect(flxList_, &DataGrid::rowColChange, this, [this] { guarded([this] { UpdateListSelection(); }); });
+    connect(flxList_, &DataGrid::selChange, this, [this] { guarded([this] { UpdateListSelection(); }); });
+    connect(flxList_, &DataGrid::dblClick, this, [this] { guarded([this] { listDoubleClick(); }); });
+    connect(flxList_, &DataGrid::gotFocus, this, [this] { guarded([this] { listGotFocus(); }); });
+
+    tabDetails_ = new TabStrip(tabMain_->page(kDetailsTab));
+    tabDetails_->setObjectName(QStringLiteral("tabDetails"));
+    tabDetails_->setCaptions(values_.detailTabCaptions);
+    tabMain_->page(kDetailsTab)->layout()->addWidget(tabDetails_);
+    static_cast<QVBoxLayout*>(tabMain_->page(kDetailsTab)->layout())->setStretchFactor(tabDetails_, 1);
+    for (int i = 0; i < tabDetails_->count(); ++i)
+        detailsLoaded_.append(false);
+
+    reportsPage_ = new QWidget(tabMain_->page(kReportsTab));
+    reportsPage_->setObjectName(QStringLiteral("reportsPage"));
+    tabMain_->page(kReportsTab)->layout()->addWidget(reportsPage_);
+    static_cast<QVBoxLayout*>(tabMain_->page(kReportsTab)->layout())->setStretchFactor(reportsPage_, 1);
+
+    // Connected directly: the strips read cancel back after the handlers.
+    connect(
+        tabMain_, &TabStrip::beforeClick, this,
+        [this](int oldTab, int newTab, bool& cancel) { mainTabBeforeClick(oldTab, newTab, cancel); },
+        Qt::DirectConnection);
+    connect(
+        tabDetails_, &TabStrip::beforeClick, this,
+        [this](int oldTab, int newTab, bool& cancel) { detailsTabBeforeClick(oldTab, newTab, cancel); },
+        Qt::DirectConnection);
+
+    sbList_ = new KeyedStatusBar(this);
+    sbList_->setObjectName(QStringLiteral("sbList"));
+    for (const QString& panel : std::as_const(values_.statusPanels))
+        sbList_->addPanel(panel, panel == QLatin1String("filter") ? 1 : 0);
+    layout->addWidget(sbList_);
+}
+
+void ListScreenFrame::buildTimer() {
+    QList<ModeRule> modeRules = FieldModeRules();
+    for (const ListModeRow& row : std::as_const(values_.detailsModeRows))
+        if (QToolButton* b = button(kDetailsTab, row.button))
+            modeRules.append({{b}, row.byMode});
+    QList<ChangedRule> changedRules = FieldChangedRules();
+    for (const ListChangedRow& row : std::as_const(values_.detailsChangedRows))
+        if (QToolButton* b = button(kDetailsTab, row.button))
+            changedRules.append({{b}, row.whenSet, row.whenClear, row.whenClearInMode});
+    tmrState_->setModeRules(std::move(modeRules));
+    tmrState_->setChangedRules(std::move(changedRules));
+    tmrState_->setSource([this] { return mode_; }, [this] { return changed_; });
+    tmrState_->setLetEventsRun(true);
+}
+
+QList<StateTimer::Step> ListScreenFrame::plan(int mode, bool changed, int lastMode, bool lastChanged) const {
+    return tmrState_->plan(mode, changed, lastMode, lastChanged);
+}
+
+QToolButton* ListScreenFrame::button(ListTab tab, const QString& key) const {
+    return toolbars_[tab] ? toolbars_[tab]->button(key) : nullptr;
+}
+
+QWidget* ListScreenFrame::detailsPage() const { return tabMain_->page(kDetailsTab); }
+QWidget* ListScreenFrame::detailsSubPage(int subTab) const { return tabDetails_->page(subTab); }
+
+bool ListScreenFrame::detailsTabLoaded(int subTab) const {
+    return subTab >= 0 && subTab < detailsLoaded_.size() && detailsLoaded_.at(subTab);
+}
+
+void ListScreenFrame::ShowError(const QString& text) {
+    MsgBox(text, MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+}
+
+// ---- lifecycle ----
+
+void ListScreenFrame::Form_Load() {
+    // Each step stands alone: one that fails is logged and the next runs.
+    auto step = [this](const char* what, const std::function<void()>& run) {
+        try {
+            run();
+        } catch (const std::exception& e) {
+            WriteLog(QStringLiteral("%1 %2: %3").arg(objectName(), QLatin1String(what), errorText(e)));
+        }
+    };
+    step("state", [this] {
+        changed_ = false;
+        mode_ = kModeNone;
+        currentKey_.clear();
+        tmrState_->reset(-1, true);
+    });
+    step("size", [this] { restoreSize(); });
+    step("toolbar images", [this] {
+        for (KeyedToolBar* bar : toolbars_)
+            bar->attachImages(imgMain());
+    });
+    step("screen", [this] { PrepareScreen(); });
+    step("timer", [this] { buildTimer(); });
+    step("list", [this] {
+        tabMain_->setTab(kListTab);
+        ShowFilterCaption();
+        FillList();
+    });
+    // The shell's window list is built from the loaded windows' captions.
+    step("caption", [this] { setWindowTitle(values_.caption); });
+    step("icon", [this] { setOwnIcon(ImageList1().icon(values_.iconKey)); });
+    tmrState_->start();
+}
+
+bool ListScreenFrame::Form_QueryUnload() { return ConfirmDiscardChanges() == MsgResult::Yes; }
+
+void ListScreenFrame::Form_Unload() {
+    tmrState_->stop();
+    currentKey_.clear();
+    storeSize();
+}
+
+void ListScreenFrame::Form_Activate() { ActivateWindowTab(values_.caption); }
+
+void ListScreenFrame::restoreSize() {
+    const std::optional<int> height = pixelsOf(ReadIni(values_.sizeSection, QStringLiteral("Height"), gUserIni));
+    const std::optional<int> width = pixelsOf(ReadIni(values_.sizeSection, QStringLiteral("Width"), gUserIni));
+    resize(width.value_or(this->width()), height.value_or(this->height()));
+}
+
+void ListScreenFrame::storeSize() {
+    WriteIni(values_.sizeSection, QStringLiteral("Height"), QString::number(height() * kTwipsPerPixel), gUserIni);
+    WriteIni(values_.sizeSection, QStringLiteral("Width"), QString::number(width() * kTwipsPerPixel), gUserIni);
+}
+
+// ---- state ----
+
+void ListScreenFrame::MarkChanged() {
+    if (!loading_ && mode_ != kModeNone)
+        changed_ = true;
+}
+
+MsgResult ListScreenFrame::ConfirmDiscardChanges() {
+    if (!changed_)
+        return MsgResult::Yes;
+    return MsgBox(QStringLiteral("The current data has been modified.  ") +
+                      QStringLiteral("Do you wish to continue without ") + QStringLiteral("saving your changes?"),
+                  MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Save Changes?"), MsgResult::No);
+}
+
+bool ListScreenFrame::NothingUnsaved() {
+    if ((mode_ == kModeNew || changed_) && !loading_) {
+        MsgBox(kSaveFirst, MsgButtons::Ok, MsgIcon::Information, QStringLiteral("Save Changes"));
+        return false;
+    }
+    return true;
+}
+
+// ---- the dispatcher ----
+
+std::optional<KeyPreview::Key> ListScreenFrame::resolveKey(int key) {
+    for (const ListFunctionKey& k : std::as_const(values_.keys)) {
+        if (k.key != key)
+            continue;
+        const int tab = tabMain_->tab();
+        if (tab < kListTab || tab > kReportsTab)
+            return std::nullopt;
+        const ListKeyAction& action = k.onTab[tab];
+        // A key of the table that means nothing on this tab is still the
+        // window's: it does not reach the control either.
+        if (action.command.isEmpty())
+            return KeyPreview::Key{key, nullptr, [] {}, true};
+        std::optional<ButtonRef> source;
+        if (!action.button.isEmpty())
+            source = ButtonRef{action.toolbar, action.button};
+        return KeyPreview::Key{key, button(action.toolbar, action.button),
+                               [this, command = action.command, source] { dispatch(command, source); }, action.always};
+    }
+    return std::nullopt;
+}
+
+std::optional<ListScreenFrame::ButtonRef> ListScreenFrame::buttonOf(const QString& commandKey) const {
+    const int tab = tabMain_->tab();
+    std::optional<ButtonRef> first;
+    for (const ListToolButton& b : std::as_const(values_.buttons)) {
+        if (b.command != commandKey)
+            continue;
+        if (b.toolbar == tab)
+            return ButtonRef{b.toolbar, b.key};
+        if (!first)
+            first = ButtonRef{b.toolbar, b.key};
+    }
+    return first;
+}
+
+void ListScreenFrame::Action(const QString& commandKey) { dispatch(commandKey, buttonOf(commandKey)); }
+
+void ListScreenFrame::RunButton(ListTab toolbar, const QString& buttonKey) {
+    QToolButton* b = button(toolbar, buttonKey);
+    if (!b || !b->isEnabled())
+        return;
+    for (const ListToolButton& entry : std::as_const(values_.buttons))
+        if (entry.toolbar == toolbar && entry.key == buttonKey) {
+            dispatch(entry.command, ButtonRef{toolbar, buttonKey});
+            return;
+        }
+}
+
+void ListScreenFrame::dispatch(const QString& commandKey, const std::optional<ButtonRef>& source) {
+    if (commandKey.isEmpty() || commandRunning_)
+        return;
+    QPointer<ListScreenFrame> alive(this);
+    commandRunning_ = true;
+    try {
+        // The permission of the button the command came from, never of the
+        // control that happened to have the focus.
+        bool allowed = true;
+        if (values_.guardedCommands.contains(commandKey))
+            allowed = CheckPermission(source ? PermissionObject(values_.formName, source->toolbar, source->key)
+                                             : values_.formName + QLatin1Char('.') + commandKey);
+        if (allowed) {
+            emit commandStarting(commandKey);
+            runCommand(commandKey);
+        }
+    } catch (const std::exception& e) {
+        ShowError(errorText(e));
+    }
+    if (alive)
+        commandRunning_ = false;
+}
+
+void ListScreenFrame::runCommand(const QString& key) {
+    const ListCommands& c = values_.commands;
+    auto is = [&key](const QString& command) { return !command.isEmpty() && key == command; };
+    if (values_.saveFirstCommands.contains(key) && !NothingUnsaved())
+        return;
+    if (is(c.newRecord))
+        NewRecord();
+    else if (is(c.edit))
+        editCommand(false);
+    else if (is(c.refresh))
+        editCommand(true);
+    else if (is(c.remove))
+        deleteCommand();
+    else if (is(c.save))
+        changed_ = !SaveCurrentRecord();
+    else if (is(c.applyFilter) || is(c.refreshList) || is(c.sort) || is(c.columns) || is(c.excel))
+        listCommand(key);
+    else if (is(c.moveNext))
+        MoveNextRecord();
+    else if (is(c.movePrevious))
+        MovePreviousRecord();
+    else if (is(c.cancel))
+        CancelRecord();
+    else if (is(c.newReport) || is(c.deleteReport) || is(c.refreshReportList) || is(c.previewReport))
+        RunReportCommand(key);
+    else if (values_.extraCommands.contains(key))
+        RunScreenCommand(key);
+}
+
+void ListScreenFrame::editCommand(bool refresh) {
+    if (!listHasRows())
+        return;
+    if (listHasSelection()) {
+        LoadRecord(listKey(flxList_->row()), refresh);
+        return;
+    }
+    MsgBox(refresh ? values_.noSelectionRefreshMessage : values_.noSelectionMessage, MsgButtons::Ok, MsgIcon::None,
+           kProgramTitle);
+}
+
+void ListScreenFrame::listCommand(const QString& key) {
+    const ListCommands& c = values_.commands;
+    bool refill = false;
+    if (key == c.applyFilter)
+        refill = RunFilterDialog();
+    else if (key == c.refreshList)
+        refill = true;
+    else if (key == c.sort)
+        refill = RunSortChooser(values_.chooserScreen);
+    else if (key == c.columns)
+        refill = RunColumnChooser(values_.chooserScreen);
+    else if (key == c.excel)
+        ExportList();
+    if (refill) {
+        ShowFilterCaption();
+        FillList();
+    }
+}
+
+bool ListScreenFrame::RunSortChooser(int screen) {
+    frmSort chooser(this);
+    bool ok = false;
+    chooser.GetSortOrder(screen, ok);
+    return ok;
+}
+
+bool ListScreenFrame::RunColumnChooser(int screen) {
+    frmColumns chooser(this);
+    bool ok = false;
+    chooser.GetColumns(screen, ok);
+    return ok;
+}
+
+void ListScreenFrame::ExportList() { ExportGridToExcel(*flxList_); }
+
+bool ListScreenFrame::CheckPermission(const QString& objectName) { return HasPermission(objectName); }
+
+// ---- record commands ----
+
+void ListScreenFrame::ShowRecordInDetails() {
+    LoadingScope scope(*this);
+    ShowFields();
+    for (bool& loaded : detailsLoaded_)
+        loaded = false;
+    fillAndMarkDetailsTab(tabDetails_->tab());
+}
+
+void ListScreenFrame::fillAndMarkDetailsTab(int subTab) {
+    if (subTab < 0 || subTab >= detailsLoaded_.size())
+        return;
+    LoadDetailsTab(subTab);
+    detailsLoaded_[subTab] = true;
+}
+
+void ListScreenFrame::LoadRecord(const QString& key, bool refresh) {
+    // The tab change below asks the main tab rule, which would load again.
+    if (loadBusy_)
+        return;
+    if ((key != currentKey_ || refresh) && ConfirmDiscardChanges() != MsgResult::Yes)
+        return;
+    WaitCursor busy;
+    letEventsRun();
+    loadBusy_ = true;
+    auto bringForward = [this] {
+        if (tabMain_->tab() != kDetailsTab)
+            tabMain_->setTab(kDetailsTab);
+        if (tabDetails_->tab() != 0)
+            tabDetails_->setTab(0);
+        // The field is enabled by the mode just set only on the timer's next
+        // pass; run it now so that the focus can go there.
+        tmrState_->tick();
+        if (QWidget* field = FocusAfterLoad())
+            field->setFocus();
+    };
+    try {
+        if (key != currentKey_ || refresh) {
+            currentKey_ = key;
+            mode_ = kModeNone;
+            {
+                LoadingScope scope(*this);
+                ClearFields();
+            }
+            if (ReadRecord(key)) {
+                ShowRecordInDetails();
+                changed_ = false;
+                mode_ = kModeShown;
+                AfterShown();
+                bringForward();
+            } else {
+                // Forgetting the key lets the same row be tried again.
+                DropRecord();
+                currentKey_.clear();
+            }
+        } else {
+            bringForward();
+        }
+    } catch (const std::exception& e) {
+        busy.release();
+        loadBusy_ = false;
+        ShowError(errorText(e));
+        return;
+    }
+    busy.release();
+    loadBusy_ = false;
+}
+
+void ListScreenFrame::NewRecord() {
+    if (ConfirmDiscardChanges() != MsgResult::Yes)
+        return;
+    flxList_->setRow(0);
+    currentKey_.clear();
+    mode_ = kModeNone;
+    {
+        LoadingScope scope(*this);
+        ClearFields();
+    }
+    ResetRecord();
+    letEventsRun();
+    changed_ = false;
+    mode_ = kModeNew;
+    tabMain_->setTab(kDetailsTab);
+    tabDetails_->setTab(0);
+    if (QWidget* field = KeyField()) {
+        field->setEnabled(true);
+        field->setFocus();
+    }
+}
+
+bool ListScreenFrame::SaveCurrentRecord() {
+    if (!changed_)
+        return true;
+    if (mode_ == kModeShown) {
+        {
+            WaitCursor busy;
+            if (!SaveToDatabase())
+                return false;
+        }
+        // Stored: read back what the database now holds, without asking.
+        changed_ = false;
+        LoadRecord(RecordKey(), true);
+    } else if (mode_ == kModeNew) {
+        {
+            WaitCursor busy;
+            if (!AddToDatabase())
+                return false;
+            InsertListRow(RecordListCells());
+            mode_ = kModeShown;
+            currentKey_ = RecordKey();
+            letEventsRun();
+            ShowRecordInDetails();
+            letEventsRun();
+            changed_ = false;
+            AfterShown();
+        }
+        AfterAdded();
+    }
+    return true;
+}
+
+bool ListScreenFrame::DeleteRecord(const QString& key, bool loadFirst) {
+    if (ConfirmDiscardChanges() != MsgResult::Yes)
+        return false;
+    if (!GetUserIniFlag(QStringLiteral("User Settings"), QStringLiteral("Bypass Confirmation Messages")) &&
+        MsgBox(QStringLiteral("Do you wish to delete the current record?"), MsgButtons::YesNo, MsgIcon::Question,
+               QStringLiteral("Delete Record???"), MsgResult::No) != MsgResult::Yes)
+        return false;
+    WaitCursor busy;
+    // A refused deletion leaves the record shown as it was, in its mode.
+    const bool deleted = DeleteFromDatabase(key, loadFirst);
+    if (deleted)
+        mode_ = kModeNone;
+    return deleted;
+}
+
+void ListScreenFrame::deleteCommand() {
+    const int tab = tabMain_->tab();
+    QString key;
+    if (tab == kListTab) {
+        if (!listHasSelection())
+            return;
+        key = listKey(flxList_->row());
+    } else if (tab == kDetailsTab) {
+        // Only a stored record can be deleted.
+        key = RecordKey();
+        if (mode_ != kModeShown || key.isEmpty())
+            return;
+    } else {
+        return;
+    }
+    const bool deleted = DeleteRecord(key, tab == kListTab);
+    if (deleted) {
+        // The row of the deleted record, wherever the selection stands.
+        int row = listHasSelection() && listKey(flxList_->row()) == key ? flxList_->row() : -1;
+        if (row < 0)
+            row = flxList_->findRow(key, 1, 0, true, true);
+        if (row >= 1)
+            flxList_->removeItem(row);
+        UpdateListSelection();
+        {
+            LoadingScope scope(*this);
+            ClearFields();
+        }
+        currentKey_.clear();
+        ResetRecord();
+        mode_ = kModeNone;
+        changed_ = false;
+        letEventsRun();
+    }
+    AfterDeleted(deleted, tab);
+}
+
+void ListScreenFrame::MoveNextRecord() { moveRecord(1); }
+void ListScreenFrame::MovePreviousRecord() { moveRecord(-1); }
+
+void ListScreenFrame::moveRecord(int step) {
+    if (!listHasSelection())
+        return;
+    const int row = flxList_->row();
+    // The end of the list is said before anything is asked.
+    if (step > 0 && row >= flxList_->rows() - 1) {
+        MsgBox(QStringLiteral("You are currently at the last record."), MsgButtons::Ok, MsgIcon::None, kProgramTitle);
+        return;
+    }
+    if (step < 0 && row <= 1) {
+        MsgBox(QStringLiteral("You are currently at the first record."), MsgButtons::Ok, MsgIcon::None, kProgramTitle);
+        return;
+    }
+    if (ConfirmDiscardChanges() != MsgResult::Yes)
+        return;
+    changed_ = false;
+    const int target = row + step;
+    flxList_->setRow(target);
+    if (!flxList_->rowIsVisible(target))
+        flxList_->setTopRow(target);
+    const QString key = listKey(target);
+    currentKey_ = key;
+    mode_ = kModeNone;
+    {
+        LoadingScope scope(*this);
+        ClearFields();
+    }
+    if (ReadRecord(key)) {
+        ShowRecordInDetails();
+        mode_ = kModeShown;
+        AfterShown();
+    } else {
+        DropRecord();
+        currentKey_.clear();
+    }
+}
+
+void ListScreenFrame::CancelRecord() {
+    flxList_->setRow(0);
+    UpdateListSelection();
+    currentKey_.clear();
+    mode_ = kModeNone;
+    {
+        LoadingScope scope(*this);
+        ClearFields();
+    }
+    ResetRecord();
+    letEventsRun();
+    changed_ = false;
+    tabMain_->setTab(kListTab);
+}
+
+// ---- tab rules ----
+
+void ListScreenFrame::mainTabBeforeClick(int oldTab, int newTab, bool& cancel) {
+    try {
+        if (oldTab == kDetailsTab && newTab != kDetailsTab) {
+            cancel = !NothingUnsaved();
+            return;
+        }
+        // The frame's own move to the Details tab while it loads a record.
+        if (oldTab != kListTab || newTab != kDetailsTab || mode_ == kModeNew || loadBusy_)
+            return;
+        if (listHasSelection()) {
+            LoadRecord(listKey(flxList_->row()), false);
+            return;
+        }
+        cancel = true;
+        if (listHasRows())
+            MsgBox(values_.noSelectionTabMessage, MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+    } catch (const std::exception& e) {
+        ShowError(errorText(e));
+    }
+}
+
+void ListScreenFrame::detailsTabBeforeClick(int oldTab, int newTab, bool& cancel) {
+    Q_UNUSED(oldTab)
+    Q_UNUSED(cancel)
+    try {
+        if (mode_ == kModeShown && !detailsTabLoaded(newTab))
+            fillAndMarkDetailsTab(newTab);
+        DetailsTabShowing(newTab);
+    } catch (const std::exception& e) {
+        ShowError(errorText(e));
+    }
+}
+
+// ---- the list tab ----
+
+bool ListScreenFrame::listHasRows() const { return flxList_->rows() >= 2; }
+bool ListScreenFrame::listHasSelection() const { return listHasRows() && flxList_->row() >= 1; }
+QString ListScreenFrame::listKey(int row) const { return flxList_->textMatrix(row, 0); }
+
+QString ListScreenFrame::layoutValue(const QString& key) const { return ReadIni(values_.layoutKey, key, gUserIni); }
+
+QStringList ListScreenFrame::FilterCriteria() const {
+    QStringList criteria;
+    const bool useFilter = !values_.filterSection.isEmpty() &&
+                           ReadIni(values_.filterSection, kUseFilterKey, gUserIni) == QLatin1String("1");
+    for (const QString& key : values_.filterKeys)
+        criteria << (useFilter ? ReadIni(values_.filterSection, key, gUserIni) : QString());
+    return criteria;
+}
+
+QString ListScreenFrame::FilterCaption() const {
+    QString text;
+    if (!values_.filterSection.isEmpty() &&
+        ReadIni(values_.filterSection, kUseFilterKey, gUserIni) == QLatin1String("1"))
+        for (const ListFilterCaption& part : values_.filterCaptions) {
+            const QString value = ReadIni(values_.filterSection, part.key, gUserIni);
+            if (!value.isEmpty())
+                text += part.label + value + QStringLiteral("; ");
+        }
+    if (text.isEmpty())
+        return kFilterNone;
+    if (text.endsWith(QLatin1String("; ")))
+        text.chop(2);
+    return text;
+}
+
+void ListScreenFrame::ShowFilterCaption() { sbList_->setPanelText(QStringLiteral("filter"), FilterCaption()); }
+
+void ListScreenFrame::FormatList() {
+    const QString names = layoutValue(kColumnNamesKey).trimmed();
+    const QString frozen = layoutValue(kFrozenColumnsKey).trimmed();
+    flxList_->setCols(0);
+    flxList_->setRows(0);
+    flxList_->setFixedRows(1);
+    flxList_->setFixedCols(0);
+    flxList_->setFormatString(values_.hiddenColumns);
+    const int hidden = flxList_->cols();
+    for (int c = 0; c < hidden; ++c)
+        flxList_->setColHidden(c, true);
+    if (!names.isEmpty())
+        flxList_->setFormatString(values_.hiddenColumns + QLatin1Char('|') + names);
+    flxList_->setRows(1);
+    flxList_->setFrozenCols(0);
+    bool isNumber = false;
+    const int count = frozen.toInt(&isNumber);
+    if (isNumber && count >= 0 && count <= flxList_->cols())
+        flxList_->setFrozenCols(count + hidden);
+    if (flxList_->cols() > 0) {
+        flxList_->setCellFontBold(0, 0, 0, flxList_->cols() - 1, true);
+        flxList_->autoSize(0, flxList_->cols() - 1, kFitTwips);
+    }
+}
+
+void ListScreenFrame::FillList() {
+    if (ConfirmDiscardChanges() != MsgResult::Yes)
+        return;
+    currentKey_.clear();
+    try {
+        ListQuery query;
+        query.criteria = FilterCriteria();
+        query.sortOrder = layoutValue(kSortOrderKey);
+        QString columns = layoutValue(kColumnsKey);
+        if (columns.isEmpty()) {
+            WriteIni(values_.layoutKey, kColumnsKey, values_.defaultColumns, gUserIni);
+            WriteIni(values_.layoutKey, kColumnNamesKey, values_.defaultColumnNames, gUserIni);
+            columns = values_.defaultColumns;
+        }
+        query.select = ColumnListOf(columns);
+
+        FormatList();
+        {
+            LoadingScope scope(*this);
+            ClearFields();
+        }
+        ResetRecord();
+        mode_ = kModeNone;
+        changed_ = false;
+
+        WaitCursor busy;
+        letEventsRun();
+        const TextCollection rows = FetchListRows(query);
+        flxList_->addItems(rows);
+        if (rows.Count() > 0 && flxList_->cols() > 0)
+            flxList_->autoSize(0, flxList_->cols() - 1, kFitTwips);
+        sbList_->setPanelText(QStringLiteral("rows"),
+                              QString::number(flxList_->rows() - 1) + QStringLiteral(" records"));
+        if (listHasRows())
+            flxList_->setRow(1);
+        UpdateListSelection();
+        busy.release();
+        letEventsRun();
+    } catch (const std::exception& e) {
+        letEventsRun();
+        UpdateListSelection();
+        ShowError(errorText(e));
+    }
+}
+
+void ListScreenFrame::InsertListRow(const QHash<QString, QString>& cellsByName) {
+    QHash<QString, QString> cells;
+    for (auto it = cellsByName.cbegin(); it != cellsByName.cend(); ++it)
+        cells.insert(it.key().toUpper(), it.value());
+    QStringList row;
+    // The hidden leading columns first (the key), then the user's columns.
+    const QStringList hidden = ColumnListOf(values_.hiddenColumns).split(QLatin1Char('|'));
+    for (const QString& name : hidden)
+        row << cells.value(name.trimmed().toUpper());
+    const QString names = ColumnListOf(layoutValue(kColumnsKey));
+    if (!names.trimmed().isEmpty())
+        for (const QString& name : names.split(QLatin1Char(',')))
+            row << cells.value(name.trimmed().toUpper());
+    flxList_->addItem(row.join(QLatin1Char('\t')), 1);
+    flxList_->setRow(1);
+    if (!flxList_->rowIsVisible(1))
+        flxList_->setTopRow(1);
+    if (flxList_->cols() > 0)
+        flxList_->autoSize(0, flxList_->cols() - 1, kFitTwips);
+}
+
+void ListScreenFrame::UpdateListSelection() {
+    const bool selected = listHasSelection();
+    for (const QString& key : std::as_const(values_.listSelectionButtons))
+        toolbars_[kListTab]->setButtonEnabled(key, selected);
+    ListSelectionChanged(selected);
+}
+
+void ListScreenFrame::listDoubleClick() {
+    if (listHasSelection())
+        LoadRecord(listKey(flxList_->row()), false);
+}
+
+void ListScreenFrame::listGotFocus() {
+    if (tabMain_->tab() != kListTab)
+        tabMain_->setTab(kListTab);
+}
+
+} // namespace tandrel
