@@ -4,29 +4,24 @@
 #include "frmChangePassword.h"
 #include "modTANDREL.h"
 
-#include "common/widgets/CodeCombo.h"
-#include "common/widgets/DataGrid.h"
+#include "common/clsTandrel.h"
 #include "common/Globals.h"
 #include "common/PromptService.h"
 #include "common/TandrelError.h"
-#include "common/clsTandrel.h"
-#include "common/modGeneral.h"
+#include "common/widgets/CodeCombo.h"
+#include "common/widgets/DataGrid.h"
 #include "common/widgets/modWindows.h"
-#include "common/modPermission.h"
 
-#include <QApplication>
+#include <exception>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace tandrel {
 
@@ -40,7 +35,21 @@ enum UserColumn { UserId = 0, GroupId = 1 };
 
 void showError(const QString& text) { MsgBox(text, MsgButtons::Ok, MsgIcon::Information, kProgramName); }
 
-void letEventsRun() { QCoreApplication::processEvents(); }
+MaintenanceValues userValues() {
+    MaintenanceValues v;
+    v.caption = QStringLiteral("User");
+    v.gridName = QStringLiteral("vsfUsers");
+    v.gridFormat = QStringLiteral("<UserID|GroupID|<First name                    |<Last name                     "
+                                  "|<Login name                    |<Group");
+    v.hiddenColumns = {UserId, GroupId};
+    v.searchArea = false;
+    v.standardFields = false;
+    v.stacked = true;
+    v.loadOnRowChange = true;
+    // The user record shows its own database errors.
+    v.failedLoadMessage = false;
+    return v;
+}
 
 void setUpLocationGrid(DataGrid* grid) {
     grid->setRows(0);
@@ -55,32 +64,33 @@ void setUpLocationGrid(DataGrid* grid) {
 
 bool hasCurrentRow(const DataGrid* grid) { return grid->row() >= grid->fixedRows() && grid->row() < grid->rows(); }
 
+std::unique_ptr<clsAppUser> newUser() { return gFacade ? gFacade->getAppUser() : std::make_unique<clsAppUser>(); }
+
+// The lists do not depend on the user shown; after a failed load there is
+// none, so a record of its own asks for them.
+template <class Read> UserTextArray readList(const clsAppUser* record, Read read) {
+    if (record)
+        return read(*record);
+    const std::unique_ptr<clsAppUser> lister = newUser();
+    return read(*lister);
+}
+
+// Runs a store of a record, showing what the database refused.
+template <class Store> bool storeShowingErrors(Store store) {
+    try {
+        return store();
+    } catch (const TandrelError& e) {
+        showError(e.description());
+    } catch (const std::exception& e) {
+        showError(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
 } // namespace
 
-frmAppUser::frmAppUser() : ChildForm(QStringLiteral("frmAppUser")) {
-    setWindowTitle(QStringLiteral("User"));
-
-    vsfUsers_ = new DataGrid(this);
-    vsfUsers_->setObjectName(QStringLiteral("vsfUsers"));
-
-    auto* pnlControls = new QWidget(this);
-    pnlControls->setObjectName(QStringLiteral("pnlControls"));
-    auto* buttons = new QHBoxLayout(pnlControls);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    auto makeButton = [&](const char* name, const char* caption) {
-        auto* b = new QPushButton(QLatin1String(caption), pnlControls);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-        return b;
-    };
-    buttons->addStretch();
-    cmdRefresh_ = makeButton("cmdRefresh", "&Refresh");
-    cmdDelete_ = makeButton("cmdDelete", "&Delete");
-    cmdApply_ = makeButton("cmdApply", "&Apply");
-    cmdNew_ = makeButton("cmdNew", "&New");
-    cmdCancel_ = makeButton("cmdCancel", "&Cancel");
-
-    tabAppUser_ = new QTabWidget(this);
+frmAppUser::frmAppUser() : MaintenanceFrame(QStringLiteral("frmAppUser"), userValues()) {
+    tabAppUser_ = new QTabWidget(detailArea());
     tabAppUser_->setObjectName(QStringLiteral("tabAppUser"));
 
     auto* general = new QWidget(tabAppUser_);
@@ -96,11 +106,12 @@ frmAppUser::frmAppUser() : ChildForm(QStringLiteral("frmAppUser")) {
         label->setBuddy(txtFields_[i]);
         generalGrid->addWidget(label, i, 0);
         generalGrid->addWidget(txtFields_[i], i, 1);
-        connect(txtFields_[i], &QLineEdit::textChanged, this, &frmAppUser::MarkDirty);
+        watchField(txtFields_[i]);
     }
     txtFields_[Password]->setEchoMode(QLineEdit::Password);
     cmdChangePassword_ = new QPushButton(QStringLiteral("..."), general);
     cmdChangePassword_->setObjectName(QStringLiteral("cmdChangePassword"));
+    cmdChangePassword_->setAutoDefault(false);
     cmdChangePassword_->setFixedWidth(30);
     generalGrid->addWidget(cmdChangePassword_, Password, 2);
     generalGrid->setRowStretch(4, 1);
@@ -116,9 +127,11 @@ frmAppUser::frmAppUser() : ChildForm(QStringLiteral("frmAppUser")) {
     chkDisabled_->setLayoutDirection(Qt::RightToLeft);
     cboAppGroup_ = new CodeCombo(security);
     cboAppGroup_->setObjectName(QStringLiteral("cboAppGroup"));
-    cboAppGroup_->setColumnSeparator(QString());
-    securityGrid->addWidget(chkAdministrator_, 0, 0, 1, 2, Qt::AlignLeft);
-    securityGrid->addWidget(chkDisabled_, 1, 0, 1, 2, Qt::AlignLeft);
+    cboAppGroup_->setColumnSeparator(QString()); // a name is one part, whatever it holds
+    // The boxes follow their captions; their own right-to-left direction
+    // must not carry them to the far side of the page.
+    securityGrid->addWidget(chkAdministrator_, 0, 0, 1, 2, Qt::AlignLeft | Qt::AlignAbsolute);
+    securityGrid->addWidget(chkDisabled_, 1, 0, 1, 2, Qt::AlignLeft | Qt::AlignAbsolute);
     securityGrid->addWidget(new QLabel(QStringLiteral("Group:"), security), 2, 0);
     securityGrid->addWidget(cboAppGroup_, 2, 1);
     securityGrid->setRowStretch(3, 1);
@@ -133,8 +146,10 @@ frmAppUser::frmAppUser() : ChildForm(QStringLiteral("frmAppUser")) {
     lstSelected_->setObjectName(QStringLiteral("lstSelected"));
     cmdAddLocation_ = new QPushButton(QStringLiteral(">"), locationsTab_);
     cmdAddLocation_->setObjectName(QStringLiteral("cmdAddLocation"));
+    cmdAddLocation_->setAutoDefault(false);
     cmdRemoveLocation_ = new QPushButton(QStringLiteral("<"), locationsTab_);
     cmdRemoveLocation_->setObjectName(QStringLiteral("cmdRemoveLocation"));
+    cmdRemoveLocation_->setAutoDefault(false);
     auto* moves = new QVBoxLayout;
     moves->addStretch();
     moves->addWidget(cmdAddLocation_);
@@ -146,160 +161,81 @@ frmAppUser::frmAppUser() : ChildForm(QStringLiteral("frmAppUser")) {
     locationsGrid->addLayout(moves, 1, 1);
     locationsGrid->addWidget(lstSelected_, 1, 2);
     tabAppUser_->addTab(locationsTab_, QStringLiteral("Locations"));
+    // The timer turns the page on and off; its tab follows.
+    locationsTab_->installEventFilter(this);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(vsfUsers_, 1);
-    layout->addWidget(tabAppUser_);
-    layout->addWidget(pnlControls);
-    resize(620, 520);
+    auto* area = new QVBoxLayout(detailArea());
+    area->setContentsMargins(0, 0, 0, 0);
+    area->addWidget(tabAppUser_);
 
-    Timer1_ = new QTimer(this);
-    Timer1_->setObjectName(QStringLiteral("Timer1"));
-    Timer1_->setInterval(250);
-    connect(Timer1_, &QTimer::timeout, this, &frmAppUser::ApplyState);
+    // Names follow the frame's detail rule; the login, the password and the
+    // security tab have rules of their own.
+    addDetailControl(txtFields_[FirstName]);
+    addDetailControl(txtFields_[LastName]);
+    watchField(chkAdministrator_);
+    watchField(chkDisabled_);
+    watchField(cboAppGroup_);
 
+    cmdRefresh_ = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("&Refresh"), Qt::Key_F6);
     connect(cmdRefresh_, &QPushButton::clicked, this, &frmAppUser::Refresh);
-    connect(cmdDelete_, &QPushButton::clicked, this, &frmAppUser::Delete);
-    connect(cmdApply_, &QPushButton::clicked, this, &frmAppUser::Apply);
-    connect(cmdNew_, &QPushButton::clicked, this, &frmAppUser::New);
-    connect(cmdCancel_, &QPushButton::clicked, this, &frmAppUser::Cancel);
     connect(cmdChangePassword_, &QPushButton::clicked, this, &frmAppUser::ChangePassword);
     connect(cmdAddLocation_, &QPushButton::clicked, this, &frmAppUser::AddLocation);
     connect(cmdRemoveLocation_, &QPushButton::clicked, this, &frmAppUser::RemoveLocation);
-    setFunctionKeys({{Qt::Key_F2, cmdDelete_, [this] { Delete(); }},
-                     {Qt::Key_F3, cmdApply_, [this] { Apply(); }},
-                     {Qt::Key_F4, cmdCancel_, [this] { Cancel(); }},
-                     {Qt::Key_F5, cmdNew_, [this] { New(); }},
-                     {Qt::Key_F6, cmdRefresh_, [this] { Refresh(); }}});
     connect(lstAvailable_, &DataGrid::dblClick, this, &frmAppUser::AddLocation);
     connect(lstSelected_, &DataGrid::dblClick, this, &frmAppUser::RemoveLocation);
-    connect(chkAdministrator_, &QCheckBox::clicked, this, &frmAppUser::MarkDirty);
-    connect(chkDisabled_, &QCheckBox::clicked, this, &frmAppUser::MarkDirty);
-    connect(cboAppGroup_, &CodeCombo::picked, this, [this](int) { MarkDirty(); });
     connect(cboAppGroup_, &CodeCombo::dropDownOpening, this, &frmAppUser::FillGroupCombo);
-    connect(vsfUsers_, &DataGrid::rowColChange, this, [this] {
-        if (!settingRow_)
-            LoadSelectedRow(false);
-    });
-    connect(vsfUsers_, &DataGrid::afterSort, this, [this] { LoadSelectedRow(true); });
+    // A sort keeps the row number, with another user under it.
+    grid()->setHeaderSort(true);
+    connect(grid(), &DataGrid::afterSort, this, [this] { LoadSelectedRow(true); });
+    resize(620, 520);
 }
+
+frmAppUser::~frmAppUser() = default;
 
 QPushButton* frmAppUser::button(const char* name) const { return findChild<QPushButton*>(QLatin1String(name)); }
 
-std::unique_ptr<clsAppUser> frmAppUser::NewRecord() const {
-    return gFacade ? gFacade->getAppUser() : std::make_unique<clsAppUser>();
-}
+void frmAppUser::NewRecordObject() { record_ = newUser(); }
+
+void frmAppUser::ReleaseRecordObject() { record_.reset(); }
+
+void frmAppUser::SetRecordKey(int row) { record_->AppUserID = grid()->textMatrix(row, UserId).toInt(); }
+
+bool frmAppUser::LoadRecordObject() { return record_->Load(true); }
 
 void frmAppUser::Form_Load() {
-    WaitCursor busy;
     tabAppUser_->setCurrentIndex(0);
-    vsfUsers_->setRows(0);
-    vsfUsers_->setCols(0);
-    vsfUsers_->setFixedRows(1);
-    vsfUsers_->setFixedCols(0);
-    vsfUsers_->setFormatString(QStringLiteral("<UserID|GroupID|<First name                    |<Last name                     "
-                                              "|<Login name                    |<Group"));
-    vsfUsers_->setColHidden(UserId, true);
-    vsfUsers_->setColHidden(GroupId, true);
-    vsfUsers_->setSelectionMode(DataGrid::SelectionMode::ByRow);
-    vsfUsers_->setHeaderSort(true);
-    vsfUsers_->setRows(1);
     setUpLocationGrid(lstAvailable_);
     setUpLocationGrid(lstSelected_);
-
-    dirty_ = false;
-    mode_ = NoneSelected;
-    appliedMode_ = -1;
-    appliedDirty_ = -1;
-    loadedRow_ = 0;
-    record_ = NewRecord();
+    refillAfterStore_ = false;
+    MaintenanceFrame::Form_Load();
     FillGroupCombo();
     FillUserGrid();
-    ApplyState();
-    Timer1_->start();
 }
 
-void frmAppUser::Form_Activate() { ActivateWindowTab(windowTitle()); }
+void frmAppUser::Tick() { stateTimer()->tick(); }
 
 void frmAppUser::FillUserGrid() {
-    settingRow_ = true;
-    vsfUsers_->setRows(1);
-    settingRow_ = false;
-    // The list does not depend on the user shown; after a failed load there
-    // is none, so a record of its own asks for it.
-    std::unique_ptr<clsAppUser> lister;
-    const clsAppUser* source = record_.get();
-    if (!source) {
-        lister = NewRecord();
-        source = lister.get();
-    }
-    const UserTextArray rows = source->GetUserList(true, false);
+    const UserTextArray rows = readList(record_.get(), [](const clsAppUser& r) { return r.GetUserList(true, false); });
+    QStringList lines;
     for (qsizetype r = 0; !rows.isEmpty() && r < rows.at(0).size(); ++r) {
         QStringList cells;
         for (const QStringList& column : rows)
             cells << column.value(r);
-        vsfUsers_->addItem(cells.join(QLatin1Char('\t')));
+        lines << cells.join(QLatin1Char('\t'));
     }
-    // The designed widths, grown where a name or a group needs more.
-    vsfUsers_->widenToFit(0, vsfUsers_->cols() - 1, 100);
-    if (vsfUsers_->rows() > 1) {
-        settingRow_ = true;
-        vsfUsers_->setRow(1);
-        settingRow_ = false;
-        LoadSelectedRow(true);
-    }
+    FillGrid(lines);
 }
 
 void frmAppUser::FillGroupCombo() {
     const int index = cboAppGroup_->listIndex();
     const int remembered = index < 0 ? -1 : cboAppGroup_->itemData(index);
     cboAppGroup_->clear();
-    std::unique_ptr<clsAppUser> lister;
-    const clsAppUser* source = record_.get();
-    if (!source) {
-        lister = NewRecord();
-        source = lister.get();
-    }
-    const UserTextArray rows = source->GetGroupList(true, false);
+    const UserTextArray rows = readList(record_.get(), [](const clsAppUser& r) { return r.GetGroupList(true, false); });
     for (qsizetype r = 0; rows.size() >= 2 && r < rows.at(0).size(); ++r)
         cboAppGroup_->addItem(rows.at(1).at(r), rows.at(0).at(r).toInt());
     for (int i = 0; i < cboAppGroup_->listCount(); ++i)
         if (cboAppGroup_->itemData(i) == remembered)
             cboAppGroup_->setListIndex(i);
-}
-
-void frmAppUser::LoadSelectedRow(bool force) {
-    const int row = vsfUsers_->row();
-    if (row <= 0)
-        return;
-    if (force || row != loadedRow_) {
-        if (dirty_ &&
-            MsgBox(QStringLiteral("The current data has been modified.  Do you wish to continue without saving your changes?"),
-                   MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Save Changes?"), MsgResult::No) == MsgResult::No) {
-            settingRow_ = true;
-            vsfUsers_->setRow(loadedRow_);
-            settingRow_ = false;
-            return;
-        }
-        WaitCursor busy;
-        mode_ = Transient;
-        ClearDetail();
-        record_ = NewRecord();
-        record_->AppUserID = vsfUsers_->textMatrix(row, UserId).toInt();
-        if (!record_->Load(true)) {
-            // Nothing is shown, and nothing that needs a user stays usable
-            // until one loads.
-            record_.reset();
-            dirty_ = false;
-            LockRecordCommands();
-            return;
-        }
-        ShowRecord();
-        dirty_ = false;
-        loadedRow_ = row;
-        mode_ = Shown;
-    }
-    loadedRow_ = row;
 }
 
 void frmAppUser::ShowRecord() {
@@ -328,6 +264,8 @@ void frmAppUser::ShowRecord() {
 }
 
 void frmAppUser::ReadDetail() {
+    if (!record_)
+        return;
     record_->FirstName = txtFields_[FirstName]->text();
     record_->LastName = txtFields_[LastName]->text();
     record_->LoginName = txtFields_[LoginName]->text();
@@ -340,6 +278,7 @@ void frmAppUser::ReadDetail() {
 }
 
 void frmAppUser::ClearDetail() {
+    // The location grids keep what they show until another user loads.
     for (QLineEdit* field : txtFields_)
         field->clear();
     cboAppGroup_->setListIndex(cboAppGroup_->listCount() > 0 ? 0 : -1);
@@ -347,228 +286,108 @@ void frmAppUser::ClearDetail() {
     chkDisabled_->setChecked(false);
 }
 
-void frmAppUser::MarkDirty() {
-    if (mode_ != Transient)
-        dirty_ = true;
+QString frmAppUser::BuildGridRow() const {
+    // The list shows what it read until Refresh: a stored change leaves its
+    // row as it was.
+    QStringList cells;
+    for (int c = 0; c < grid()->cols(); ++c)
+        cells << grid()->textMatrix(shownRow(), c);
+    return cells.join(QLatin1Char('\t'));
 }
 
-void frmAppUser::ApplyState() {
-    if (mode_ != appliedMode_) {
-        ApplyMode();
-        appliedMode_ = mode_;
-    }
-    if (int(dirty_) != appliedDirty_) {
-        ApplyDirty();
-        appliedDirty_ = dirty_;
-    }
-}
-
-void frmAppUser::ApplyMode() {
-    if (mode_ != Shown && mode_ != Adding && mode_ != NoneSelected)
-        return;
-    const bool shown = mode_ == Shown;
-    const bool adding = mode_ == Adding;
-    txtFields_[FirstName]->setReadOnly(!(shown || adding));
-    txtFields_[LastName]->setReadOnly(!(shown || adding));
-    txtFields_[LoginName]->setReadOnly(!adding);
-    txtFields_[Password]->setReadOnly(!adding);
-    for (QWidget* w : std::initializer_list<QWidget*>{cboAppGroup_, chkAdministrator_, chkDisabled_})
-        w->setEnabled(shown || adding);
-    cmdChangePassword_->setEnabled(shown);
-    if (!shown)
-        cmdNew_->setEnabled(!adding);
-    cmdDelete_->setEnabled(shown);
-    if (!shown)
-        cmdRefresh_->setEnabled(!adding);
-    vsfUsers_->setEnabled(!adding);
-    tabAppUser_->setTabEnabled(tabAppUser_->indexOf(locationsTab_), shown);
-    cmdAddLocation_->setEnabled(shown);
-    cmdRemoveLocation_->setEnabled(shown);
-}
-
-void frmAppUser::ApplyDirty() {
-    cmdApply_->setEnabled(dirty_);
-    cmdDelete_->setEnabled(!dirty_ && mode_ == Shown);
-    cmdNew_->setEnabled(!dirty_ && (mode_ == Shown || mode_ == NoneSelected));
-    cmdRefresh_->setEnabled(!dirty_ && (mode_ == Shown || mode_ == NoneSelected));
-}
-
-void frmAppUser::LockRecordCommands() {
+void frmAppUser::RecordNotLoaded() {
+    // Nothing that needs a user stays usable until one loads; another user
+    // can still be chosen, listed again or added. The window stays
+    // transient, which the timer leaves alone.
     for (QLineEdit* field : txtFields_)
         field->setReadOnly(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{cboAppGroup_, chkAdministrator_, chkDisabled_, cmdChangePassword_,
-                                                      cmdDelete_, cmdApply_, cmdAddLocation_, cmdRemoveLocation_})
-        w->setEnabled(false);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{cboAppGroup_, chkAdministrator_, chkDisabled_, cmdChangePassword_,
+                                         deleteButton(), applyButton(), cmdAddLocation_, cmdRemoveLocation_})
+        control->setEnabled(false);
     tabAppUser_->setTabEnabled(tabAppUser_->indexOf(locationsTab_), false);
-    // Another user can still be chosen, listed again or added.
-    vsfUsers_->setEnabled(true);
-    cmdNew_->setEnabled(true);
+    grid()->setEnabled(true);
+    newButton()->setEnabled(true);
     cmdRefresh_->setEnabled(true);
-    appliedMode_ = mode_;
-    appliedDirty_ = dirty_;
 }
 
-void frmAppUser::New() {
-    if (!HasPermission(QStringLiteral("frmAppUser.cmdNew")))
-        return;
-    mode_ = Transient;
-    settingRow_ = true;
-    vsfUsers_->setRow(0);
-    settingRow_ = false;
-    // The user shown before is no longer the loaded one: choosing it again
-    // after a cancelled addition loads it.
-    loadedRow_ = 0;
+void frmAppUser::PrepareNewRecord() {
     tabAppUser_->setCurrentIndex(0);
-    ClearDetail();
-    letEventsRun();
-    txtFields_[FirstName]->setReadOnly(false);
     txtFields_[LoginName]->setReadOnly(false);
-    txtFields_[FirstName]->setFocus();
-    dirty_ = false;
-    mode_ = Adding;
 }
 
-void frmAppUser::Apply() {
-    if (!HasPermission(QStringLiteral("frmAppUser.cmdApply")))
-        return;
-    dirty_ = !SaveChanges();
-    if (!dirty_)
-        focusList();
+QWidget* frmAppUser::NewRecordFocus() const { return txtFields_[FirstName]; }
+
+QList<ModeRule> frmAppUser::ScreenModeRules() {
+    const ControlState readOnly{Tri::Keep, Tri::Off};
+    const ControlState editable{Tri::Keep, Tri::On};
+    return {
+        // A stored user's login stays; its password changes only through "...".
+        {{txtFields_[LoginName], txtFields_[Password]},
+         {{Shown, readOnly}, {Adding, editable}, {NoneSelected, readOnly}}},
+        {{cboAppGroup_, chkAdministrator_, chkDisabled_},
+         {{Shown, kEnable}, {Adding, kEnable}, {NoneSelected, kDisable}}},
+        {{cmdChangePassword_}, {{Shown, kEnable}, {Adding, kDisable}, {NoneSelected, kDisable}}},
+        {{cmdRefresh_}, {{Adding, kDisable}, {NoneSelected, kEnable}}},
+        // A user has locations only once it is stored and shown.
+        {{locationsTab_, cmdAddLocation_, cmdRemoveLocation_},
+         {{Shown, kEnable}, {Adding, kDisable}, {NoneSelected, kDisable}}},
+    };
 }
 
-void frmAppUser::focusList() {
-    // After a store the list shows another user: the focus must not stay on
-    // a button that the next key would press for that user.
-    ApplyState();
-    if (vsfUsers_->isEnabled())
-        vsfUsers_->setFocus();
-}
-
-void frmAppUser::Delete() {
-    if (!HasPermission(QStringLiteral("frmAppUser.cmdDelete")))
-        return;
-    if (!record_)
-        return;
-    if (MsgBox(QStringLiteral("Do you wish to delete the current record?"), MsgButtons::YesNo, MsgIcon::Question,
-               QStringLiteral("Delete Record???"), MsgResult::No) != MsgResult::Yes)
-        return;
-    mode_ = Deleting;
-    WaitCursor busy;
-    if (SaveChanges())
-        focusList();
-}
-
-void frmAppUser::Cancel() {
-    if (mode_ == Shown && dirty_) {
-        if (record_ && record_->Load(true)) {
-            mode_ = Transient;
-            ShowRecord();
-            letEventsRun();
-            dirty_ = false;
-            mode_ = Shown;
-        }
-        return;
-    }
-    if (mode_ == Adding) {
-        mode_ = NoneSelected;
-        ClearDetail();
-        letEventsRun();
-        dirty_ = false;
-        return;
-    }
-    CloseChildForm(this);
-}
-
-void frmAppUser::Refresh() {
-    if (!HasPermission(QStringLiteral("frmAppUser.cmdRefresh")))
-        return;
-    FillUserGrid();
-}
-
-bool frmAppUser::SaveChanges() {
-    if (!dirty_ && mode_ != Deleting)
-        return true;
-    if (mode_ == Shown && dirty_) {
-        WaitCursor busy;
-        if (!UpdateRecord())
-            return false;
-    } else if (mode_ == Adding && dirty_) {
-        WaitCursor busy;
-        if (!AddRecord())
-            return false;
-    } else if (mode_ == Deleting) {
-        WaitCursor busy;
-        if (!DeleteRecord())
-            return false;
-    }
-    return true;
+QList<ChangedRule> frmAppUser::ScreenChangedRules() {
+    return {{{cmdRefresh_}, kDisable, kKeep, {{Shown, kEnable}, {NoneSelected, kEnable}}}};
 }
 
 // Every user belongs to a group the administrator chose: no group is ever
 // taken for granted.
-static bool groupChosen(const CodeCombo* groups) {
-    if (groups->listIndex() >= 0)
+bool frmAppUser::groupChosen() const {
+    if (cboAppGroup_->listIndex() >= 0)
         return true;
     showError(QStringLiteral("Please choose the user's group on the Security tab."));
     return false;
 }
 
-bool frmAppUser::AddRecord() {
-    if (!groupChosen(cboAppGroup_))
+bool frmAppUser::AddRecordObject() {
+    if (!groupChosen())
         return false;
-    record_ = NewRecord();
-    ReadDetail();
-    try {
-        record_->Add();
-    } catch (const TandrelError& e) {
-        showError(e.description());
-        return false;
-    }
-    letEventsRun();
-    dirty_ = false;
-    mode_ = Shown;
-    FillUserGrid();
-    return true;
+    refillAfterStore_ = storeShowingErrors([this] { return record_->Add(); });
+    return refillAfterStore_;
 }
 
-bool frmAppUser::UpdateRecord() {
-    if (!record_ || !groupChosen(cboAppGroup_))
+bool frmAppUser::SaveRecordObject() {
+    if (!record_ || !groupChosen())
         return false;
-    ReadDetail();
-    try {
-        record_->Save();
-    } catch (const TandrelError& e) {
-        showError(e.description());
+    if (!storeShowingErrors([this] { return record_->Save(); }))
         return false;
-    }
     // A password that was just set is not kept on the screen.
     record_->Password.clear();
-    const Mode mode = mode_;
-    mode_ = Transient;
+    const Mode shown = mode();
+    setMode(Transient);
     txtFields_[Password]->setText(kPasswordPlaceholder);
-    mode_ = mode;
-    letEventsRun();
-    dirty_ = false;
+    setMode(shown);
     return true;
 }
 
-bool frmAppUser::DeleteRecord() {
-    if (!record_)
-        return false;
-    try {
-        record_->Delete();
-    } catch (const TandrelError& e) {
-        showError(e.description());
-        return false;
-    }
-    letEventsRun();
-    ClearDetail();
+bool frmAppUser::DeleteRecordObject() {
+    refillAfterStore_ = storeShowingErrors([this] { return record_->Delete(); });
+    return refillAfterStore_;
+}
+
+void frmAppUser::RecordStored() {
+    // After an addition or a deletion the list is read again and shows its
+    // first user, not necessarily the one added; a change leaves the list.
+    if (!std::exchange(refillAfterStore_, false))
+        return;
     lstAvailable_->setRows(0);
     lstSelected_->setRows(0);
-    dirty_ = false;
-    mode_ = NoneSelected;
     FillUserGrid();
-    return true;
+}
+
+void frmAppUser::Refresh() {
+    if (!allowed(cmdRefresh_))
+        return;
+    FillUserGrid();
 }
 
 void frmAppUser::ChangePassword() {
@@ -590,7 +409,7 @@ void frmAppUser::RemoveLocation() { MoveLocation(false); }
 
 void frmAppUser::MoveLocation(bool assign) {
     // Only a stored user that is shown has locations to change.
-    if (!record_ || mode_ != Shown)
+    if (!record_ || mode() != Shown)
         return;
     DataGrid* from = assign ? lstAvailable_ : lstSelected_;
     DataGrid* to = assign ? lstSelected_ : lstAvailable_;
@@ -618,21 +437,14 @@ void frmAppUser::MoveLocation(bool assign) {
     from->removeItem(row);
 }
 
-bool frmAppUser::Form_QueryUnload() {
-    if (dirty_ &&
-        MsgBox(QStringLiteral("The current data has been modified.  Do you wish to discard your changes and exit?"),
-               MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Confirm Cancel"), MsgResult::No) != MsgResult::Yes)
-        return false;
-    Timer1_->stop();
-    record_.reset();
-    return true;
-}
-
 bool frmAppUser::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn)
+    if (watched == locationsTab_ && event->type() == QEvent::EnabledChange) {
+        tabAppUser_->setTabEnabled(tabAppUser_->indexOf(locationsTab_), locationsTab_->isEnabledTo(tabAppUser_));
+    } else if (event->type() == QEvent::FocusIn) {
         if (auto* field = qobject_cast<QLineEdit*>(watched))
             SelectAllText(field);
-    return ChildForm::eventFilter(watched, event);
+    }
+    return MaintenanceFrame::eventFilter(watched, event);
 }
 
 void RegisterUserWindow() {

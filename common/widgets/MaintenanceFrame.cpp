@@ -13,6 +13,7 @@
 #include "common/modPermission.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -398,16 +399,17 @@ void MaintenanceFrame::ClickStep() {
     }
 }
 
-void MaintenanceFrame::LoadSelectedRow() {
+void MaintenanceFrame::LoadSelectedRow(bool force) {
     if (suppress_)
         return;
     currentRow_ = grid_->row();
     if (currentRow_ <= 0)
         return;
-    if (currentRow_ != shownRow_) {
+    if (force || currentRow_ != shownRow_) {
         if (changed_ && !askContinueWithoutSaving()) {
             currentRow_ = shownRow_;
-            setGridRow(shownRow_);
+            // After a refill no row of the new list is the one shown.
+            setGridRow(std::max(shownRow_, 0));
             SelectGridRow(*grid_);
             lastHandledRow_ = grid_->row();
             return;
@@ -423,8 +425,11 @@ void MaintenanceFrame::LoadSelectedRow() {
                 MsgBox(QStringLiteral("Error detected.  No record loaded."), MsgButtons::Ok, MsgIcon::None,
                        kProgramTitle);
             // The window stays transient, which the timer leaves alone:
-            // without a record there is nothing to delete.
+            // without a record there is nothing to delete. Edits given up
+            // for this row are gone: nothing is left to apply.
             cmdDelete_->setEnabled(false);
+            changed_ = false;
+            RecordNotLoaded();
             return;
         }
         ShowRecord();
@@ -523,6 +528,10 @@ bool MaintenanceFrame::allowed(const QAbstractButton* button) const {
 void MaintenanceFrame::letEventsRun() { QApplication::processEvents(); }
 
 void MaintenanceFrame::focusList() {
+    // The controls first catch up with the store: the list may still be
+    // disabled from the addition, and the button that had the focus may be
+    // about to be disabled.
+    timer_->tick();
     if (grid_->isEnabled())
         grid_->setFocus();
 }
@@ -537,6 +546,7 @@ void MaintenanceFrame::New() {
     shownRow_ = -1;
     lastHandledRow_ = 0;
     ClearDetail();
+    PrepareNewRecord();
     letEventsRun();
     if (QWidget* focus = NewRecordFocus()) {
         focus->setEnabled(true);
@@ -638,7 +648,7 @@ bool MaintenanceFrame::UpdateRecord() {
 
 bool MaintenanceFrame::DeleteRecord() {
     if (!DeleteRecordObject()) {
-        changed_ = false;
+        changed_ = values_.failedDeleteLeavesChanged;
         return false;
     }
     results_.Remove(resultKey());

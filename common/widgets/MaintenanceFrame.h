@@ -66,6 +66,9 @@ struct MaintenanceValues {
     // A row whose entry does not load says "Error detected.  No record
     // loaded."; off for a record class that shows its own error.
     bool failedLoadMessage = true;
+    // A refused deletion leaves the window changed, so that Apply stays
+    // offered; off: it leaves the window unchanged.
+    bool failedDeleteLeavesChanged = false;
 };
 
 // The frame of the small maintenance windows: a search area and a result
@@ -171,6 +174,12 @@ protected:
     virtual void RecordStored() {}
     // The mode a refused deletion leaves.
     virtual Mode ModeAfterFailedDelete() const { return Shown; }
+    // After a row whose entry did not load: the window is transient and
+    // holds no record; a window locks here what the timer would not.
+    virtual void RecordNotLoaded() {}
+    // New's own steps of a window, after the details are cleared (the tab
+    // to bring to the front, fields the new entry fills).
+    virtual void PrepareNewRecord() {}
     // The control that takes the focus for a new entry.
     virtual QWidget* NewRecordFocus() const;
 
@@ -201,7 +210,9 @@ protected:
 
     // The row steps, for windows that move the list themselves.
     void ClickStep();
-    void LoadSelectedRow();
+    // force: also the row shown, when another entry is now under it (after
+    // a sort).
+    void LoadSelectedRow(bool force = false);
     // The current row quietly, without loading it.
     void setGridRow(int row);
 

@@ -100,7 +100,7 @@ protected:
     void open() {
         window = std::make_unique<frmAppUser>();
         window->Form_Load();
-        window->ApplyState();
+        window->Tick();
     }
 
     // A user stored through the record, as another administrator would.
@@ -115,13 +115,13 @@ protected:
         return user.AppUserID;
     }
 
-    int rowOf(const QString& loginName) const { return window->users()->findRow(loginName, 1, 4); }
+    int rowOf(const QString& loginName) const { return window->grid()->findRow(loginName, 1, 4); }
     // Makes the user's row current, as a click does, and lets the timer tick.
     void choose(const QString& loginName) {
         const int row = rowOf(loginName);
         ASSERT_GT(row, 0) << loginName.toStdString() << " " << dump().toStdString();
-        window->users()->setRow(row);
-        window->ApplyState();
+        window->grid()->setRow(row);
+        window->Tick();
     }
     void pickGroup(const char* name) {
         CodeCombo* groups = window->groups();
@@ -136,14 +136,14 @@ protected:
     void key(int k) {
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
         QApplication::sendEvent(window.get(), &press);
-        window->ApplyState();
+        window->Tick();
     }
     int rowIn(DataGrid* grid, const char* code) const { return grid->findRow(QLatin1String(code), 0, 0); }
 
     // The listed logins and the prompts so far, for failure messages.
     QString dump() const {
         QString t;
-        for (int r = 0; r < window->users()->rows(); ++r) t += window->users()->textMatrix(r, 4) + QLatin1Char(',');
+        for (int r = 0; r < window->grid()->rows(); ++r) t += window->grid()->textMatrix(r, 4) + QLatin1Char(',');
         for (const auto& p : prompts().recorded()) t += QLatin1String(" [") + p.text + QLatin1Char(']');
         return t;
     }
@@ -183,7 +183,7 @@ TEST_F(UserScreen, EachModeSetsItsControlsAndTheFunctionKeysFollowTheButtons) {
         EXPECT_EQ(enabled("cmdDelete"), row.del);
         EXPECT_EQ(enabled("cmdRefresh"), row.refresh);
         EXPECT_FALSE(enabled("cmdApply"));
-        EXPECT_EQ(window->users()->isEnabled(), row.grid);
+        EXPECT_EQ(window->grid()->isEnabled(), row.grid);
         EXPECT_EQ(locationsTab(), row.locations);
     }
     // F3 with Apply disabled and F2 with Delete disabled do nothing.
@@ -205,7 +205,7 @@ TEST_F(UserScreen, TheListShowsEveryTextWholeWhenTheWindowOpens) {
                              "'Clerks%') WHERE loginname = '%1'").arg(login("long_login_for_the_list")));
     auto fresh = std::make_unique<frmAppUser>();
     fresh->Form_Load();
-    EXPECT_EQ(tandrel::test::CutTexts(*fresh->users()), QStringList());
+    EXPECT_EQ(tandrel::test::CutTexts(*fresh->grid()), QStringList());
     db().exec(QStringLiteral("UPDATE appgroup SET groupname = 'Clerks' WHERE groupname LIKE 'Clerks%'"));
 }
 
@@ -215,7 +215,7 @@ TEST_F(UserScreen, AStoredUsersPasswordIsNeverInTheWindow) {
     choose(login("hidden"));
     EXPECT_EQ(window->field(frmAppUser::Password)->text(), frmAppUser::kPasswordPlaceholder);
     EXPECT_EQ(window->field(frmAppUser::Password)->echoMode(), QLineEdit::Password);
-    EXPECT_FALSE(window->dirty());
+    EXPECT_FALSE(window->changed());
     // Apply with nothing changed stores nothing and keeps the mode.
     const QStringList before = db().query(QStringLiteral("SELECT lastupdatedate FROM appuser WHERE loginname = '%1'").arg(login("hidden")));
     window->Apply();
@@ -226,24 +226,35 @@ TEST_F(UserScreen, AStoredUsersPasswordIsNeverInTheWindow) {
 // ---- Adding, changing, deleting ----
 
 TEST_F(UserScreen, ANewUserIsStoredWithItsGroupAndLogin) {
+    window->tabs()->setCurrentIndex(2);
     window->New();
-    window->ApplyState();
-    EXPECT_EQ(window->users()->row(), 0);
+    // The names come first, ready to type before the timer catches up.
+    EXPECT_EQ(window->tabs()->currentIndex(), 0);
+    EXPECT_FALSE(window->field(frmAppUser::FirstName)->isReadOnly());
+    EXPECT_FALSE(window->field(frmAppUser::LoginName)->isReadOnly());
+    window->Tick();
+    EXPECT_EQ(window->grid()->row(), 0);
     window->field(frmAppUser::FirstName)->setText(QStringLiteral("Ann"));
     window->field(frmAppUser::LastName)->setText(QStringLiteral("O'Hara"));
     window->field(frmAppUser::LoginName)->setText(login("ann"));
     window->field(frmAppUser::Password)->setText(QStringLiteral("Ann'pw-1"));
     pickGroup("Clerks");
-    window->ApplyState();
+    window->Tick();
     ASSERT_TRUE(enabled("cmdApply"));
     EXPECT_FALSE(enabled("cmdNew"));
 
+    window->button("cmdApply")->setFocus();
     key(Qt::Key_F3);
     EXPECT_TRUE(prompts().recorded().isEmpty());
+    // The list, disabled while the user was typed, takes the focus from the
+    // button at once: the next key is not for the user now shown.
+    QWidget* focus = window->focusWidget();
+    EXPECT_TRUE(focus == window->grid() || window->grid()->isAncestorOf(focus))
+        << (focus ? focus->objectName().toStdString() : std::string("no focus"));
     EXPECT_EQ(storedUser(login("ann")), QStringLiteral("Ann O'Hara|Clerks"));
     EXPECT_TRUE(canConnect(login("ann"), QStringLiteral("Ann'pw-1")));
     EXPECT_EQ(window->mode(), frmAppUser::Shown);
-    EXPECT_FALSE(window->dirty());
+    EXPECT_FALSE(window->changed());
     EXPECT_GT(rowOf(login("ann")), 0);
     EXPECT_TRUE(enabled("cmdNew"));
     EXPECT_FALSE(enabled("cmdApply"));
@@ -254,8 +265,8 @@ TEST_F(UserScreen, AChangeKeepsThePasswordUnlessANewOneWasSet) {
     window->Refresh();
     choose(login("changed"));
     window->field(frmAppUser::LastName)->setText(QStringLiteral("Byrne"));
-    window->ApplyState();
-    EXPECT_TRUE(window->dirty());
+    window->Tick();
+    EXPECT_TRUE(window->changed());
     EXPECT_FALSE(enabled("cmdDelete"));
     window->Apply();
     EXPECT_EQ(storedUser(login("changed")), QStringLiteral("Nora Byrne|Clerks"));
@@ -276,7 +287,7 @@ TEST_F(UserScreen, AChangeKeepsThePasswordUnlessANewOneWasSet) {
     window->ChangePassword();
     EXPECT_EQ(oldShown, frmAppUser::kPasswordPlaceholder);
     EXPECT_FALSE(oldEditable);
-    EXPECT_TRUE(window->dirty());
+    EXPECT_TRUE(window->changed());
     EXPECT_TRUE(window->field(frmAppUser::Password)->isReadOnly());
     window->Apply();
     EXPECT_TRUE(canConnect(login("changed"), QStringLiteral("New'pw-2")));
@@ -288,7 +299,7 @@ TEST_F(UserScreen, AChangeKeepsThePasswordUnlessANewOneWasSet) {
     window->field(frmAppUser::FirstName)->setText(QStringLiteral("Other"));
     window->Cancel();
     EXPECT_EQ(window->field(frmAppUser::FirstName)->text(), QStringLiteral("Nora"));
-    EXPECT_FALSE(window->dirty());
+    EXPECT_FALSE(window->changed());
 }
 
 TEST_F(UserScreen, TheDialogAcceptsOnlyTwoEqualNewPasswords) {
@@ -329,14 +340,14 @@ TEST_F(UserScreen, DeletingAsksEveryTimeAndTakesTheLoginAlong) {
     // The list now shows another user: the focus leaves the Delete button,
     // so that the next key does not offer to delete that one too.
     QWidget* focus = window->focusWidget();
-    EXPECT_TRUE(focus == window->users() || window->users()->isAncestorOf(focus))
+    EXPECT_TRUE(focus == window->grid() || window->grid()->isAncestorOf(focus))
         << (focus ? focus->objectName().toStdString() : std::string("no focus"));
     EXPECT_EQ(storedUser(login("leaving")), QStringLiteral("none"));
     EXPECT_FALSE(canConnect(login("leaving"), QStringLiteral("Leave-1")));
     EXPECT_EQ(rowOf(login("leaving")), -1);
-    window->ApplyState();
+    window->Tick();
     EXPECT_EQ(window->mode(), frmAppUser::Shown);  // the first remaining user
-    EXPECT_EQ(window->users()->row(), 1);
+    EXPECT_EQ(window->grid()->row(), 1);
     EXPECT_TRUE(enabled("cmdDelete"));
 }
 
@@ -350,7 +361,7 @@ TEST_F(UserScreen, AFailedStoreIsShownAndKeepsTheTypedDetails) {
     window->Apply();
     EXPECT_EQ(storedUser(login("refused")), QStringLiteral("none"));
     EXPECT_EQ(window->mode(), frmAppUser::Adding);
-    EXPECT_TRUE(window->dirty());
+    EXPECT_TRUE(window->changed());
     EXPECT_EQ(window->field(frmAppUser::FirstName)->text(), QStringLiteral("Rob"));
     ASSERT_FALSE(prompts().recorded().isEmpty());
     EXPECT_EQ(prompts().recorded().last().title, QStringLiteral("Tandrel32"));
@@ -383,7 +394,7 @@ TEST_F(UserScreen, AUserWithoutAGroupIsRefused) {
         ASSERT_EQ(prompts().recorded().size(), 1);
         EXPECT_EQ(prompts().recorded().at(0).title, QStringLiteral("Tandrel32"));
         EXPECT_TRUE(prompts().recorded().at(0).text.contains(QStringLiteral("group")));
-        EXPECT_TRUE(window->dirty());
+        EXPECT_TRUE(window->changed());
         EXPECT_EQ(window->mode(), c.adding ? frmAppUser::Adding : frmAppUser::Shown);
     }
     EXPECT_EQ(storedUser(login("ungrouped")), QStringLiteral("Nora ungrouped|Night shift"));
@@ -410,7 +421,7 @@ TEST_F(UserScreen, LocationsMoveAtOnceAndStayWhenTheStoreFails) {
     EXPECT_EQ(selected->textMatrix(0, 0), QStringLiteral("MAIN"));
     EXPECT_EQ(selected->textMatrix(0, 1), QStringLiteral("Main hospital"));
     EXPECT_EQ(rowIn(available, "MAIN"), -1);
-    EXPECT_FALSE(window->dirty());
+    EXPECT_FALSE(window->changed());
     const QString where = QStringLiteral("SELECT string_agg(majorlocid::text, ',') FROM appuserlocation WHERE appuserid = %1").arg(id);
     EXPECT_EQ(db().query(where).first(), QStringLiteral("MAIN"));
 
@@ -476,18 +487,25 @@ TEST_F(UserScreen, AWithdrawalOfAnAssignmentChangedMeanwhileIsRefused) {
 TEST_F(UserScreen, AfterAFailedLoadOnlyChoosingListingAndAddingStayUsable) {
     addUser("unreadable", QStringLiteral("Unr-1"));
     window->Refresh();
-    ASSERT_NE(rowOf(login("unreadable")), window->users()->row());
+    ASSERT_NE(rowOf(login("unreadable")), window->grid()->row());
     {
         // The user's row cannot be read while its routine is withheld.
         struct Withheld {
             Withheld() { db().exec(QStringLiteral("ALTER FUNCTION retappuser(integer) RENAME TO retappuser_withheld")); }
             ~Withheld() { db().exec(QStringLiteral("ALTER FUNCTION retappuser_withheld(integer) RENAME TO retappuser")); }
         } withheld;
+        // Edits given up for that user are gone with it.
+        window->field(frmAppUser::FirstName)->setText(QStringLiteral("Given up"));
+        window->Tick();
+        prompts().queueAnswer(MsgResult::Yes);
         choose(login("unreadable"));
     }
     EXPECT_FALSE(window->hasRecord());
-    EXPECT_FALSE(prompts().recorded().isEmpty());  // the database error
-    window->ApplyState();
+    ASSERT_GE(prompts().recorded().size(), 2);
+    EXPECT_EQ(prompts().recorded().first().title, QStringLiteral("Save Changes?"));
+    EXPECT_EQ(prompts().recorded().last().title, QStringLiteral("Database Message"));
+    EXPECT_FALSE(window->changed());
+    window->Tick();
     for (const char* name : {"cmdDelete", "cmdApply", "cmdChangePassword", "cmdAddLocation", "cmdRemoveLocation"})
         EXPECT_FALSE(enabled(name)) << name;
     EXPECT_FALSE(window->groups()->isEnabled());
@@ -499,10 +517,11 @@ TEST_F(UserScreen, AfterAFailedLoadOnlyChoosingListingAndAddingStayUsable) {
     prompts().clear();
     window->Delete();  // nothing to delete: no question
     window->AddLocation();
+    EXPECT_TRUE(window->Form_QueryUnload());  // nor anything to discard
     EXPECT_TRUE(prompts().recorded().isEmpty());
 
     window->Refresh();  // lists and loads the first user again
-    window->ApplyState();
+    window->Tick();
     EXPECT_TRUE(window->hasRecord());
     EXPECT_EQ(window->mode(), frmAppUser::Shown);
     EXPECT_TRUE(enabled("cmdDelete"));
@@ -519,23 +538,23 @@ TEST_F(UserScreen, ChoosingAnotherUserMidChangeAsksFirst) {
     choose(login("second"));
     ASSERT_EQ(prompts().recorded().size(), 1);
     EXPECT_EQ(prompts().recorded().at(0).title, QStringLiteral("Save Changes?"));
-    EXPECT_EQ(window->users()->row(), rowOf(login("first")));
+    EXPECT_EQ(window->grid()->row(), rowOf(login("first")));
     EXPECT_EQ(window->field(frmAppUser::FirstName)->text(), QStringLiteral("Edited"));
-    EXPECT_TRUE(window->dirty());
+    EXPECT_TRUE(window->changed());
 
     prompts().queueAnswer(MsgResult::Yes);
     choose(login("second"));
     EXPECT_EQ(window->field(frmAppUser::LoginName)->text(), login("second"));
-    EXPECT_FALSE(window->dirty());
+    EXPECT_FALSE(window->changed());
     EXPECT_EQ(storedUser(login("first")), QStringLiteral("Nora first|Clerks"));
 
     // A sort keeps the row number but loads the user now under it.
-    window->users()->setRow(1);
-    const QString top = window->users()->textMatrix(1, 4);
-    window->users()->sort(4, top == window->field(frmAppUser::LoginName)->text() ? DataGrid::SortOrder::Descending
+    window->grid()->setRow(1);
+    const QString top = window->grid()->textMatrix(1, 4);
+    window->grid()->sort(4, top == window->field(frmAppUser::LoginName)->text() ? DataGrid::SortOrder::Descending
                                                                                  : DataGrid::SortOrder::Ascending);
-    ASSERT_EQ(window->users()->row(), 1);
-    EXPECT_EQ(window->field(frmAppUser::LoginName)->text(), window->users()->textMatrix(1, 4));
+    ASSERT_EQ(window->grid()->row(), 1);
+    EXPECT_EQ(window->field(frmAppUser::LoginName)->text(), window->grid()->textMatrix(1, 4));
 
     // Closing while changed asks too; No keeps the window.
     window->field(frmAppUser::FirstName)->setText(QStringLiteral("Again"));

@@ -19,6 +19,7 @@
 #include "shell/modTANDREL.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -63,13 +64,16 @@ protected:
         prompts().clear();
         window = std::make_unique<frmProgramSettings>();
         window->Form_Load();
+        window->Tick();
     }
     void TearDown() override { SetProgramFolder({}); }
 
+    // The edit as typed; the controls catch up as the state timer ticks.
     void editValue(const QString& text) {
         QLineEdit* field = window->field("fldValue");
         field->setText(text);
         emit field->textEdited(text);
+        window->Tick();
     }
     std::unique_ptr<frmProgramSettings> window;
 };
@@ -77,7 +81,8 @@ protected:
 TEST_F(ProgramSettings, SearchListsWhatBeginsWithTheCriteriaAndSaysWhenTheLimitCutsIt) {
     window->field("fldSelCode")->setText(QStringLiteral(" ZT "));
     window->Search();
-    ASSERT_EQ(window->list()->rows(), 3);
+    window->Tick();
+    ASSERT_EQ(window->grid()->rows(), 3);
     EXPECT_EQ(window->mode(), frmProgramSettings::Shown);
     EXPECT_EQ(window->field("fldValue")->text(), QStringLiteral("a"));
     EXPECT_TRUE(window->field("fldType")->isReadOnly());
@@ -87,7 +92,7 @@ TEST_F(ProgramSettings, SearchListsWhatBeginsWithTheCriteriaAndSaysWhenTheLimitC
     gMaxRowCount = 2;
     window->field("fldSelCode")->clear();
     window->Search();
-    EXPECT_EQ(window->list()->rows(), 3);
+    EXPECT_EQ(window->grid()->rows(), 3);
     ASSERT_EQ(prompts().recorded().size(), 1);
     EXPECT_EQ(prompts().recorded().at(0).text, QStringLiteral("Maximum record count of 2 exceeded.  Please refine your "
                                                               "search criteria to see additional records"));
@@ -101,15 +106,21 @@ TEST_F(ProgramSettings, TheListShowsEveryTextWhole) {
     db().exec(QStringLiteral("INSERT INTO setting (settingtype, settingdesc, settingvalue) VALUES "
                              "('PROCESS WORK ORDER FORM', 'Use Default TimeOnSite', '1')"));
     window->Search();
-    ASSERT_GT(window->list()->rows(), 1);
-    EXPECT_EQ(tandrel::test::CutTexts(*window->list()), QStringList());
+    ASSERT_GT(window->grid()->rows(), 1);
+    EXPECT_EQ(tandrel::test::CutTexts(*window->grid()), QStringList());
+
+    window->Tick();
+    window->resize(560, 520);
+    ASSERT_TRUE(QDir::current().mkpath(QStringLiteral("screenshots")));
+    EXPECT_TRUE(window->grab().save(QDir::current().filePath(QStringLiteral("screenshots/frmProgramSettings.png"))));
 }
 
 TEST_F(ProgramSettings, TheFunctionKeysRunTheirCommandsAsTheButtonsDo) {
     window->field("fldSelCode")->setText(QStringLiteral("ZTest"));
     QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &f6);
-    ASSERT_EQ(window->list()->rows(), 3);
+    window->Tick();
+    ASSERT_EQ(window->grid()->rows(), 3);
     EXPECT_EQ(window->mode(), frmProgramSettings::Shown);
     EXPECT_EQ(window->field("fldDesc")->text(), QStringLiteral("Alpha"));
     prompts().queueAnswer(MsgResult::Yes);
@@ -122,6 +133,7 @@ TEST_F(ProgramSettings, TheFunctionKeysRunTheirCommandsAsTheButtonsDo) {
 TEST_F(ProgramSettings, AChangedValueIsAppliedAndTheOptionsAreReadAgain) {
     window->field("fldSelCode")->setText(QStringLiteral("System"));
     window->Search();
+    window->Tick();
     EXPECT_FALSE(window->button("cmdApply")->isEnabled());
     editValue(QStringLiteral("5"));
     EXPECT_TRUE(window->button("cmdApply")->isEnabled());
@@ -177,6 +189,13 @@ TEST_F(ProgramSettings, AChangeSomeoneElseMadeMeanwhileIsNotOverwritten) {
     prompts().queueAnswer(MsgResult::Yes);
     window->Delete();
     EXPECT_EQ(value("ZTest", "Alpha"), QStringLiteral("theirs again"));
+    // The setting stays shown with Apply offered, as after a refused change.
+    EXPECT_EQ(window->mode(), frmProgramSettings::Shown);
+    EXPECT_TRUE(window->changed());
+    EXPECT_EQ(window->field("fldDesc")->text(), QStringLiteral("Alpha"));
+    window->Tick();
+    EXPECT_TRUE(window->button("cmdApply")->isEnabled());
+    EXPECT_FALSE(window->button("cmdSearch")->isEnabled());
 }
 
 TEST_F(ProgramSettings, MovingAwayFromAChangeAsksAndCancelRestoresTheStoredValue) {
@@ -184,8 +203,8 @@ TEST_F(ProgramSettings, MovingAwayFromAChangeAsksAndCancelRestoresTheStoredValue
     window->Search();
     editValue(QStringLiteral("changed"));
     prompts().queueAnswer(MsgResult::No);
-    window->list()->setRow(2);
-    EXPECT_EQ(window->list()->row(), 1);
+    window->grid()->setRow(2);
+    EXPECT_EQ(window->grid()->row(), 1);
     EXPECT_EQ(window->field("fldValue")->text(), QStringLiteral("changed"));
     EXPECT_EQ(prompts().recorded().last().title, QStringLiteral("Save Changes?"));
     window->Cancel();
@@ -202,15 +221,15 @@ TEST_F(ProgramSettings, DeleteAsksAndTakesTheRowOut) {
     window->Delete();
     // The next setting is shown: the next key goes to the list.
     QWidget* focus = window->focusWidget();
-    EXPECT_TRUE(focus == window->list() || window->list()->isAncestorOf(focus))
+    EXPECT_TRUE(focus == window->grid() || window->grid()->isAncestorOf(focus))
         << (focus ? focus->objectName().toStdString() : std::string("no focus"));
     EXPECT_EQ(value("ZTest", "Alpha"), QStringLiteral("<none>"));
-    EXPECT_EQ(window->list()->rows(), 2);
+    EXPECT_EQ(window->grid()->rows(), 2);
     EXPECT_EQ(window->field("fldDesc")->text(), QStringLiteral("Beta"));
     prompts().queueAnswer(MsgResult::Yes);
     window->Delete();
-    EXPECT_EQ(window->list()->rows(), 1);
-    EXPECT_EQ(window->mode(), frmProgramSettings::Nothing);
+    EXPECT_EQ(window->grid()->rows(), 1);
+    EXPECT_EQ(window->mode(), frmProgramSettings::NoneSelected);
     EXPECT_TRUE(window->field("fldValue")->text().isEmpty());
 }
 
@@ -258,7 +277,7 @@ TEST_F(ProgramSettings, AFailedLoadSaysSoOnce) {
         window->field("fldSelCode")->setText(QStringLiteral("ZTest"));
         window->Search();
         EXPECT_EQ(texts(), once) << "the search";
-        EXPECT_EQ(window->list()->rows(), 3);
+        EXPECT_EQ(window->grid()->rows(), 3);
     }
     // A delete loads the row that follows: with the load refused, it too
     // says so once.
@@ -272,6 +291,39 @@ TEST_F(ProgramSettings, AFailedLoadSaysSoOnce) {
     ASSERT_FALSE(afterDelete.isEmpty());
     afterDelete.removeFirst();  // the delete question
     EXPECT_EQ(afterDelete, once) << "the step to the next row";
+}
+
+TEST_F(ProgramSettings, AfterAFailedLoadOnlyTheSearchAndTheListAct) {
+    window->field("fldSelCode")->setText(QStringLiteral("ZTest"));
+    window->Search();
+    editValue(QStringLiteral("given up"));
+    ASSERT_FALSE(window->button("cmdSearch")->isEnabled());
+    {
+        RefusedLoad refused;
+        prompts().queueAnswer(MsgResult::Yes);  // continue without saving
+        window->grid()->setRow(2);
+    }
+    EXPECT_EQ(window->mode(), frmProgramSettings::Transient);
+    EXPECT_FALSE(window->hasRecord());
+    EXPECT_FALSE(window->changed()) << "the edits were given up";
+    EXPECT_TRUE(window->field("fldValue")->text().isEmpty());
+    window->Tick();
+    EXPECT_FALSE(window->button("cmdApply")->isEnabled());
+    EXPECT_FALSE(window->button("cmdDelete")->isEnabled());
+    EXPECT_TRUE(window->button("cmdSearch")->isEnabled());
+    EXPECT_TRUE(window->field("fldSelCode")->isEnabled());
+
+    prompts().clear();
+    window->Apply();
+    window->Delete();
+    EXPECT_TRUE(window->Form_QueryUnload());
+    EXPECT_TRUE(prompts().recorded().isEmpty());
+    EXPECT_EQ(value("ZTest", "Alpha"), QStringLiteral("a"));
+    EXPECT_EQ(value("ZTest", "Beta"), QStringLiteral("b"));
+
+    window->Search();
+    EXPECT_EQ(window->mode(), frmProgramSettings::Shown);
+    EXPECT_EQ(window->field("fldValue")->text(), QStringLiteral("a"));
 }
 
 TEST_F(ProgramSettings, OnlyTheAdministratorLoginRunsScripts) {
