@@ -27,6 +27,8 @@ MaintenanceValues settingValues() {
     v.notFoundText = QStringLiteral("No Setting was found which matches the existing criteria.");
     v.searchCodeLabel = QStringLiteral("Type:");
     v.showActiveBox = false;
+    // Types and names hold blanks and either case ("Equipment Screen").
+    v.typingRules = false;
     v.standardFields = false;
     v.newButton = false;
     // Three short fields below the list, which takes the width for the

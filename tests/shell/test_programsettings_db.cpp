@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -100,6 +101,13 @@ TEST_F(ProgramSettings, SearchListsWhatBeginsWithTheCriteriaAndSaysWhenTheLimitC
     window->field("fldSelCode")->setText(QStringLiteral("Nothing"));
     window->Search();
     EXPECT_EQ(prompts().recorded().at(0).text, QStringLiteral("No Setting was found which matches the existing criteria."));
+
+    // Types and names are typed as they are stored: blanks and either case.
+    for (const char* name : {"fldSelCode", "fldSelDesc"}) {
+        window->field(name)->clear();
+        QTest::keyClicks(window->field(name), QStringLiteral("Equipment Screen"));
+        EXPECT_EQ(window->field(name)->text(), QStringLiteral("Equipment Screen")) << name;
+    }
 }
 
 TEST_F(ProgramSettings, TheListShowsEveryTextWhole) {
