@@ -26,8 +26,6 @@ namespace {
 
 enum Column { GroupId = 0, GroupName = 1 };
 
-void showError(const QString& text) { MsgBox(text, MsgButtons::Ok, MsgIcon::Information, kProgramName); }
-
 MaintenanceValues groupValues() {
     MaintenanceValues v;
     v.caption = QStringLiteral("Group");
@@ -50,19 +48,6 @@ QList<QStringList> groupList(const clsAppGroup* record) {
         return record->GetGroupList(true, false);
     clsAppGroup reader;
     return reader.GetGroupList(true, false);
-}
-
-// Runs a store of the group record, showing what the database refused.
-template <class Store> bool storeShowingErrors(Store store) {
-    try {
-        store();
-        return true;
-    } catch (const TandrelError& e) {
-        showError(e.description());
-    } catch (const std::exception& e) {
-        showError(QString::fromLocal8Bit(e.what()));
-    }
-    return false;
 }
 
 } // namespace
@@ -109,11 +94,23 @@ void frmAppGroup::SetRecordKey(int row) {
 
 bool frmAppGroup::LoadRecordObject() { return record_->Load(true); }
 
-bool frmAppGroup::AddRecordObject() { return storeShowingErrors([this] { record_->Add(); }); }
+bool frmAppGroup::AddRecordObject() {
+    return StoreShowingErrors(
+        [this] {
+            record_->Add();
+            return true;
+        },
+        kProgramName);
+}
 
 bool frmAppGroup::DeleteRecordObject() {
     // A stale row or a group that still has users: the database says why.
-    return storeShowingErrors([this] { record_->Delete(); });
+    return StoreShowingErrors(
+        [this] {
+            record_->Delete();
+            return true;
+        },
+        kProgramName);
 }
 
 void frmAppGroup::Form_Load() {

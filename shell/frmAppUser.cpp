@@ -75,18 +75,6 @@ template <class Read> UserTextArray readList(const clsAppUser* record, Read read
     return read(*lister);
 }
 
-// Runs a store of a record, showing what the database refused.
-template <class Store> bool storeShowingErrors(Store store) {
-    try {
-        return store();
-    } catch (const TandrelError& e) {
-        showError(e.description());
-    } catch (const std::exception& e) {
-        showError(QString::fromLocal8Bit(e.what()));
-    }
-    return false;
-}
-
 } // namespace
 
 frmAppUser::frmAppUser() : MaintenanceFrame(QStringLiteral("frmAppUser"), userValues()) {
@@ -351,14 +339,14 @@ bool frmAppUser::groupChosen() const {
 bool frmAppUser::AddRecordObject() {
     if (!groupChosen())
         return false;
-    refillAfterStore_ = storeShowingErrors([this] { return record_->Add(); });
+    refillAfterStore_ = StoreShowingErrors([this] { return record_->Add(); }, kProgramName);
     return refillAfterStore_;
 }
 
 bool frmAppUser::SaveRecordObject() {
     if (!record_ || !groupChosen())
         return false;
-    if (!storeShowingErrors([this] { return record_->Save(); }))
+    if (!StoreShowingErrors([this] { return record_->Save(); }, kProgramName))
         return false;
     // A password that was just set is not kept on the screen.
     record_->Password.clear();
@@ -370,7 +358,7 @@ bool frmAppUser::SaveRecordObject() {
 }
 
 bool frmAppUser::DeleteRecordObject() {
-    refillAfterStore_ = storeShowingErrors([this] { return record_->Delete(); });
+    refillAfterStore_ = StoreShowingErrors([this] { return record_->Delete(); }, kProgramName);
     return refillAfterStore_;
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/Globals.h"
 #include "common/PromptService.h"
+#include "common/TandrelError.h"
 #include "common/modPermission.h"
 
 #include <QApplication>
@@ -523,6 +524,19 @@ void MaintenanceFrame::watchField(QWidget* control) {
 
 bool MaintenanceFrame::allowed(const QAbstractButton* button) const {
     return HasPermission(objectName() + QLatin1Char('.') + button->objectName());
+}
+
+bool MaintenanceFrame::StoreShowingErrors(const std::function<bool()>& store, const QString& title) {
+    QString error;
+    try {
+        return store();
+    } catch (const TandrelError& e) {
+        error = e.description();
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    MsgBox(error, MsgButtons::Ok, MsgIcon::Information, title);
+    return false;
 }
 
 void MaintenanceFrame::letEventsRun() { QApplication::processEvents(); }

@@ -6,6 +6,7 @@
 #include "common/TextCollection.h"
 
 #include <QString>
+#include <functional>
 
 class QAbstractButton;
 class QCheckBox;
@@ -201,6 +202,9 @@ protected:
     // A button of the window's own in the button row, with its function key.
     QPushButton* addButton(const QString& name, const QString& caption, int functionKey = 0);
     bool allowed(const QAbstractButton* button) const;
+    // Runs a store of the record; an error it raises is shown in an
+    // information box with the title, and the store counts as failed.
+    static bool StoreShowingErrors(const std::function<bool()>& store, const QString& title);
     void setMode(Mode mode) { mode_ = mode; }
     void setChanged(bool changed) { changed_ = changed; }
     void letEventsRun();
