@@ -551,23 +551,8 @@ void ListScreenFrame::LoadRecord(const QString& key, bool refresh) {
     };
     try {
         if (key != currentKey_ || refresh) {
-            currentKey_ = key;
-            mode_ = kModeNone;
-            {
-                LoadingScope scope(*this);
-                ClearFields();
-            }
-            if (ReadRecord(key)) {
-                ShowRecordInDetails();
-                changed_ = false;
-                mode_ = kModeShown;
-                AfterShown();
+            if (readIntoDetails(key))
                 bringForward();
-            } else {
-                // Forgetting the key lets the same row be tried again.
-                DropRecord();
-                currentKey_.clear();
-            }
         } else {
             bringForward();
         }
@@ -709,21 +694,27 @@ void ListScreenFrame::moveRecord(int step) {
     flxList_->setRow(target);
     if (!flxList_->rowIsVisible(target))
         flxList_->setTopRow(target);
-    const QString key = listKey(target);
+    readIntoDetails(listKey(target));
+}
+
+bool ListScreenFrame::readIntoDetails(const QString& key) {
     currentKey_ = key;
     mode_ = kModeNone;
     {
         LoadingScope scope(*this);
         ClearFields();
     }
-    if (ReadRecord(key)) {
-        ShowRecordInDetails();
-        mode_ = kModeShown;
-        AfterShown();
-    } else {
+    if (!ReadRecord(key)) {
+        // Forgetting the key lets the same row be tried again.
         DropRecord();
         currentKey_.clear();
+        return false;
     }
+    ShowRecordInDetails();
+    changed_ = false;
+    mode_ = kModeShown;
+    AfterShown();
+    return true;
 }
 
 void ListScreenFrame::CancelRecord() {

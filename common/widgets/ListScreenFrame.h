@@ -403,6 +403,8 @@ private:
     void runCommand(const QString& commandKey);
     void editCommand(bool refresh);
     void deleteCommand();
+    // Clears the details and shows the record of the key: true when it loaded.
+    bool readIntoDetails(const QString& key);
     void moveRecord(int step);
     void listCommand(const QString& commandKey);
     void mainTabBeforeClick(int oldTab, int newTab, bool& cancel);

@@ -4,6 +4,7 @@
 // of the program, and a login that is nobody's user. The server alone
 // decides who may do what, so these tests never go through the program.
 
+#include "LoginSession.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 
@@ -19,85 +20,13 @@
 
 using tandrel::test::CaseName;
 using tandrel::test::TestDatabase;
+using tandrel::test::lit;
+using tandrel::test::Result;
+using Session = tandrel::test::LoginSession;
 
 namespace {
 
 TestDatabase& db() { return TestDatabase::instance(); }
-
-QString lit(const QString& value) {
-    return QLatin1Char('\'') + QString(value).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
-}
-
-// What a statement gave: its SQLSTATE ("" when it worked) and its rows, each
-// row's columns joined by '|'.
-struct Result {
-    QString state;
-    QString message;
-    QStringList rows;
-    int columns = 0;
-};
-
-std::ostream& operator<<(std::ostream& os, const Result& r) {
-    return os << "state " << r.state.toStdString() << " " << r.message.toStdString() << " rows "
-              << r.rows.join(QStringLiteral(" / ")).toStdString();
-}
-
-// A libpq connection of one login to this program's database.
-class Session {
-public:
-    Session(const QString& login, const QString& password) {
-        const QByteArray database = db().name().toUtf8(), user = login.toUtf8(), pw = password.toUtf8();
-        const char* keys[] = {"dbname", "user", "password", "connect_timeout", "options", nullptr};
-        const char* values[] = {
-            database.constData(), user.constData(), pw.constData(), "10", "-c client_min_messages=warning", nullptr};
-        conn_ = PQconnectdbParams(keys, values, 0);
-    }
-    ~Session() { PQfinish(conn_); }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-    bool connected() const { return PQstatus(conn_) == CONNECTION_OK; }
-    QString error() const { return QString::fromUtf8(PQerrorMessage(conn_)); }
-    PGconn* handle() const { return conn_; }
-
-    Result run(const QString& sql) const {
-        Result r;
-        PGresult* res = PQexec(conn_, sql.toUtf8().constData());
-        const ExecStatusType status = PQresultStatus(res);
-        if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
-            r.columns = PQnfields(res);
-            for (int row = 0; row < PQntuples(res); ++row) {
-                QStringList cells;
-                for (int c = 0; c < r.columns; ++c)
-                    cells << QString::fromUtf8(PQgetvalue(res, row, c));
-                r.rows << cells.join(QLatin1Char('|'));
-            }
-        } else {
-            const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
-            r.state = QString::fromLatin1(state ? state : "?????");
-            r.message = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY));
-        }
-        PQclear(res);
-        if (PQtransactionStatus(conn_) == PQTRANS_INERROR)
-            PQclear(PQexec(conn_, "ROLLBACK"));
-        return r;
-    }
-
-    // The rows of a cursor that a routine opens, fetched as the program
-    // fetches them: after the routine has returned.
-    Result cursor(const QString& call) const {
-        run(QStringLiteral("BEGIN"));
-        const Result opened = run(QStringLiteral("SELECT ") + call);
-        if (!opened.state.isEmpty() || opened.rows.size() != 1)
-            return opened;
-        const Result rows = run(QStringLiteral("FETCH ALL FROM \"%1\"").arg(opened.rows.first()));
-        run(QStringLiteral("COMMIT"));
-        return rows;
-    }
-
-private:
-    PGconn* conn_ = nullptr;
-};
 
 // A SCRAM-SHA-256 verifier of the password, as the client makes it.
 QString verifierOf(const Session& s, const QString& password) {

@@ -5,6 +5,7 @@
 // the program; the catalogue is then searched for any routine that takes a
 // site and writes without calling the guard.
 
+#include "LoginSession.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "common/Globals.h"
@@ -13,7 +14,6 @@
 #include "common/modOdbc.h"
 
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +27,9 @@
 
 using namespace tandrel;
 using tandrel::test::TestDatabase;
+using tandrel::test::lit;
+using tandrel::test::Result;
+using Session = tandrel::test::LoginSession;
 
 namespace {
 
@@ -40,49 +43,6 @@ QString refusalAt(const QString& site) {
         .arg(site);
 }
 
-// What a statement gave: its SQLSTATE ("" when it worked) and its message.
-struct Result {
-    QString state;
-    QString message;
-};
-
-std::ostream& operator<<(std::ostream& os, const Result& r) {
-    return os << "state '" << r.state.toStdString() << "' " << r.message.toStdString();
-}
-
-// A libpq connection of one login to this program's database.
-class Session {
-public:
-    Session(const QString& login, const QString& password) {
-        const QByteArray database = db().name().toUtf8(), user = login.toUtf8(), pw = password.toUtf8();
-        const char* keys[] = {"dbname", "user", "password", "connect_timeout", "options", nullptr};
-        const char* values[] = {
-            database.constData(), user.constData(), pw.constData(), "10", "-c client_min_messages=warning", nullptr};
-        conn_ = PQconnectdbParams(keys, values, 0);
-    }
-    ~Session() { PQfinish(conn_); }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-    bool connected() const { return PQstatus(conn_) == CONNECTION_OK; }
-    QString error() const { return QString::fromUtf8(PQerrorMessage(conn_)); }
-
-    Result run(const QString& sql) const {
-        Result r;
-        PGresult* res = PQexec(conn_, sql.toUtf8().constData());
-        const ExecStatusType status = PQresultStatus(res);
-        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-            const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
-            r.state = QString::fromLatin1(state ? state : "?????");
-            r.message = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY));
-        }
-        PQclear(res);
-        return r;
-    }
-
-private:
-    PGconn* conn_ = nullptr;
-};
 
 enum class Caller { Clerk, Disabled, Nobody, Admin };
 
@@ -106,9 +66,6 @@ Logins& logins() {
     return l;
 }
 
-QString lit(const QString& value) {
-    return QLatin1Char('\'') + QString(value).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
-}
 
 // Three sites that hold the same codes, so that a write at one would go
 // through at the other if nothing but the codes were checked. The clerk works
