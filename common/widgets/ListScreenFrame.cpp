@@ -318,7 +318,13 @@ void ListScreenFrame::Form_Load() {
     tmrState_->start();
 }
 
-bool ListScreenFrame::Form_QueryUnload() { return ConfirmDiscardChanges() == MsgResult::Yes; }
+bool ListScreenFrame::Form_QueryUnload() {
+    // A close that comes while a command or a load lets events run waits:
+    // the command would go on in a window that is gone.
+    if (commandRunning_ || loadBusy_)
+        return false;
+    return ConfirmDiscardChanges() == MsgResult::Yes;
+}
 
 void ListScreenFrame::Form_Unload() {
     tmrState_->stop();
@@ -438,8 +444,14 @@ void ListScreenFrame::dispatch(const QString& commandKey, const std::optional<Bu
 void ListScreenFrame::runCommand(const QString& key) {
     const ListCommands& c = values_.commands;
     auto is = [&key](const QString& command) { return !command.isEmpty() && key == command; };
-    if (values_.saveFirstCommands.contains(key) && !NothingUnsaved())
-        return;
+    if (values_.saveFirstCommands.contains(key)) {
+        if (!NothingUnsaved())
+            return;
+        // These act on the record shown; with none (a load that failed)
+        // there is nothing to act on.
+        if (mode_ != kModeShown)
+            return;
+    }
     if (is(c.newRecord))
         NewRecord();
     else if (is(c.edit))
@@ -536,29 +548,36 @@ void ListScreenFrame::LoadRecord(const QString& key, bool refresh) {
     if ((key != currentKey_ || refresh) && ConfirmDiscardChanges() != MsgResult::Yes)
         return;
     WaitCursor busy;
-    letEventsRun();
+    // Marked before the events run, so that a double click among them does
+    // not start a second load.
     loadBusy_ = true;
+    letEventsRun();
     auto bringForward = [this] {
         if (tabMain_->tab() != kDetailsTab)
             tabMain_->setTab(kDetailsTab);
         if (tabDetails_->tab() != 0)
             tabDetails_->setTab(0);
-        // The field is enabled by the mode just set only on the timer's next
-        // pass; run it now so that the focus can go there.
-        tmrState_->tick();
-        if (QWidget* field = FocusAfterLoad())
-            field->setFocus();
     };
     try {
         if (key != currentKey_ || refresh) {
-            if (readIntoDetails(key))
+            if (readIntoDetails(key)) {
                 bringForward();
+                // The field is enabled by the mode just set only on the
+                // timer's next pass; apply it now so that the focus can go
+                // there.
+                tmrState_->applyNow();
+                if (QWidget* field = FocusAfterLoad())
+                    field->setFocus();
+            }
         } else {
             bringForward();
         }
     } catch (const std::exception& e) {
         busy.release();
         loadBusy_ = false;
+        // A read that failed half-way shows nothing: the row can be tried
+        // again.
+        currentKey_.clear();
         ShowError(errorText(e));
         return;
     }
@@ -582,6 +601,9 @@ void ListScreenFrame::NewRecord() {
     mode_ = kModeNew;
     tabMain_->setTab(kDetailsTab);
     tabDetails_->setTab(0);
+    // The key field becomes editable by the mode's rules: at once, not on
+    // the timer's next pass.
+    tmrState_->applyNow();
     if (QWidget* field = KeyField()) {
         field->setEnabled(true);
         field->setFocus();
@@ -710,9 +732,11 @@ bool ListScreenFrame::readIntoDetails(const QString& key) {
         currentKey_.clear();
         return false;
     }
+    // Shown before the fields are filled, so that the sub-tab in front is
+    // filled as a shown record's.
+    mode_ = kModeShown;
     ShowRecordInDetails();
     changed_ = false;
-    mode_ = kModeShown;
     AfterShown();
     return true;
 }

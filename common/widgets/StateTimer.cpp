@@ -109,6 +109,13 @@ void StateTimer::tick() {
     emit ticked();
 }
 
+void StateTimer::applyNow() {
+    const bool letRun = letEventsRun_;
+    letEventsRun_ = false;
+    tick();
+    letEventsRun_ = letRun;
+}
+
 void StateTimer::start() { timer_->start(); }
 void StateTimer::stop() { timer_->stop(); }
 bool StateTimer::isActive() const { return timer_->isActive(); }

@@ -77,6 +77,10 @@ public:
     bool isActive() const;
     QTimer* timer() const { return timer_; }
 
+    // One pass at once, without letting events run: for a command that
+    // needs its controls set before it goes on (the focus field enabled).
+    void applyNow();
+
 public slots:
     void tick();
 

@@ -171,7 +171,9 @@ public:
     bool throwOnRead = false;
     bool dialogOk = false;
     std::function<void()> duringDialog;
+    std::function<void()> duringRead;
     std::function<void(const QString&)> onScreenCommand;
+    QList<int> modesAtTabFill;
 
     QLineEdit* txtPartNo;
     QLineEdit* txtDescription;
@@ -189,6 +191,8 @@ public:
 protected:
     bool ReadRecord(const QString& key) override {
         ++reads[key];
+        if (duringRead)
+            duringRead();
         if (throwOnRead)
             throw std::runtime_error("disk full");
         record.reset();
@@ -246,7 +250,10 @@ protected:
     void AfterDeleted(bool deleted, int fromTab) override {
         calls << QStringLiteral("AfterDeleted %1 %2").arg(deleted).arg(fromTab);
     }
-    void LoadDetailsTab(int subTab) override { calls << QStringLiteral("LoadDetailsTab %1").arg(subTab); }
+    void LoadDetailsTab(int subTab) override {
+        calls << QStringLiteral("LoadDetailsTab %1").arg(subTab);
+        modesAtTabFill << mode();
+    }
     QList<ModeRule> FieldModeRules() override {
         return {{{txtPartNo}, {{kModeShown, kDisable}, {kModeNew, kEnable}, {kModeNone, kDisable}}},
                 {{txtDescription}, {{kModeShown, kEnable}, {kModeNew, kEnable}, {kModeNone, kDisable}}}};
@@ -565,6 +572,51 @@ TEST_F(ListFrameTest, SubTabGridsFillOncePerRecordAndOnlyForAStoredRecord) {
     s->tabDetails()->setTab(1);
     s->tabDetails()->setTab(2);
     EXPECT_TRUE(s->calls.filter(QStringLiteral("LoadDetailsTab")).isEmpty());
+}
+
+TEST_F(ListFrameTest, TheSubTabInFrontIsFilledAsAShownRecords) {
+    // A screen's fill may act only for a shown record: the mode is set first.
+    auto s = open();
+    goTo(*s, kDetailsTab);
+    s->Action(QStringLiteral("move_next"));
+    s->Action(QStringLiteral("refresh_part"));
+    EXPECT_EQ(s->modesAtTabFill, (QList<int>{kModeShown, kModeShown, kModeShown}));
+}
+
+TEST_F(ListFrameTest, AReadThatFailsHalfWayLetsTheRowBeTriedAgain) {
+    auto s = open();
+    s->throwOnRead = true;
+    s->Action(QStringLiteral("edit_part"));
+    EXPECT_EQ(promptTexts(), QStringList{QStringLiteral("disk full")});
+    EXPECT_EQ(s->currentKey(), QString());
+    s->throwOnRead = false;
+    s->Action(QStringLiteral("edit_part"));
+    EXPECT_EQ(s->reads.value(QStringLiteral("A-100")), 2);
+    EXPECT_EQ(s->txtDescription->text(), QStringLiteral("Pump seal"));
+}
+
+TEST_F(ListFrameTest, TheWindowStaysOpenWhileACommandOrALoadLetsEventsRun) {
+    auto s = open();
+    QList<bool> closable;
+    s->duringRead = [&] { closable << s->Form_QueryUnload(); };
+    s->Action(QStringLiteral("edit_part"));  // a command
+    s->tabMain()->setTab(kListTab);
+    s->flxList()->setRow(2);
+    s->tabMain()->setTab(kDetailsTab);       // a load through the tab rule
+    EXPECT_EQ(closable, (QList<bool>{false, false}));
+    s->duringRead = nullptr;
+    EXPECT_TRUE(s->Form_QueryUnload());
+}
+
+TEST_F(ListFrameTest, ReceivingActsOnlyOnAShownRecord) {
+    auto s = open();
+    QStringList received;
+    s->onScreenCommand = [&](const QString& key) { received << key; };
+    s->Action(QStringLiteral("receive_parts"));
+    EXPECT_TRUE(received.isEmpty()) << "nothing shown";
+    goTo(*s, kDetailsTab);
+    s->Action(QStringLiteral("receive_parts"));
+    EXPECT_EQ(received, QStringList{QStringLiteral("receive_parts")});
 }
 
 // ---- the enabling timer ----
