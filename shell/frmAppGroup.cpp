@@ -38,6 +38,7 @@ MaintenanceValues groupValues() {
     v.loadOnRowChange = true;
     // The group record shows its own database errors.
     v.failedLoadMessage = false;
+    v.refillAfterStore = true;
     return v;
 }
 
@@ -114,6 +115,8 @@ bool frmAppGroup::DeleteRecordObject() {
 }
 
 void frmAppGroup::Form_Load() {
+    // The hourglass lasts until the list is read.
+    WaitCursor busy;
     tabAppUser_->setCurrentIndex(0);
     MaintenanceFrame::Form_Load();
     FillGroupGrid();

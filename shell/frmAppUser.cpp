@@ -48,6 +48,7 @@ MaintenanceValues userValues() {
     v.loadOnRowChange = true;
     // The user record shows its own database errors.
     v.failedLoadMessage = false;
+    v.refillAfterStore = true;
     return v;
 }
 
@@ -191,6 +192,8 @@ void frmAppUser::SetRecordKey(int row) { record_->AppUserID = grid()->textMatrix
 bool frmAppUser::LoadRecordObject() { return record_->Load(true); }
 
 void frmAppUser::Form_Load() {
+    // The hourglass lasts until the list is read.
+    WaitCursor busy;
     tabAppUser_->setCurrentIndex(0);
     setUpLocationGrid(lstAvailable_);
     setUpLocationGrid(lstSelected_);

@@ -286,6 +286,8 @@ void MaintenanceFrame::Form_Load() {
         setOwnIcon(ImageList1().icon(values_.iconKey));
     if (!timerBuilt_)
         buildTimer();
+    // The controls of the opening state at once, not at the first tick.
+    timer_->applyNow();
     timer_->start();
 }
 
@@ -299,7 +301,13 @@ bool MaintenanceFrame::ConfirmDiscard() {
                   MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Confirm Cancel"), MsgResult::No) == MsgResult::Yes;
 }
 
-bool MaintenanceFrame::Form_QueryUnload() { return ConfirmDiscard(); }
+bool MaintenanceFrame::Form_QueryUnload() {
+    // A close that comes while a command lets the pending events run waits:
+    // the command would go on in a window that is gone.
+    if (eventsDepth_ > 0)
+        return false;
+    return ConfirmDiscard();
+}
 
 void MaintenanceFrame::Form_Unload() {
     timer_->stop();
@@ -430,6 +438,8 @@ void MaintenanceFrame::LoadSelectedRow(bool force) {
             // for this row are gone: nothing is left to apply.
             cmdDelete_->setEnabled(false);
             changed_ = false;
+            // No row is shown now: choosing the one shown before loads it.
+            shownRow_ = -1;
             RecordNotLoaded();
             return;
         }
@@ -539,7 +549,11 @@ bool MaintenanceFrame::StoreShowingErrors(const std::function<bool()>& store, co
     return false;
 }
 
-void MaintenanceFrame::letEventsRun() { QApplication::processEvents(); }
+void MaintenanceFrame::letEventsRun() {
+    ++eventsDepth_;
+    QApplication::processEvents();
+    --eventsDepth_;
+}
 
 void MaintenanceFrame::focusList() {
     // The controls first catch up with the store: the list may still be
@@ -677,7 +691,11 @@ bool MaintenanceFrame::DeleteRecord() {
     mode_ = NoneSelected;
     lastHandledRow_ = -1;
     SelectGridRow(*grid_);
-    ClickStep();
+    // A window that reads its list again after a store shows that list's
+    // first row; loading the row that moved up first would be a load for
+    // nothing.
+    if (!values_.refillAfterStore)
+        ClickStep();
     RecordStored();
     return true;
 }

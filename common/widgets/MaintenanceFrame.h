@@ -70,6 +70,9 @@ struct MaintenanceValues {
     // A refused deletion leaves the window changed, so that Apply stays
     // offered; off: it leaves the window unchanged.
     bool failedDeleteLeavesChanged = false;
+    // The window reads its whole list again after every store (RecordStored)
+    // and shows its first row.
+    bool refillAfterStore = false;
 };
 
 // The frame of the small maintenance windows: a search area and a result
@@ -240,6 +243,7 @@ private:
     bool suppress_ = false;
     bool movingRow_ = false;
     bool timerBuilt_ = false;
+    int eventsDepth_ = 0;
 
     DataGrid* grid_ = nullptr;
     QGroupBox* pnlSelCriteria_ = nullptr;

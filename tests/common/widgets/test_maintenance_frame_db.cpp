@@ -21,6 +21,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -78,6 +80,7 @@ public:
     }
     std::optional<Entry> record;
     using MaintenanceFrame::ClickStep;
+    using MaintenanceFrame::setChanged;
 
 protected:
     void NewRecordObject() override { record = Entry{}; }
@@ -152,7 +155,7 @@ protected:
         // The commands are allowed; a focused field's object too, so that a
         // command that checked the field instead of its button would pass.
         db().exec(QStringLiteral(R"sql(
-            SELECT tr_register_permission_objects(ARRAY['frmRefTest.cmdNew', 'frmRefTest.cmdApply',
+            SELECT tr_register_permission_objects(ARRAY['frmRefTest', 'frmRefTest.cmdNew', 'frmRefTest.cmdApply',
                 'frmRefTest.cmdDelete', 'frmRefTest.cmdSearch', 'frmRefTest.fldDesc', 'frmRefTest.fldSelCode']);
         )sql"));
     }
@@ -562,6 +565,86 @@ TEST_F(Frame, ACommandChecksItsOwnButtonHoweverItIsStarted) {
         EXPECT_EQ(store.searches.size(), 1) << start.how;
     }
     db().exec(QStringLiteral("UPDATE apppermission SET allow = true WHERE appgroupid = 1"));
+}
+
+TEST_F(Frame, TheOpeningStateIsThereBeforeTheFirstTick) {
+    auto* fresh = new frmRefTest(store);
+    fresh->Form_Load();
+    EXPECT_FALSE(fresh->applyButton()->isEnabled());
+    EXPECT_FALSE(fresh->deleteButton()->isEnabled());
+    EXPECT_TRUE(fresh->newButton()->isEnabled());
+    delete fresh;
+}
+
+TEST_F(Frame, AfterAFailedLoadTheRowShownBeforeLoadsAgain) {
+    search();
+    pick(2);
+    store.failLoadOf = QStringLiteral("GAS");
+    pick(3);
+    pick(2);
+    EXPECT_EQ(shown(), QStringLiteral("ELEC|Electrical|Active"));
+    EXPECT_EQ(window->mode(), MaintenanceFrame::Shown);
+}
+
+// The window as the program opens it: loaded through the child-window
+// manager and closed by its frame's close box.
+class OpenFrame : public Frame {
+protected:
+    void SetUp() override {
+        Frame::SetUp();
+        delete window.data();
+        area = std::make_unique<QMdiArea>();
+        SetMdiHost({area.get(), QIcon(), [] { return 0; }, [] {}});
+        area->resize(900, 600);
+        area->show();
+        window = new frmRefTest(store);
+        ASSERT_TRUE(OpenChildForm(window, QStringLiteral("frmRefTest")));
+        tick();
+        search();
+    }
+    void TearDown() override {
+        if (window)
+            window->setChanged(false);
+        Frame::TearDown();
+        SetMdiHost({});
+        area.reset();
+    }
+    std::unique_ptr<QMdiArea> area;
+};
+
+TEST_F(OpenFrame, TheCloseBoxAsksAboutEditsAndNoKeepsTheWindowAsItWas) {
+    window->descField()->setText(QStringLiteral("edited"));
+    prompts().queueAnswer(MsgResult::No);
+    window->frame()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Confirm Cancel: The current data has been modified.  Do you wish to "
+                                                  "discard your changes and exit?")});
+    EXPECT_EQ(window->results().Count(), 4);
+    EXPECT_EQ(shown(), QStringLiteral("BOIL|edited|Active"));
+
+    prompts().queueAnswer(MsgResult::Yes);
+    window->frame()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(OpenFrame, ACloseWhileACommandLetsEventsRunWaits) {
+    // The close box is clicked while Apply stores the change.
+    window->descField()->setText(QStringLiteral("Boilers"));
+    tick();
+    QTimer::singleShot(0, window->frame(), [this] { window->frame()->close(); });
+    window->Apply();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(store.find(QStringLiteral("BOIL"))->description, QStringLiteral("Boilers"));
+    EXPECT_FALSE(window->changed());
+    EXPECT_TRUE(prompts().recorded().isEmpty());
+    // Once the command is over the close box works.
+    window->frame()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(Frame, Screenshot) {
