@@ -1,0 +1,418 @@
+#include "clsWorkRequest.h"
+
+#include "common/clsLog.h"
+#include "common/Globals.h"
+#include "common/modOdbc.h"
+#include "common/modSql.h"
+#include "common/PromptService.h"
+#include "common/TandrelError.h"
+
+#include <cmath>
+#include <limits>
+#include <QRegularExpression>
+
+namespace tandrel {
+
+namespace {
+
+constexpr long kErrTypeMismatch = 13;
+constexpr long kErrOverflow = 6;
+
+const QString kSource = QStringLiteral("clsWorkRequest");
+
+// A number as the call texts carry it: plain decimal digits with a point, no
+// exponent, no trailing zeros, a whole number without decimals.
+QString numberText(double value) {
+    QString text = QString::number(value, 'f', 4);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+// The text of one stored-procedure call: "exec name " and its items, each the
+// item's fixed text immediately followed by its value, joined by ", ".
+class CallText {
+public:
+    explicit CallText(const char* procedure)
+        : text_(QStringLiteral("exec ") + QLatin1String(procedure) + QLatin1Char(' ')) {}
+
+    CallText& text(const char* item, const QString& value) { return put(item, SqlLiteral(value)); }
+    CallText& number(const char* item, double value) { return put(item, numberText(value)); }
+    CallText& flag(const char* item, bool on) { return put(item, on ? QStringLiteral("1") : QStringLiteral("0")); }
+    // The next item follows after a comma alone.
+    CallText& tight() {
+        tight_ = true;
+        return *this;
+    }
+    const QString& str() const { return text_; }
+
+private:
+    CallText& put(const char* item, const QString& value) {
+        if (items_++ > 0)
+            text_ += tight_ ? QStringLiteral(",") : QStringLiteral(", ");
+        tight_ = false;
+        text_ += QLatin1String(item) + value;
+        return *this;
+    }
+
+    QString text_;
+    int items_ = 0;
+    bool tight_ = false;
+};
+
+// Frees the statement however the reading of its rows ends.
+struct StatementGuard {
+    ~StatementGuard() { OdbcFreeStatement(OdbcConnectionInfo); }
+};
+
+// A column of the current result row; one the result does not have is an
+// error, not an empty text.
+const QString& cell(int index) {
+    if (index < 1 || index >= ResultRow.size() || index > OdbcConnectionInfo.ColumnCount)
+        throw TandrelError(9, kSource, QStringLiteral("Subscript out of range"));
+    return ResultRow.at(index);
+}
+
+// The number a text begins with; 0 when it begins with none.
+double leadingNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const QRegularExpressionMatch match = number.match(text);
+    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
+}
+
+quint8 byteValue(double value) {
+    const double rounded = std::nearbyint(value); // halves to even
+    if (rounded < 0 || rounded > 255)
+        throw TandrelError(kErrOverflow, kSource, QStringLiteral("Overflow"));
+    return quint8(rounded);
+}
+
+// A flag column that must hold a number, as Hidden and CapitalProj must.
+quint8 wholeByte(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok)
+        throw TandrelError(kErrTypeMismatch, kSource, QStringLiteral("Type mismatch"));
+    return byteValue(value);
+}
+
+double currencyValue(const QString& text) { return std::round(leadingNumber(text) * 10000.0) / 10000.0; }
+
+} // namespace
+
+TextCollection clsWorkRequest::getNotes(bool showErrors) {
+    // The notes window shows nothing else: a failure must not pass unseen.
+    showErrors = true;
+    TextCollection notes;
+    const QString text =
+        CallText("retworkrequestnotes").text("@workreqno =", WorkReqNo).text("@majorlocid =", gMajorLocID).str();
+    StatementGuard guard;
+    if (!OdbcExecute(OdbcConnectionInfo, text, showErrors)) {
+        notes.setStatus(TextCollection::Status::Failed);
+        return notes;
+    }
+    int count = 0;
+    for (;;) {
+        const short fetched = OdbcFetchRow(OdbcConnectionInfo, ResultRow);
+        if (fetched != kFetchRow) {
+            if (fetched == kFetchFailed)
+                notes.setStatus(TextCollection::Status::Partial);
+            break;
+        }
+        QStringList cells;
+        for (int c = 1; c <= 5; ++c)
+            cells << cell(c);
+        // One key holds one note: a second row of the same key is left out
+        // rather than losing the whole list.
+        if (!notes.Contains(cells.first()))
+            notes.Add(cells.join(QLatin1Char('\t')), cells.first());
+        if (++count == gMaxRowCount) {
+            notes.setReachedLimit(true);
+            break;
+        }
+    }
+    return notes;
+}
+
+bool clsWorkRequest::Load(bool showErrors) {
+    const QString text = CallText("retWorkRequest")
+                             .text("@workreqno =", WorkReqNo)
+                             .text("@majorlocid =", gMajorLocID)
+                             .number("@hidden =", Hidden)
+                             .str();
+    StatementGuard guard;
+    if (!OdbcExecute(OdbcConnectionInfo, text, showErrors))
+        return false;
+    bool found = false;
+    try {
+        while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow) {
+            // A row that cannot be read leaves the fields as they were.
+            clsWorkRequest row = *this;
+            row.WorkReqNo = cell(1);
+            row.MajorlocID = cell(2);
+            row.reqdatetime = cell(3);
+            row.DepartmentID = cell(4);
+            row.workgroupid = cell(5);
+            row.Status = cell(6);
+            row.minorlocid = cell(7);
+            row.EquipmentID = cell(8);
+            row.CostCenterID = cell(9);
+            row.Location = cell(10);
+            row.requestorname = cell(11);
+            row.RequestorPhone = cell(12);
+            row.InstructionNo = cell(13);
+            row.PMDueDate = cell(14);
+            row.Description = cell(15);
+            row.BuildingID = cell(16);
+            row.FloorID = cell(17);
+            row.RoomID = cell(18);
+            row.LastUpdateDate = cell(19);
+            row.LastUpdateUser = cell(20);
+            row.Age = cell(21);
+            row.PM = cell(22) == QLatin1String("1");
+            row.SystemId = cell(23);
+            row.SubSystemId = cell(24);
+            row.Printed = byteValue(leadingNumber(cell(26)));
+            row.AssignTo = cell(27);
+            row.Priority = cell(29);
+            row.WorkType = cell(30);
+            row.Hidden = wholeByte(cell(31));
+            row.CapitalProj = wholeByte(cell(32));
+            row.CompleteDate = cell(34);
+            row.Email = cell(35);
+            row.VendorNo = cell(36);
+            row.PONumber = cell(37);
+            row.EstCompleteDate = cell(38);
+            row.EstHours = double(float(leadingNumber(cell(39))));
+            row.EstLaborCost = currencyValue(cell(40));
+            row.EstPartsCost = currencyValue(cell(41));
+            row.OpenWorkActivityRecords = cell(42) == QLatin1String("1");
+            *this = std::move(row);
+            found = true;
+        }
+    } catch (const std::exception&) {
+        return found;
+    }
+    bIsLoaded = true;
+    return found;
+}
+
+bool clsWorkRequest::Save(bool bypassQrtSettings, bool showErrors) {
+    if (!bIsLoaded)
+        return false;
+    const QString text = CallText("updWorkRequest")
+                             .text("@workreqno =", WorkReqNo)
+                             .text("@majorlocid =", gMajorLocID)
+                             .text("@departmentid =", DepartmentID)
+                             .text("@workgroupid =", workgroupid)
+                             .text("@status =", Status)
+                             .text("@minorlocid =", minorlocid)
+                             .text("@equipmentid =", EquipmentID)
+                             .text("@costcenterid =", CostCenterID)
+                             .text("@location =", Location)
+                             .text("@requestorname =", requestorname)
+                             .text("@email =", Email)
+                             .text("@requestorphone =", RequestorPhone)
+                             .text("@instructionno =", InstructionNo)
+                             .text("@pmduedate =", PMDueDate)
+                             .text("@description =", Description)
+                             .text("@buildingid =", BuildingID)
+                             .text("@floorid =", FloorID)
+                             .text("@systemid =", SystemId)
+                             .text("@subsystemid =", SubSystemId)
+                             .flag("@pm =", PM)
+                             .tight()
+                             .text("@lastupdatedate =", LastUpdateDate)
+                             .text("@lastupdateuser =", LastUpdateUser)
+                             .number("@printed =", Printed)
+                             .text("@assignto =", AssignTo)
+                             .text("@vendorno=", VendorNo)
+                             .text("@priority =", Priority)
+                             .text("@worktype =", WorkType)
+                             .number("@hidden =", Hidden)
+                             .text("@ponumber=", PONumber)
+                             .text("@estcompletedate=", EstCompleteDate)
+                             .number("@esthours=", EstHours)
+                             .number("@estlaborcost=", EstLaborCost)
+                             .number("@estpartscost=", EstPartsCost)
+                             .number("@capitalproj =", CapitalProj)
+                             .flag("@bypassqrtsettings=", bypassQrtSettings)
+                             .text("@reqdatetime =", reqdatetime)
+                             .text("@completedate =", CompleteDate)
+                             .str();
+    StatementGuard guard;
+    if (!OdbcExecute(OdbcConnectionInfo, text, showErrors))
+        return false;
+    while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow) {
+        LastUpdateDate = cell(1);
+        LastUpdateUser = OdbcConnectionInfo.LoginName;
+    }
+    return true;
+}
+
+bool clsWorkRequest::Assign(bool showErrors) {
+    if (!bIsLoaded)
+        return false;
+    const QString text = CallText("sp_assignworkrequest")
+                             .text("@workreqno =", WorkReqNo)
+                             .text("@majorlocid =", gMajorLocID)
+                             .text("@workgroupid =", workgroupid)
+                             .text("@assignto =", AssignTo)
+                             .str();
+    StatementGuard guard;
+    if (!OdbcExecute(OdbcConnectionInfo, text, showErrors))
+        return false;
+    // The assignment is a change of the row: without its new token a later
+    // Save of this record would be refused as another user's change.
+    while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow) {
+        LastUpdateDate = cell(1);
+        LastUpdateUser = OdbcConnectionInfo.LoginName;
+    }
+    return true;
+}
+
+bool clsWorkRequest::Add(bool systemGenerated, bool bypassQrtSettings, bool showErrors) {
+    const QString text = CallText("addWorkRequest")
+                             .text("@majorlocid =", gMajorLocID)
+                             .text("@departmentid =", DepartmentID)
+                             .text("@workgroupid =", workgroupid)
+                             .text("@status =", Status)
+                             .text("@minorlocid =", minorlocid)
+                             .text("@equipmentid =", EquipmentID)
+                             .text("@costcenterid =", CostCenterID)
+                             .text("@location =", Location)
+                             .text("@requestorname =", requestorname)
+                             .text("@email =", Email)
+                             .text("@requestorphone =", RequestorPhone)
+                             .text("@instructionno =", InstructionNo)
+                             .text("@pmduedate =", PMDueDate)
+                             .text("@description =", Description)
+                             .text("@buildingid =", BuildingID)
+                             .text("@floorid =", FloorID)
+                             .text("@systemid =", SystemId)
+                             .text("@subsystemid =", SubSystemId)
+                             .flag("@pm =", PM)
+                             .tight()
+                             .number("@printed=", Printed)
+                             .text("@assignto=", AssignTo)
+                             .text("@vendorno=", VendorNo)
+                             .text("@priority=", Priority)
+                             .text("@worktype=", WorkType)
+                             .text("@ponumber=", PONumber)
+                             .text("@estcompletedate=", EstCompleteDate)
+                             .number("@esthours=", EstHours)
+                             .number("@estlaborcost=", EstLaborCost)
+                             .number("@estpartscost=", EstPartsCost)
+                             .number("@hidden =", Hidden)
+                             .number("@CapitalProj =", CapitalProj)
+                             .flag("@systemgenerated=", systemGenerated)
+                             .flag("@bypassqrtsettings=", bypassQrtSettings)
+                             .text("@reqdatetime=", reqdatetime)
+                             .str();
+    StatementGuard guard;
+    if (!OdbcExecute(OdbcConnectionInfo, text, showErrors))
+        return false;
+    try {
+        while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow) {
+            const QString number = cell(1);
+            const QString token = cell(3);
+            WorkReqNo = number;
+            MajorlocID = gMajorLocID;
+            LastUpdateDate = token;
+            LastUpdateUser = OdbcConnectionInfo.LoginName;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    bIsLoaded = true;
+    return true;
+}
+
+bool clsWorkRequest::Delete(bool showErrors) {
+    if (!bIsLoaded)
+        return false;
+    const QString text = CallText("delWorkRequest")
+                             .text("@workreqno =", WorkReqNo)
+                             .text("@majorlocid =", MajorlocID)
+                             .text("@lastupdatedate =", LastUpdateDate)
+                             .str();
+    if (!runPrivileged(text, showErrors))
+        return false;
+    bIsLoaded = false;
+    return true;
+}
+
+bool clsWorkRequest::AddByClassCode(const QString& classCodeId, bool systemGenerated, bool currentLocationOnly,
+                                    bool showErrors) {
+    const QString text = CallText("sp_addclasscoderequests")
+                             .text("@classcodeid =", classCodeId)
+                             .text("@majorlocid =", gMajorLocID)
+                             .text("@departmentid =", DepartmentID)
+                             .text("@workgroupid =", workgroupid)
+                             .text("@status =", Status)
+                             .text("@minorlocid =", minorlocid)
+                             .text("@costcenterid =", CostCenterID)
+                             .text("@location =", Location)
+                             .text("@requestorname =", requestorname)
+                             .text("@email =", Email)
+                             .text("@requestorphone =", RequestorPhone)
+                             .text("@instructionno =", InstructionNo)
+                             .text("@pmduedate =", PMDueDate)
+                             .text("@description =", Description)
+                             .text("@buildingid =", BuildingID)
+                             .text("@floorid =", FloorID)
+                             .text("@systemid =", SystemId)
+                             .text("@subsystemid =", SubSystemId)
+                             .flag("@pm =", PM)
+                             .tight()
+                             .number("@printed=", Printed)
+                             .text("@assignto=", AssignTo)
+                             .text("@priority=", Priority)
+                             .text("@worktype=", WorkType)
+                             .number("@hidden =", Hidden)
+                             .number("@CapitalProj =", CapitalProj)
+                             .flag("@systemgenerated=", systemGenerated)
+                             .flag("@usemajorlocid=", currentLocationOnly)
+                             .str();
+    StatementGuard guard;
+    if (!OdbcExecute(OdbcConnectionInfo, text, showErrors))
+        return false;
+    bIsLoaded = true;
+    return true;
+}
+
+bool clsWorkRequest::ReOpenWorkOrder(const QString& workReqNo, bool showErrors) {
+    const QString text =
+        CallText("sp_reopenworkorder").text("@majorlocid = ", gMajorLocID).text("@workreqno = ", workReqNo).str();
+    return runPrivileged(text, showErrors);
+}
+
+bool clsWorkRequest::runPrivileged(const QString& text, bool showErrors) {
+    try {
+        EnsureAdminConnection(adminConnection_);
+        // Sent on a connection of its own, the call still belongs in the
+        // SQL log with every other statement of the program.
+        WriteLog(text);
+        RunPrivilegedCommand(adminConnection_, text);
+        return true;
+    } catch (const TandrelError& e) {
+        // Without the administrator's password nothing was sent; whether the
+        // user hears of it is the caller's choice. Every other failure is
+        // the database's or the connection's, and always shown.
+        if (e.number() != kErrSecurityAdmin) {
+            WriteLog(e.description());
+            MsgBox(e.description());
+        } else if (showErrors) {
+            MsgBox(e.description());
+        }
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+} // namespace tandrel
