@@ -8,6 +8,7 @@
 #include <optional>
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -588,6 +589,15 @@ void DataGrid::setTextArray(int index, const QString& text) {
 }
 
 OleColor DataGrid::cellBackColor(int row, int col) const { return model_->backColor(row, col); }
+
+int DataGrid::rowState(int row) const { return model_->rowState(row); }
+void DataGrid::setRowState(int row, int state) { model_->setRowState(row, state); }
+void DataGrid::setRowStates(int firstRow, const std::vector<int>& states) { model_->setRowStates(firstRow, states); }
+void DataGrid::setRowStateColors(QList<std::pair<int, OleColor>> colors, int firstCol) {
+    model_->setStateColors(std::move(colors), firstCol);
+}
+OleColor DataGrid::rowStateColor(int state) const { return model_->stateColor(state); }
+void DataGrid::numberRows(int col) { model_->numberRows(col); }
 OleColor DataGrid::cellForeColor(int row, int col) const { return model_->foreColor(row, col); }
 bool DataGrid::cellFontBold(int row, int col) const { return model_->bold(row, col); }
 
@@ -1480,29 +1490,107 @@ void DataGrid::autoSize(int col1, int col2, int extraTwips) {
 
     if (autoSizeMode_ == AutoSizeMode::ColWidth) {
         const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth) + padding;
-        const int widest = std::max(plain.maxWidth(), bold.maxWidth());
-        for (int c = col1; c <= col2; ++c) {
-            int best = 0;
-            for (int r = 0; r < rows(); ++r) {
-                const bool header = r < fixedRows();
-                if (!header && model_->column(c).type == DataType::Boolean && c >= fixedCols()) {
-                    best = std::max(best, indicator);
+        // Shaping a text is what costs. The sum of its characters' advances
+        // bounds its width (kerning only narrows Latin text), so the cells
+        // are measured widest bound first, and once the widest measured
+        // width reaches the next bound no later cell can be wider. Texts
+        // that differ only in their digits are as wide as one another when
+        // the font's digits are, and are measured once.
+        struct Advances {
+            const QFontMetrics& metrics;
+            int latin[256];
+            QHash<char16_t, int> other;
+            bool evenDigits = true;
+            QHash<QString, int> widths; // by the text with its digits as "0"
+            explicit Advances(const QFontMetrics& m) : metrics(m) {
+                for (int i = 0; i < 256; ++i)
+                    latin[i] = m.horizontalAdvance(QChar(char16_t(i)));
+                for (int d = '1'; d <= '9'; ++d)
+                    evenDigits = evenDigits && latin[d] == latin['0'];
+            }
+            int bound(QStringView text) {
+                int sum = 0;
+                for (QChar ch : text) {
+                    const char16_t u = ch.unicode();
+                    if (u < 256) {
+                        sum += latin[u];
+                        continue;
+                    }
+                    auto it = other.find(u);
+                    if (it == other.end())
+                        it = other.insert(u, metrics.horizontalAdvance(ch));
+                    sum += *it;
+                }
+                return sum + 1;
+            }
+            int width(const QString& text) {
+                QString key;
+                if (evenDigits) {
+                    key = text;
+                    for (QChar& ch : key)
+                        if (ch.unicode() >= '1' && ch.unicode() <= '9')
+                            ch = u'0';
+                    if (const auto it = widths.constFind(key); it != widths.constEnd())
+                        return *it;
+                }
+                int w = 0;
+                for (const QString& line : text.split(u'\n'))
+                    w = std::max(w, metrics.horizontalAdvance(line));
+                if (evenDigits)
+                    widths.insert(key, w);
+                return w;
+            }
+        };
+        Advances plainAdvances(plain);
+        Advances boldAdvances(bold);
+        struct Candidate {
+            int bound;
+            int row;
+        };
+        // The bounds of every cell, read a row at a time.
+        std::vector<std::vector<Candidate>> byColumn(size_t(col2 - col1 + 1));
+        std::vector<int> ticksWidth(size_t(col2 - col1 + 1), 0);
+        std::vector<QStringView> cells;
+        for (int r = 0; r < rows(); ++r) {
+            const bool header = r < fixedRows();
+            const int pad = header ? headerPadding() : padding;
+            model_->rowCells(r, cells);
+            const bool styled = model_->hasStyle(r);
+            for (int c = col1; c <= col2; ++c) {
+                const GridColumn& column = model_->column(c);
+                if (!header && column.type == DataType::Boolean && c >= fixedCols()) {
+                    ticksWidth[size_t(c - col1)] = indicator;
                     continue;
                 }
-                const int pad = header ? headerPadding() : padding;
+                Advances& advances = header || (styled && model_->bold(r, c)) ? boldAdvances : plainAdvances;
                 // Formatted cells are measured as drawn.
-                const bool formatted = model_->formatsCell(r, c);
-                const QString shown = formatted ? model_->displayText(r, c) : QString();
-                const int length = formatted ? int(shown.size()) : model_->textLength(r, c);
-                if (length == 0 || length * widest + pad <= best)
-                    continue;
-                const QString text = formatted ? shown : model_->text(r, c);
-                const QFontMetrics& metrics = header || model_->bold(r, c) ? bold : plain;
-                int width = 0;
-                for (const QString& line : text.split(u'\n'))
-                    width = std::max(width, metrics.horizontalAdvance(line));
-                best = std::max(best, width + pad);
+                const int bound = !column.format.isEmpty() && model_->formatsCell(r, c)
+                                      ? advances.bound(model_->displayText(r, c))
+                                      : advances.bound(cells[size_t(c)]);
+                if (bound > 1)
+                    byColumn[size_t(c - col1)].push_back({bound + pad, r});
             }
+        }
+        for (int c = col1; c <= col2; ++c) {
+            int best = ticksWidth[size_t(c - col1)];
+            std::vector<Candidate>& candidates = byColumn[size_t(c - col1)];
+            auto measure = [&](const Candidate& candidate) {
+                const int r = candidate.row;
+                const bool header = r < fixedRows();
+                const int pad = header ? headerPadding() : padding;
+                Advances& advances = header || model_->bold(r, c) ? boldAdvances : plainAdvances;
+                const QString text = model_->formatsCell(r, c) ? model_->displayText(r, c) : model_->text(r, c);
+                best = std::max(best, advances.width(text) + pad);
+            };
+            // The widest bound first: after it, only a cell whose bound
+            // passes the widest width so far can be wider.
+            const auto widest = std::max_element(candidates.begin(), candidates.end(),
+                                                 [](const Candidate& a, const Candidate& b) { return a.bound < b.bound; });
+            if (widest != candidates.end())
+                measure(*widest);
+            for (const Candidate& candidate : candidates)
+                if (candidate.bound > best)
+                    measure(candidate);
             model_->column(c).widthTwips = pixelsToTwips(std::max(best, padding)) + extraTwips;
         }
         applyColumns();
@@ -1512,10 +1600,13 @@ void DataGrid::autoSize(int col1, int col2, int extraTwips) {
     // Row heights: one height for every row unless some text wraps or
     // breaks lines.
     bool uniform = !wordWrap_;
-    for (int r = firstDataRow(); uniform && r < rows(); ++r)
+    std::vector<QStringView> cells;
+    for (int r = firstDataRow(); uniform && r < rows(); ++r) {
+        model_->rowCells(r, cells);
         for (int c = col1; uniform && c <= col2; ++c)
-            if (model_->textView(r, c).contains(u'\n'))
+            if (cells[size_t(c)].contains(u'\n'))
                 uniform = false;
+    }
     if (uniform) {
         uniformRowHeight_ = pixelsToTwips(bold.height() + 4) + extraTwips;
         for (int r = 0; r < rows(); ++r)

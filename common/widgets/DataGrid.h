@@ -152,6 +152,19 @@ public:
     // removals, moves and sorts; invalid when none was set or out of range.
     QVariant rowData(int row) const;
     void setRowData(int row, const QVariant& value);
+    // A state of the screen's own for each data row (0: none), kept with its
+    // row like rowData, and the one table that colours the states: a row in
+    // a state of the table reads and draws that back colour from firstCol
+    // on, wherever a cell has no colour of its own. The row's state is then
+    // the one record of it; its colour follows.
+    int rowState(int row) const;
+    void setRowState(int row, int state);
+    void setRowStates(int firstRow, const std::vector<int>& states); // one redraw
+    void setRowStateColors(QList<std::pair<int, OleColor>> colors, int firstCol);
+    OleColor rowStateColor(int state) const;
+    // Writes the numbers 1, 2, 3 ... of the data rows as they now stand into
+    // a column (the fixed numbering column of a list).
+    void numberRows(int col);
     int rowHeight(int row) const;          // twips
     void setRowHeight(int row, int twips); // negative: the default height
     int rowHeightMin() const;

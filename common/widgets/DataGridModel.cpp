@@ -501,7 +501,93 @@ template <class F> void DataGridModel::editStyles(int row1, int col1, int row2, 
 
 OleColor DataGridModel::backColor(int row, int col) const {
     const CellStyle* s = style(row, col);
-    return s ? s->back : kDefaultColor;
+    if (s && s->back != kDefaultColor)
+        return s->back;
+    if (stateColors_.isEmpty() || row < fixedRows_ || row >= rows() || col < stateFirstCol_)
+        return kDefaultColor;
+    return stateColor(rows_[size_t(row)].state);
+}
+
+OleColor DataGridModel::stateColor(int state) const {
+    for (const auto& [known, colour] : stateColors_)
+        if (known == state)
+            return colour;
+    return kDefaultColor;
+}
+
+void DataGridModel::setRowState(int row, int state) {
+    if (row < fixedRows_ || row >= rows() || rows_[size_t(row)].state == state)
+        return;
+    rows_[size_t(row)].state = std::int16_t(state);
+    rowsChanged(row, row);
+}
+
+void DataGridModel::setRowStates(int firstRow, const std::vector<int>& states) {
+    firstRow = std::max(firstRow, fixedRows_);
+    const int last = std::min(rows() - 1, firstRow + int(states.size()) - 1);
+    for (int r = firstRow; r <= last; ++r)
+        rows_[size_t(r)].state = std::int16_t(states[size_t(r - firstRow)]);
+    if (firstRow <= last)
+        rowsChanged(firstRow, last);
+}
+
+void DataGridModel::setStateColors(QList<std::pair<int, OleColor>> colors, int firstCol) {
+    stateColors_ = std::move(colors);
+    stateFirstCol_ = std::max(firstCol, 0);
+    rowsChanged(fixedRows_, rows() - 1);
+}
+
+void DataGridModel::numberRows(int col) {
+    if (col < 0 || col >= cols())
+        return;
+    for (int r = fixedRows_; r < rows(); ++r) {
+        GridRow& row = rows_[size_t(r)];
+        const QString number = QString::number(r - fixedRows_ + 1);
+        // Only the one cell changes: the cells before and after it are
+        // copied as they are packed.
+        const QChar* data = row.cells.constData();
+        qsizetype pos = 0;
+        qsizetype start = -1;
+        for (int c = 0; pos < row.cells.size(); ++c) {
+            const qsizetype at = pos;
+            const qsizetype n = readLength(data, pos);
+            if (c == col) {
+                start = at;
+                pos += n;
+                break;
+            }
+            pos += n;
+        }
+        if (start < 0) {
+            const int count = std::max(cellCount(row.cells), col + 1);
+            QString packed = row.cells;
+            for (int c = cellCount(row.cells); c < count; ++c)
+                appendCell(packed, c == col ? QStringView(number) : QStringView());
+            row.cells = std::move(packed);
+            continue;
+        }
+        QString packed;
+        packed.reserve(row.cells.size() + number.size() + 2);
+        packed.append(QStringView(data, start));
+        appendCell(packed, number);
+        packed.append(QStringView(data + pos, row.cells.size() - pos));
+        row.cells = std::move(packed);
+    }
+    rowsChanged(fixedRows_, rows() - 1, col, col);
+}
+
+void DataGridModel::rowCells(int row, std::vector<QStringView>& cells) const {
+    cells.assign(size_t(cols()), QStringView());
+    if (row < 0 || row >= rows())
+        return;
+    const QString& buffer = rows_[size_t(row)].cells;
+    const QChar* data = buffer.constData();
+    qsizetype pos = 0;
+    for (int c = 0; pos < buffer.size() && c < cols(); ++c) {
+        const qsizetype n = readLength(data, pos);
+        cells[size_t(c)] = QStringView(data + pos, n);
+        pos += n;
+    }
 }
 
 OleColor DataGridModel::foreColor(int row, int col) const {

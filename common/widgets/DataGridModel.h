@@ -131,7 +131,27 @@ public:
     QVariant rowData(int row) const;
     void setRowData(int row, const QVariant& value);
 
+    // ---- row states ----
+    // A whole number of the screen's own for each row (0: none), kept with
+    // its row through inserts, removals, moves and sorts. A state that the
+    // state table gives a colour paints the row's cells from its first
+    // column on, below any back colour a cell was given itself; so the row's
+    // state is kept once and its colour read from one table.
+    int rowState(int row) const { return row >= 0 && row < rows() ? rows_[size_t(row)].state : 0; }
+    void setRowState(int row, int state);
+    // States for the rows from firstRow on, with one redraw.
+    void setRowStates(int firstRow, const std::vector<int>& states);
+    void setStateColors(QList<std::pair<int, OleColor>> colors, int firstCol);
+    // The colour of a state in the table; kDefaultColor for none.
+    OleColor stateColor(int state) const;
+    // Writes 1, 2, 3 ... into the column of the data rows, with one redraw.
+    void numberRows(int col);
+    // Every cell of a row in one pass (empty beyond the stored ones); the
+    // views last until the row changes.
+    void rowCells(int row, std::vector<QStringView>& cells) const;
+
     // ---- formatting ----
+    // A cell's own back colour, else its row state's colour.
     OleColor backColor(int row, int col) const;
     OleColor foreColor(int row, int col) const;
     bool bold(int row, int col) const;
@@ -184,6 +204,7 @@ private:
         std::unique_ptr<QVariant> data; // only for rows that were given some
         std::int32_t heightTwips = -1;
         std::uint16_t flags = 0;
+        std::int16_t state = 0;
     };
 
     GridRow makeRow(QStringView tabText) const;
@@ -199,6 +220,8 @@ private:
     int fixedRows_ = 1;
     int fixedCols_ = 0;
     int customHeights_ = 0;
+    QList<std::pair<int, OleColor>> stateColors_;
+    int stateFirstCol_ = 0;
     bool editable_ = false;
     const QPalette* palette_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "KeyedStatusBar.h"
 #include "KeyedToolBar.h"
 #include "KeyPreview.h"
+#include "modGrid.h"
 #include "modGridExport.h"
 #include "modListLayout.h"
 #include "modWindows.h"
@@ -218,6 +219,25 @@ void ListScreenFrame::buildControls() {
     connect(flxList_, &DataGrid::selChange, this, [this] { guarded([this] { UpdateListSelection(); }); });
     connect(flxList_, &DataGrid::dblClick, this, [this] { guarded([this] { listDoubleClick(); }); });
     connect(flxList_, &DataGrid::gotFocus, this, [this] { guarded([this] { listGotFocus(); }); });
+    if (values_.multiSelect)
+        flxList_->setSelectionMode(DataGrid::SelectionMode::ListBox);
+    if (values_.headerSort) {
+        flxList_->setHeaderSort(true);
+        connect(flxList_, &DataGrid::afterSort, this, [this] { guarded([this] { NumberListRows(); }); });
+    }
+    if (!values_.rowStateColors.isEmpty())
+        flxList_->setRowStateColors(values_.rowStateColors, values_.rowStateFirstCol);
+    connect(
+        flxList_, &DataGrid::mouseDown, this,
+        [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y, bool&) {
+            guarded([&] { listMouseDown(button, x, y); });
+        },
+        Qt::DirectConnection);
+    if (values_.storeColumnWidths)
+        connect(flxList_, &DataGrid::afterUserResize, this, [this](int row, int) {
+            if (row < 0)
+                guarded([this] { SaveGridColumnWidths(*flxList_, values_.formName); });
+        });
 
     tabDetails_ = new TabStrip(tabMain_->page(kDetailsTab));
     tabDetails_->setObjectName(QStringLiteral("tabDetails"));
@@ -480,7 +500,11 @@ void ListScreenFrame::editCommand(bool refresh) {
     if (!listHasRows())
         return;
     if (listHasSelection()) {
-        LoadRecord(listKey(flxList_->row()), refresh);
+        LoadRecord(listKey(listRow()), refresh);
+        return;
+    }
+    if (values_.multiSelect && flxList_->selectedRows() > 1 && !values_.manySelectedMessage.isEmpty()) {
+        MsgBox(values_.manySelectedMessage, MsgButtons::Ok, MsgIcon::None, kProgramTitle);
         return;
     }
     MsgBox(refresh ? values_.noSelectionRefreshMessage : values_.noSelectionMessage, MsgButtons::Ok, MsgIcon::None,
@@ -662,7 +686,7 @@ void ListScreenFrame::deleteCommand() {
     if (tab == kListTab) {
         if (!listHasSelection())
             return;
-        key = listKey(flxList_->row());
+        key = listKey(listRow());
     } else if (tab == kDetailsTab) {
         // Only a stored record can be deleted.
         key = RecordKey();
@@ -674,9 +698,9 @@ void ListScreenFrame::deleteCommand() {
     const bool deleted = DeleteRecord(key, tab == kListTab);
     if (deleted) {
         // The row of the deleted record, wherever the selection stands.
-        int row = listHasSelection() && listKey(flxList_->row()) == key ? flxList_->row() : -1;
+        int row = listHasSelection() && listKey(listRow()) == key ? listRow() : -1;
         if (row < 0)
-            row = flxList_->findRow(key, 1, 0, true, true);
+            row = flxList_->findRow(key, 1, values_.keyColumn, true, true);
         if (row >= 1)
             flxList_->removeItem(row);
         UpdateListSelection();
@@ -699,7 +723,7 @@ void ListScreenFrame::MovePreviousRecord() { moveRecord(-1); }
 void ListScreenFrame::moveRecord(int step) {
     if (!listHasSelection())
         return;
-    const int row = flxList_->row();
+    const int row = listRow();
     // The end of the list is said before anything is asked.
     if (step > 0 && row >= flxList_->rows() - 1) {
         MsgBox(QStringLiteral("You are currently at the last record."), MsgButtons::Ok, MsgIcon::None, kProgramTitle);
@@ -768,7 +792,7 @@ void ListScreenFrame::mainTabBeforeClick(int oldTab, int newTab, bool& cancel) {
         if (oldTab != kListTab || newTab != kDetailsTab || mode_ == kModeNew || loadBusy_)
             return;
         if (listHasSelection()) {
-            LoadRecord(listKey(flxList_->row()), false);
+            LoadRecord(listKey(listRow()), false);
             return;
         }
         cancel = true;
@@ -794,8 +818,16 @@ void ListScreenFrame::detailsTabBeforeClick(int oldTab, int newTab, bool& cancel
 // ---- the list tab ----
 
 bool ListScreenFrame::listHasRows() const { return flxList_->rows() >= 2; }
-bool ListScreenFrame::listHasSelection() const { return listHasRows() && flxList_->row() >= 1; }
-QString ListScreenFrame::listKey(int row) const { return flxList_->textMatrix(row, 0); }
+bool ListScreenFrame::listHasSelection() const { return listRow() >= 1; }
+QString ListScreenFrame::listKey(int row) const { return flxList_->textMatrix(row, values_.keyColumn); }
+
+int ListScreenFrame::listRow() const {
+    if (!listHasRows())
+        return -1;
+    if (values_.multiSelect)
+        return flxList_->selectedRows() == 1 ? flxList_->selectedRow(0) : -1;
+    return flxList_->row() >= 1 ? flxList_->row() : -1;
+}
 
 QString ListScreenFrame::layoutValue(const QString& key) const { return ReadIni(values_.layoutKey, key, gUserIni); }
 
@@ -835,16 +867,21 @@ void ListScreenFrame::FormatList() {
     flxList_->setFixedCols(0);
     flxList_->setFormatString(values_.hiddenColumns);
     const int hidden = flxList_->cols();
-    for (int c = 0; c < hidden; ++c)
+    // The numbering column is fixed and shown; the key columns after it are
+    // hidden.
+    const int fixed = values_.numberRows && hidden > 0 ? 1 : 0;
+    for (int c = fixed; c < hidden; ++c)
         flxList_->setColHidden(c, true);
     if (!names.isEmpty())
         flxList_->setFormatString(values_.hiddenColumns + QLatin1Char('|') + names);
     flxList_->setRows(1);
+    flxList_->setFixedCols(fixed);
     flxList_->setFrozenCols(0);
     bool isNumber = false;
     const int count = frozen.toInt(&isNumber);
+    // Frozen columns count after the fixed one.
     if (isNumber && count >= 0 && count <= flxList_->cols())
-        flxList_->setFrozenCols(count + hidden);
+        flxList_->setFrozenCols(count + hidden - fixed);
     if (flxList_->cols() > 0) {
         flxList_->setCellFontBold(0, 0, 0, flxList_->cols() - 1, true);
         flxList_->autoSize(0, flxList_->cols() - 1, kFitTwips);
@@ -877,13 +914,45 @@ void ListScreenFrame::FillList() {
         changed_ = false;
 
         WaitCursor busy;
+        listCut_ = false;
         letEventsRun();
         const TextCollection rows = FetchListRows(query);
-        flxList_->addItems(rows);
-        if (rows.Count() > 0 && flxList_->cols() > 0)
-            flxList_->autoSize(0, flxList_->cols() - 1, kFitTwips);
-        sbList_->setPanelText(QStringLiteral("rows"),
-                              QString::number(flxList_->rows() - 1) + QStringLiteral(" records"));
+        listCut_ = rows.reachedLimit();
+        {
+            // One redraw for the whole fill, however many rows it brings.
+            flxList_->setRedraw(false);
+            struct Redraw {
+                DataGrid* grid;
+                ~Redraw() { grid->setRedraw(true); }
+            } redraw{flxList_};
+            flxList_->addItems(rows);
+            if (!values_.rowStateColors.isEmpty() && rows.Count() > 0) {
+                std::vector<int> states;
+                states.reserve(size_t(rows.Count()));
+                for (int r = 1; r < flxList_->rows(); ++r)
+                    states.push_back(ListRowState(r));
+                flxList_->setRowStates(1, states);
+            }
+            if (rows.Count() > 0)
+                fitColumns();
+            NumberListRows();
+            // The user's widths, or, while there are none, the contents'
+            // (already fitted when rows came).
+            if (values_.storeColumnWidths && !LoadGridColumnWidths(*flxList_, values_.formName) && rows.Count() == 0)
+                fitColumns();
+            if (values_.fitRowHeights && flxList_->cols() > 0) {
+                flxList_->setAutoSizeMode(DataGrid::AutoSizeMode::RowHeight);
+                flxList_->autoSize(0, flxList_->cols() - 1, kFitTwips);
+                flxList_->setAutoSizeMode(DataGrid::AutoSizeMode::ColWidth);
+            }
+        }
+        if (values_.rowLimitNotice && listCut_)
+            sbList_->setPanelText(QStringLiteral("rows"), QStringLiteral("Maximum record count of ") +
+                                                              QString::number(gMaxRowCount) +
+                                                              QStringLiteral(" exceeded."));
+        else
+            sbList_->setPanelText(QStringLiteral("rows"),
+                                  QString::number(flxList_->rows() - 1) + QStringLiteral(" records"));
         if (listHasRows())
             flxList_->setRow(1);
         UpdateListSelection();
@@ -894,6 +963,16 @@ void ListScreenFrame::FillList() {
         UpdateListSelection();
         ShowError(errorText(e));
     }
+}
+
+void ListScreenFrame::fitColumns() {
+    if (flxList_->cols() > 0)
+        flxList_->autoSize(0, flxList_->cols() - 1, kFitTwips);
+}
+
+void ListScreenFrame::NumberListRows() {
+    if (values_.numberRows)
+        flxList_->numberRows(0);
 }
 
 void ListScreenFrame::InsertListRow(const QHash<QString, QString>& cellsByName) {
@@ -921,12 +1000,26 @@ void ListScreenFrame::UpdateListSelection() {
     const bool selected = listHasSelection();
     for (const QString& key : std::as_const(values_.listSelectionButtons))
         toolbars_[kListTab]->setButtonEnabled(key, selected);
+    const bool any = listHasRows() && flxList_->selectedRows() > 0;
+    for (const QString& key : std::as_const(values_.listAnySelectionButtons))
+        toolbars_[kListTab]->setButtonEnabled(key, any);
     ListSelectionChanged(selected);
 }
 
 void ListScreenFrame::listDoubleClick() {
     if (listHasSelection())
-        LoadRecord(listKey(flxList_->row()), false);
+        LoadRecord(listKey(listRow()), false);
+}
+
+void ListScreenFrame::listMouseDown(Qt::MouseButton button, int x, int y) {
+    if (button != Qt::RightButton)
+        return;
+    // Only over a data row that is itself selected: not the heading, not
+    // below the rows, not a row beside the selection.
+    const int row = flxList_->mouseRow();
+    if (row < 1 || row >= flxList_->rows() || !flxList_->isSelected(row))
+        return;
+    ListContextMenu(flxList_->mapToGlobal(QPoint(x, y)));
 }
 
 void ListScreenFrame::listGotFocus() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataGridModel.h"
 #include "KeyPreview.h"
 #include "modForms.h"
 #include "StateTimer.h"
@@ -11,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPoint>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -140,6 +142,37 @@ struct ListScreenValues {
     // The list toolbar's buttons that need a selected data row.
     QStringList listSelectionButtons{QStringLiteral("edit"), QStringLiteral("delete")};
 
+    // ---- options of the list grid; the defaults are the parts list's ----
+    // The list column that holds the record's key.
+    int keyColumn = 0;
+    // Column 0 is a fixed, visible column (its caption in hiddenColumns
+    // empty) that numbers the data rows 1, 2, 3 ... as they stand after each
+    // fill and each sort by a heading; the other hidden columns stay hidden.
+    bool numberRows = false;
+    // A click on a column heading sorts the list by it.
+    bool headerSort = false;
+    // Several rows can be selected at once (list-box style). A command on
+    // "the selected row" then needs exactly one: listSelectionButtons are
+    // enabled only for one, listAnySelectionButtons for one or more.
+    bool multiSelect = false;
+    QStringList listAnySelectionButtons; // "print"
+    // Edit or refresh with several rows selected: "Select one Work Order at a time."
+    QString manySelectedMessage;
+    // Column widths kept per user in section "<formName>-flxList" (keys
+    // "COL_0" ...), stored whenever the user resizes a column; while none
+    // are stored the columns fit their contents at every fill.
+    bool storeColumnWidths = false;
+    // Row states and their colours: ListRowState names the state of each
+    // row a fill adds, the grid keeps it with the row (through sorts) and
+    // paints it from column rowStateFirstCol on.
+    QList<std::pair<int, OleColor>> rowStateColors;
+    int rowStateFirstCol = 0;
+    // When the row limit cut the list, the "rows" panel says "Maximum record
+    // count of " n " exceeded." instead of the row count.
+    bool rowLimitNotice = false;
+    // Every row's height fits its content after a fill.
+    bool fitRowHeights = false;
+
     // Commands of the screen's own (beyond ListCommands) that it runs in
     // RunScreenCommand.
     QStringList extraCommands; // "receive_parts"
@@ -248,8 +281,10 @@ public:
 
     // ---- list tab ----
     bool listHasRows() const;       // at least one data row
-    bool listHasSelection() const;  // ... and a data row is current
-    QString listKey(int row) const; // column 0 of a row
+    bool listHasSelection() const;  // ... and a data row is selected (only one, with multiSelect)
+    // The selected data row; -1 without one (or with several, with multiSelect).
+    int listRow() const;
+    QString listKey(int row) const; // the key column of a row
     void ShowFilterCaption();
     void FormatList();
     void FillList();
@@ -257,6 +292,10 @@ public:
     // column name (upper case) from the map; unknown names give empty cells.
     void InsertListRow(const QHash<QString, QString>& cellsByName);
     void UpdateListSelection();
+    // Writes the row numbers as the rows now stand (numberRows).
+    void NumberListRows();
+    // Whether the last fill was cut by the row limit.
+    bool listCutByLimit() const { return listCut_; }
 
     // ---- record commands (public for the screens' own events) ----
     void LoadRecord(const QString& key, bool refresh);
@@ -365,6 +404,14 @@ protected:
     }
     // After every selection change of the list.
     virtual void ListSelectionChanged(bool hasSelection) { Q_UNUSED(hasSelection) }
+    // The state of a row a fill added (rowStateColors), from its cells.
+    virtual int ListRowState(int row) const {
+        Q_UNUSED(row)
+        return 0;
+    }
+    // The right mouse button went down over a selected data row of the list;
+    // the screen shows its menu there.
+    virtual void ListContextMenu(const QPoint& globalPos) { Q_UNUSED(globalPos) }
 
     // The list commands' dialogs; true when the user confirmed. Defaults: no
     // filter dialog, and the shared sort and column choosers.
@@ -411,6 +458,8 @@ private:
     void detailsTabBeforeClick(int oldTab, int newTab, bool& cancel);
     void listDoubleClick();
     void listGotFocus();
+    void listMouseDown(Qt::MouseButton button, int x, int y);
+    void fitColumns();
     void fillAndMarkDetailsTab(int subTab);
     void restoreSize();
     void storeSize();
@@ -427,6 +476,7 @@ private:
     QList<bool> detailsLoaded_;
     bool loadBusy_ = false;
     bool commandRunning_ = false;
+    bool listCut_ = false;
 
     TabStrip* tabMain_ = nullptr;
     TabStrip* tabDetails_ = nullptr;

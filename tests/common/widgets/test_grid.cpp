@@ -1383,4 +1383,41 @@ TEST(GridLookup, FindRowLooksAtDataRowsOnly) {
     EXPECT_EQ(grid.findRow(QStringLiteral("Elec"), 0, 1, false, false), 3);
 }
 
+// ---- row states ----
+
+TEST(GridRowStates, TheColourFollowsTheStateThroughSortsInsertsAndRemovals) {
+    DataGrid grid;
+    grid.setFixedCols(1);
+    fill(grid, "|<Code|<Name", {"\tB\tbeta", "\tA\talpha", "\tC\tgamma"});
+    grid.setRowStateColors({{1, 0xFF}, {2, 0xFF00}}, 1);
+    grid.setRowStates(1, {1, 2, 7});
+    EXPECT_EQ(grid.cellBackColor(1, 1), 0xFFu);
+    EXPECT_EQ(grid.cellBackColor(1, 2), 0xFFu);
+    EXPECT_EQ(grid.cellBackColor(1, 0), 0u) << "before the first coloured column";
+    EXPECT_EQ(grid.cellBackColor(3, 1), 0u) << "a state without a colour";
+    EXPECT_EQ(grid.cellBackColor(0, 1), 0u) << "the heading has no state";
+
+    // A cell's own colour wins; taking it away shows the state's again.
+    grid.setCellBackColor(2, 2, 2, 2, 0xC0C0C0);
+    EXPECT_EQ(grid.cellBackColor(2, 2), 0xC0C0C0u);
+    grid.setCellBackColor(2, 2, 2, 2, 0);
+    EXPECT_EQ(grid.cellBackColor(2, 2), 0xFF00u);
+
+    grid.sort(1, DataGrid::SortOrder::Ascending);
+    EXPECT_EQ(grid.textMatrix(1, 1), QStringLiteral("A"));
+    EXPECT_EQ(grid.rowState(1), 2);
+    EXPECT_EQ(grid.cellBackColor(2, 1), 0xFFu) << "B kept its state";
+    grid.addItem("\tN\tnew", 1);
+    EXPECT_EQ(grid.rowState(1), 0) << "a new row has no state";
+    EXPECT_EQ(grid.rowState(2), 2);
+    grid.removeItem(1);
+    grid.setRowState(3, 1);
+    EXPECT_EQ(grid.cellBackColor(3, 1), 0xFFu);
+
+    grid.numberRows(0);
+    EXPECT_EQ(grid.textMatrix(1, 0), QStringLiteral("1"));
+    EXPECT_EQ(grid.textMatrix(3, 0), QStringLiteral("3"));
+    EXPECT_EQ(grid.textMatrix(3, 1), QStringLiteral("C")) << "the other cells stay";
+}
+
 } // namespace

@@ -23,6 +23,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFormLayout>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -1420,6 +1423,193 @@ TEST_F(ListFrameTest, Screenshots) {
     s->stateTimer()->tick();
     QApplication::processEvents();
     EXPECT_TRUE(s->grab().save(QDir(folder).filePath(QStringLiteral("listframe-details.png"))));
+}
+
+// ---- the list options of the open work order list, on the parts screen ----
+
+// The parts list with a numbering column before its keys, row states by the
+// Active flag, list-box selection, heading sort, per-user widths and the row
+// limit's notice.
+ListScreenValues NumberedPartValues() {
+    ListScreenValues v = PartValues();
+    v.hiddenColumns = QStringLiteral("|<PartNo|<MajorlocID");
+    v.keyColumn = 1;
+    v.numberRows = true;
+    v.headerSort = true;
+    v.multiSelect = true;
+    v.listAnySelectionButtons = {QStringLiteral("excel")};
+    v.manySelectedMessage = QStringLiteral("Select one Part at a time.");
+    v.storeColumnWidths = true;
+    v.rowStateColors = {{1, 0x80000005}, {2, 0xFF}};
+    v.rowStateFirstCol = 1;
+    v.rowLimitNotice = true;
+    return v;
+}
+
+class NumberedPartScreen : public TestPartScreen {
+public:
+    NumberedPartScreen() : TestPartScreen(NumberedPartValues()) {}
+    bool cutByLimit = false;
+    QList<QPoint> menusAt;
+
+protected:
+    TextCollection FetchListRows(const ListQuery& query) override {
+        TextCollection rows;
+        // The first field is written over by the row number.
+        for (const QString& row : TestPartScreen::FetchListRows(query))
+            rows.Add(QStringLiteral("x\t") + row);
+        rows.setReachedLimit(cutByLimit);
+        return rows;
+    }
+    int ListRowState(int row) const override {
+        return flxList()->textMatrix(row, 5) == QLatin1String("N") ? 2 : 1;
+    }
+    void ListContextMenu(const QPoint& at) override { menusAt << at; }
+};
+
+class ListFrameOptions : public ListFrameTest {
+protected:
+    void SetUp() override {
+        ListFrameTest::SetUp();
+        ini(QStringLiteral("Part Screen"), QStringLiteral("Columns"), QStringLiteral("<partno, <description, <active"));
+        ini(QStringLiteral("Part Screen"), QStringLiteral("Column Names"), QStringLiteral("<Part|<Description|<Active"));
+    }
+    static std::unique_ptr<NumberedPartScreen> openNumbered() {
+        auto s = std::make_unique<NumberedPartScreen>();
+        s->Form_Load();
+        s->stateTimer()->stop();
+        prompts().clear();
+        return s;
+    }
+    static QStringList column(const DataGrid& g, int col) {
+        QStringList texts;
+        for (int r = 1; r < g.rows(); ++r)
+            texts << g.textMatrix(r, col);
+        return texts;
+    }
+    static QTableView* view(DataGrid& g) { return g.findChild<QTableView*>(QString(), Qt::FindDirectChildrenOnly); }
+    static void mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                      Qt::MouseButtons held = {}) {
+        QMouseEvent e(type, QPointF(at), target->mapToGlobal(QPointF(at)), button,
+                      type == QEvent::MouseButtonRelease ? held : (held | button), {});
+        QApplication::sendEvent(target, &e);
+    }
+    static void pressCell(DataGrid& g, int row, int col, Qt::MouseButton button) {
+        QTableView* v = view(g);
+        const QPoint at = v->visualRect(v->model()->index(row - 1, col)).center();
+        mouse(v->viewport(), QEvent::MouseButtonPress, at, button);
+        mouse(v->viewport(), QEvent::MouseButtonRelease, at, button);
+    }
+};
+
+TEST_F(ListFrameOptions, NumbersStatesAndKeysStayRightThroughAHeadingSort) {
+    auto s = openNumbered();
+    DataGrid* g = s->flxList();
+    EXPECT_EQ(g->fixedCols(), 1);
+    EXPECT_FALSE(g->colHidden(0)) << "the number column shows";
+    EXPECT_TRUE(g->colHidden(1));
+    EXPECT_TRUE(g->colHidden(2));
+    EXPECT_EQ(column(*g, 0), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(g->cellBackColor(3, 1), 0xFFu) << "C-300 is inactive";
+    EXPECT_EQ(g->cellBackColor(3, 0), 0u);
+    EXPECT_EQ(g->cellBackColor(1, 3), 0x80000005u);
+
+    // Sorted by the part number heading, twice: descending.
+    s->show();
+    QHeaderView* header = view(*g)->horizontalHeader();
+    const QPoint heading(header->sectionViewportPosition(3) + 4, header->height() / 2);
+    for (int i = 0; i < 2; ++i) {
+        mouse(header->viewport(), QEvent::MouseButtonPress, heading, Qt::LeftButton);
+        mouse(header->viewport(), QEvent::MouseButtonRelease, heading, Qt::LeftButton);
+    }
+    EXPECT_EQ(column(*g, 1), (QStringList{"C-300", "B-200", "A-100"}));
+    EXPECT_EQ(column(*g, 0), (QStringList{"1", "2", "3"})) << "numbered as the rows now stand";
+    EXPECT_EQ(g->rowState(1), 2) << "the state went with its row";
+    EXPECT_EQ(g->cellBackColor(1, 1), 0xFFu);
+
+    // The record commands take the key column, not the number.
+    g->setRow(2);
+    s->Action(QStringLiteral("edit_part"));
+    EXPECT_EQ(s->reads.value(QStringLiteral("B-200")), 1);
+    EXPECT_EQ(s->currentKey(), QStringLiteral("B-200"));
+}
+
+TEST_F(ListFrameOptions, SeveralSelectedRowsAreNoRowForTheRecordCommands) {
+    auto s = openNumbered();
+    DataGrid* g = s->flxList();
+    EXPECT_EQ(g->selectionMode(), DataGrid::SelectionMode::ListBox);
+    g->setRow(1);
+    g->setIsSelected(3, true);
+    EXPECT_FALSE(s->enabled(kListTab, "edit"));
+    EXPECT_FALSE(s->enabled(kListTab, "delete"));
+    EXPECT_TRUE(s->enabled(kListTab, "excel")) << "needs one row or more";
+    s->Action(QStringLiteral("edit_part"));
+    EXPECT_EQ(promptTexts(), QStringList{"Select one Part at a time."});
+    EXPECT_EQ(s->readCount(), 0);
+    s->Action(QStringLiteral("delete_part"));
+    EXPECT_TRUE(s->calls.filter(QStringLiteral("delete")).isEmpty());
+
+    g->setIsSelected(1, false);
+    EXPECT_TRUE(s->enabled(kListTab, "edit")) << "one row again: the one still selected";
+    EXPECT_EQ(s->listRow(), 3);
+    g->setIsSelected(3, false);
+    EXPECT_FALSE(s->enabled(kListTab, "excel"));
+    EXPECT_EQ(s->listRow(), -1);
+}
+
+TEST_F(ListFrameOptions, TheRightButtonReachesTheScreenOnlyOverASelectedDataRow) {
+    auto s = openNumbered();
+    s->resize(700, 400);
+    s->show();
+    DataGrid* g = s->flxList();
+    g->setRow(2);
+    pressCell(*g, 1, 3, Qt::RightButton);
+    EXPECT_TRUE(s->menusAt.isEmpty()) << "a row beside the selection";
+    pressCell(*g, 2, 3, Qt::LeftButton);
+    pressCell(*g, 2, 3, Qt::RightButton);
+    ASSERT_EQ(s->menusAt.size(), 1);
+    EXPECT_EQ(g->selectedRows(), 1);
+    QHeaderView* header = view(*g)->horizontalHeader();
+    mouse(header->viewport(), QEvent::MouseButtonPress, {header->sectionViewportPosition(3) + 4, 4},
+          Qt::RightButton);
+    // Below the last row.
+    mouse(view(*g)->viewport(), QEvent::MouseButtonPress, {20, view(*g)->viewport()->height() - 3}, Qt::RightButton);
+    EXPECT_EQ(s->menusAt.size(), 1);
+}
+
+TEST_F(ListFrameOptions, WidthsArePerUserAndTheContentsDecideWithoutThem) {
+    auto s = openNumbered();
+    DataGrid* g = s->flxList();
+    EXPECT_LT(g->colWidth(0), DataGrid::kDefaultColWidth) << "the numbers fit in less than the default";
+    const int fitted = g->colWidth(4);
+
+    // The user widens the description column by its heading's edge.
+    s->resize(700, 400);
+    s->show();
+    QHeaderView* header = view(*g)->horizontalHeader();
+    const int edge = header->sectionViewportPosition(4) + header->sectionSize(4) - 1;
+    const int y = header->height() / 2;
+    mouse(header->viewport(), QEvent::MouseButtonPress, {edge, y}, Qt::LeftButton);
+    for (int dx = 10; dx <= 40; dx += 10)
+        mouse(header->viewport(), QEvent::MouseMove, {edge + dx, y}, Qt::NoButton, Qt::LeftButton);
+    mouse(header->viewport(), QEvent::MouseButtonRelease, {edge + 40, y}, Qt::LeftButton);
+    const QString widened = stored(QStringLiteral("frmPartList-flxList"), QStringLiteral("COL_4"));
+    EXPECT_EQ(widened, QString::number(g->colWidth(4)));
+    EXPECT_GT(g->colWidth(4), fitted);
+
+    s->Action(QStringLiteral("refresh_part_list"));
+    EXPECT_EQ(QString::number(g->colWidth(4)), widened) << "the user's width, not the contents'";
+}
+
+TEST_F(ListFrameOptions, TheRowsPanelSaysWhenTheLimitCutTheList) {
+    const short saved = gMaxRowCount;
+    gMaxRowCount = 3;
+    auto s = openNumbered();
+    EXPECT_EQ(s->sbList()->panelText(QStringLiteral("rows")), QStringLiteral("3 records"));
+    s->cutByLimit = true;
+    s->Action(QStringLiteral("refresh_part_list"));
+    EXPECT_EQ(s->sbList()->panelText(QStringLiteral("rows")), QStringLiteral("Maximum record count of 3 exceeded."));
+    gMaxRowCount = saved;
 }
 
 } // namespace
