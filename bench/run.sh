@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks against the private cluster.
-#   bench/run.sh [CALLS]
+#   bench/run.sh [CALLS [REPETITIONS]]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${TANDREL_BUILD:-$top/build}
@@ -28,3 +28,4 @@ SELECT (100000 + g)::text, 'MAIN', timestamp '2026-01-01 08:00' + g * interval '
   FROM generate_series(1, 10000) g;
 SQL
 "$build/bench/bench_odbc" "$db" "${1:-200}" "${2:-9}"
+"$build/bench/bench_openlist" "$db" "${2:-9}"

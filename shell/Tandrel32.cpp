@@ -3,9 +3,13 @@
 // registers them here, before start-up, so that the shell knows them only by
 // name.
 
+#include "frmMainMDI.h"
 #include "modTANDREL.h"
 
+#include "common/widgets/modForms.h"
 #include "common/widgets/WidgetPrompts.h"
+#include "workorders/clsWorkRequest.h"
+#include "workorders/frmOpenWorkOrdersList.h"
 
 #include <QApplication>
 
@@ -14,6 +18,14 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(tandrel::kProgramName);
     QApplication::setApplicationVersion(tandrel::ProgramVersion());
     tandrel::InstallWidgetServices();
+    tandrel::RegisterWorkOrderWindows();
+    tandrel::RegisterStartupWindow(QStringLiteral("frmOpenWorkOrdersList"),
+                                   [] { tandrel::OpenChildForm(QStringLiteral("frmOpenWorkOrdersList")); });
+    // The main window's Re-Open Work Order command re-opens through the work
+    // order record, which the shell cannot name itself.
+    tandrel::frmMainMDI::reopenWorkOrder = [](const QString& workOrder) {
+        return tandrel::clsWorkRequest().ReOpenWorkOrder(workOrder, true);
+    };
     const int ended = tandrel::Main();
     if (ended >= 0)
         return ended;

@@ -11,6 +11,8 @@ INSERT INTO setting (settingtype, settingdesc, settingvalue, lastupdateuser) VAL
     ('Option', 'Hide Work Group', '0', 'setup'),
     ('Option', 'Hide Cost Center Group', '0', 'setup'),
     ('Option', 'Hide Action Code', '0', 'setup'),
+    -- The location whose work orders show their completion date; empty: none.
+    ('Option', 'Completion Fields Location', '', 'setup'),
     ('TR', 'TRUpdateAction', '1', 'setup'),
     ('TR', 'Capital Projects Link', '0', 'setup'),
     ('Reports', 'Equipment PM''s Due', 'pmsdue.rpt', 'setup'),

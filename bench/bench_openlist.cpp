@@ -1,0 +1,156 @@
+// The Open Work Orders screen's fill against its list getter alone, side by
+// side in one process: 10,000 work orders and twelve chosen columns through
+// the screen (the getter, the rows into the grid, their states and colours,
+// the numbers, two frozen columns, the widths and heights, the panels), and
+// the same getter call by itself. Each repetition runs both in turn (the one
+// that starts alternates); each figure is the least and the median. Goal: the
+// screen adds at most half the getter's time.
+//
+//   bench_openlist DATABASE [REPETITIONS]   (nine at least; run by bench/run.sh)
+// The server is reached through PGHOST, PGPORT, PGUSER and PGPASSFILE.
+
+#include "common/clsTandrel.h"
+#include "common/Globals.h"
+#include "common/modIni.h"
+#include "common/modOdbc.h"
+#include "common/modPaths.h"
+#include "common/PromptService.h"
+#include "common/widgets/DataGrid.h"
+#include "common/widgets/KeyedStatusBar.h"
+#include "workorders/frmOpenWorkOrdersList.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <vector>
+
+using namespace tandrel;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const QString kColumns = QStringLiteral("<workreqno, <costcenterid, <equipmentid, <description, <requestorname, "
+                                        "<workgroupid, <assignto, <reqphone, >age, <pmduedate, <status, <hidden");
+const QString kNames = QStringLiteral("<Work Order|<Cost Center|<Equipment|<Description|<Requestor|<Work Group|"
+                                      "<Assigned To|<Phone|>Age|<PM Due|<Status|<Hidden");
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+QString superuserPassword() {
+    QFile file(qEnvironmentVariable("PGPASSFILE"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList parts = QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char(':'));
+    return parts.size() >= 5 ? parts.mid(4).join(QLatin1Char(':')) : QString();
+}
+
+struct Timings {
+    std::vector<double> ms;
+    double least() const { return *std::min_element(ms.begin(), ms.end()); }
+    double median() const {
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        fprintf(stderr, "usage: bench_openlist DATABASE [REPETITIONS]\n");
+        return 2;
+    }
+    const int repetitions = std::max(9, args.size() > 2 ? args.at(2).toInt() : 9);
+
+    QTemporaryDir scratch;
+    SetProgramFolder(scratch.path());
+    qputenv("ODBCINI", (scratch.path() + QStringLiteral("/odbc.ini")).toUtf8());
+    PromptService::instance().setScripted(true);
+    gServerName = qEnvironmentVariable("PGHOST");
+    gDatabaseName = args.at(1);
+    gOdbcSettings.port = qEnvironmentVariable("PGPORT");
+    gOdbcSettings.pooling = true;
+    OdbcConnectionInfo.DSN = QStringLiteral("TandrelBench");
+    OdbcConnectionInfo.LoginName = qEnvironmentVariable("PGUSER");
+    OdbcConnectionInfo.Password = superuserPassword();
+    gFacade = std::make_unique<clsTandrel>();
+    gMajorLocID = QStringLiteral("MAIN");
+    gMaxRowCount = 0;
+
+    gUserIni = scratch.filePath(QStringLiteral("Tandrel32.ini"));
+    const QString screen = QStringLiteral("Open Work Orders Screen");
+    WriteIni(screen, QStringLiteral("Columns"), kColumns, gUserIni);
+    WriteIni(screen, QStringLiteral("Column Names"), kNames, gUserIni);
+    WriteIni(screen, QStringLiteral("Frozen Columns"), QStringLiteral("2"), gUserIni);
+    WriteIni(screen, QStringLiteral("Sort Order"), QStringLiteral("workreqno DESC"), gUserIni);
+    WriteIni(QStringLiteral("Open Work Orders Filter"), QStringLiteral("UseFilter"), QStringLiteral("0"), gUserIni);
+    const QString select = QString(kColumns).remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+
+    frmOpenWorkOrdersList list;
+    list.resize(1200, 700);
+    list.show();
+    list.Form_Load(); // also warms the server and the wrapper
+    list.tmrCheck()->stop();
+    list.stateTimer()->stop();
+    if (list.flxList()->rows() - 1 != 10000) {
+        fprintf(stderr, "expected 10,000 work orders at MAIN, the list has %d: run bench/run.sh\n",
+                list.flxList()->rows() - 1);
+        for (const PromptRecord& r : PromptService::instance().recorded())
+            fprintf(stderr, "%s\n", qPrintable(r.text));
+        return 1;
+    }
+
+    Timings getter, filled;
+    int getterRows = 0;
+    int listRows = 0;
+    bool numbered = true;
+    bool coloured = true;
+    const std::function<void()> sides[2] = {
+        [&] {
+            const auto start = Clock::now();
+            const TextCollection rows =
+                gFacade->getWorkRequestList2({}, {}, {}, {}, {}, {}, false, false, false, false, false,
+                                             QStringLiteral("workreqno DESC"), select, true, {}, {}, {}, {});
+            getter.ms.push_back(msSince(start));
+            getterRows = rows.Count();
+        },
+        [&] {
+            const auto start = Clock::now();
+            list.Action(QStringLiteral("refresh_openworkorders_list"));
+            filled.ms.push_back(msSince(start));
+            DataGrid* g = list.flxList();
+            listRows = g->rows() - 1;
+            numbered = numbered && g->textMatrix(listRows, 0) == QString::number(listRows);
+            coloured = coloured && g->cellBackColor(1, 1) != 0 && g->frozenCols() == 5 + 2;
+        }};
+    for (int r = 0; r < repetitions; ++r) {
+        sides[r % 2]();
+        sides[1 - r % 2]();
+        QApplication::processEvents();
+    }
+
+    const double added = filled.median() - getter.median();
+    printf("open work order list, 10,000 work orders x 12 chosen columns, %d repetitions (ms)\n", repetitions);
+    printf("  getter alone          least %8.1f  median %8.1f  (%d rows)\n", getter.least(), getter.median(),
+           getterRows);
+    printf("  the screen's fill     least %8.1f  median %8.1f  (%d rows)\n", filled.least(), filled.median(), listRows);
+    printf("  the screen adds %.1f ms: %.2f of the getter's time (goal at most 0.5); fill / getter %.2f\n", added,
+           added / getter.median(), filled.median() / getter.median());
+    printf("  rows numbered: %s; rows coloured and two columns frozen: %s\n", numbered ? "yes" : "NO",
+           coloured ? "yes" : "NO");
+    list.Form_Unload();
+    OdbcDisconnectAll();
+    return getterRows == 10000 && listRows == 10000 && numbered && coloured ? 0 : 1;
+}
