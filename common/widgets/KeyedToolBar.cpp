@@ -38,7 +38,8 @@ protected:
 
 } // namespace
 
-KeyedToolBar::KeyedToolBar(QWidget* parent) : QWidget(parent), layout_(new QHBoxLayout(this)) {
+KeyedToolBar::KeyedToolBar(QWidget* parent)
+    : QWidget(parent), strip_(new QWidget(this)), layout_(new QHBoxLayout(strip_)) {
     layout_->setContentsMargins(2, 2, 2, 2);
     layout_->setSpacing(1);
     layout_->addStretch(1);
@@ -48,7 +49,7 @@ KeyedToolBar::KeyedToolBar(QWidget* parent) : QWidget(parent), layout_(new QHBox
 QToolButton* KeyedToolBar::addButton(const Button& button) {
     if (!button.key.isEmpty() && this->button(button.key))
         return nullptr;
-    auto* tool = new QToolButton(this);
+    auto* tool = new QToolButton(strip_);
     tool->setObjectName(button.key);
     tool->setText(button.caption);
     tool->setToolTip(button.toolTip);
@@ -68,7 +69,7 @@ QToolButton* KeyedToolBar::addButton(const Button& button) {
 }
 
 void KeyedToolBar::addSeparator() {
-    layout_->insertWidget(layout_->count() - 1, new Separator(this));
+    layout_->insertWidget(layout_->count() - 1, new Separator(strip_));
     items_.append(nullptr);
 }
 
@@ -181,6 +182,20 @@ void KeyedToolBar::evenWidths() {
     for (QToolButton* tool : std::as_const(items_))
         if (tool)
             tool->setMinimumSize(largest);
+    strip_->adjustSize();
+    strip_->resize(std::max(width(), strip_->width()), std::max(height(), strip_->height()));
+    updateGeometry();
+}
+
+QSize KeyedToolBar::sizeHint() const { return strip_->sizeHint(); }
+
+// A window narrower than all its buttons cuts the row off at its right edge,
+// as a toolbar does, instead of growing to fit them.
+QSize KeyedToolBar::minimumSizeHint() const { return {0, strip_->sizeHint().height()}; }
+
+void KeyedToolBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    strip_->setGeometry(0, 0, std::max(width(), strip_->sizeHint().width()), height());
 }
 
 } // namespace tandrel

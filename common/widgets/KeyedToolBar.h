@@ -72,12 +72,19 @@ public:
     QSize iconSize() const { return iconSize_; }
     void setIconSize(const QSize& size);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void buttonClick(const QString& key);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void evenWidths();
 
+    QWidget* strip_;
     QHBoxLayout* layout_;
     // Buttons and separators (null) in the order they were added.
     QList<QToolButton*> items_;

@@ -161,6 +161,9 @@ bool OpenChildForm(ChildForm* window, const QString& name) {
         frame->adjustSize();
         if (sized)
             frame->resize(designed + (frame->size() - window->size()));
+        // Never larger than the main window's client area: a window cut off
+        // at the right would hide its status bar and scroll bars.
+        frame->resize(frame->size().boundedTo(host().area->viewport()->size()));
         frame->move(ChildFormLeft(navigator, host().area->viewport()->width(), frame->width()), 0);
         if (gDefaultIconPending)
             window->setWindowIcon(host().defaultIcon);

@@ -103,7 +103,9 @@ TEST_F(ProgramSettings, SearchListsWhatBeginsWithTheCriteriaAndSaysWhenTheLimitC
     EXPECT_EQ(prompts().recorded().at(0).text, QStringLiteral("No Setting was found which matches the existing criteria."));
 
     // Types and names are typed as they are stored: blanks and either case.
+    window->Tick();
     for (const char* name : {"fldSelCode", "fldSelDesc"}) {
+        ASSERT_TRUE(window->field(name)->isEnabled()) << name;
         window->field(name)->clear();
         QTest::keyClicks(window->field(name), QStringLiteral("Equipment Screen"));
         EXPECT_EQ(window->field(name)->text(), QStringLiteral("Equipment Screen")) << name;

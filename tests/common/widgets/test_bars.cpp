@@ -454,6 +454,24 @@ struct Toolbar {
     void click(const QString& key) { QTest::mouseClick(bar->button(key), Qt::LeftButton); }
 };
 
+TEST(KeyedToolBar, ANarrowWindowCutsTheRowOffInsteadOfGrowing) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* bar = new KeyedToolBar(&window);
+    layout->addWidget(bar);
+    for (const char* key : {"new", "edit", "delete", "apply_filter", "refresh", "find", "print_preview", "print"})
+        bar->addButton({QLatin1String(key), QStringLiteral("Print Preview"), QString(), false});
+    const int full = bar->sizeHint().width();
+    window.resize(full / 3, 80);
+    window.show();
+    EXPECT_LT(window.minimumSizeHint().width(), full / 3);
+    EXPECT_LE(window.width(), full / 3 + 1);
+    // The buttons keep their size; those past the edge are out of sight.
+    QToolButton* first = bar->button(QStringLiteral("new"));
+    EXPECT_GE(first->width(), first->sizeHint().width());
+    EXPECT_GT(bar->button(QStringLiteral("print"))->mapTo(bar, QPoint()).x(), bar->width());
+}
+
 TEST(KeyedToolBar, ButtonsByKeyAndPosition) {
     Toolbar t;
     QStringList keys;
