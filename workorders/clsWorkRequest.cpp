@@ -148,8 +148,9 @@ bool clsWorkRequest::Load(bool showErrors) {
     if (!OdbcExecute(OdbcConnectionInfo, text, showErrors))
         return false;
     bool found = false;
+    short fetched = kFetchRow;
     try {
-        while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow) {
+        while ((fetched = OdbcFetchRow(OdbcConnectionInfo, ResultRow)) == kFetchRow) {
             // A row that cannot be read leaves the fields as they were.
             clsWorkRequest row = *this;
             row.WorkReqNo = cell(1);
@@ -197,6 +198,10 @@ bool clsWorkRequest::Load(bool showErrors) {
     } catch (const std::exception&) {
         return found;
     }
+    // A fetch that failed read nothing reliable: the work order is not
+    // loaded, so that nothing is saved over it.
+    if (fetched == kFetchFailed)
+        return false;
     bIsLoaded = true;
     return found;
 }
@@ -247,11 +252,14 @@ bool clsWorkRequest::Save(bool bypassQrtSettings, bool showErrors) {
     StatementGuard guard;
     if (!OdbcExecute(OdbcConnectionInfo, text, showErrors))
         return false;
-    while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow) {
+    short fetched;
+    while ((fetched = OdbcFetchRow(OdbcConnectionInfo, ResultRow)) == kFetchRow) {
         LastUpdateDate = cell(1);
         LastUpdateUser = OdbcConnectionInfo.LoginName;
     }
-    return true;
+    // Stored, but without the new token the next save would be refused as
+    // another user's change: say so now.
+    return fetched != kFetchFailed;
 }
 
 bool clsWorkRequest::Assign(bool showErrors) {
@@ -268,11 +276,14 @@ bool clsWorkRequest::Assign(bool showErrors) {
         return false;
     // The assignment is a change of the row: without its new token a later
     // Save of this record would be refused as another user's change.
-    while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow) {
+    short fetched;
+    while ((fetched = OdbcFetchRow(OdbcConnectionInfo, ResultRow)) == kFetchRow) {
         LastUpdateDate = cell(1);
         LastUpdateUser = OdbcConnectionInfo.LoginName;
     }
-    return true;
+    // Stored, but without the new token the next save would be refused as
+    // another user's change: say so now.
+    return fetched != kFetchFailed;
 }
 
 bool clsWorkRequest::Add(bool systemGenerated, bool bypassQrtSettings, bool showErrors) {

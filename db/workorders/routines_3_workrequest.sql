@@ -56,8 +56,7 @@ BEGIN
     END IF;
 END $$;
 
--- One work order of a site in the hidden state sought (any state when none is
--- given), as 42 columns in the record's order. Columns 25, 28 and 33 are not
+-- One work order of a site, hidden ones too unless hidden is 0, as 42 columns in the record's order. Columns 25, 28 and 33 are not
 -- read by the record: they carry whether the program made the work order,
 -- the assigned employee's name and the cost centre's name. Column 42 is 1
 -- while work activity records of the work order are still open.
@@ -97,7 +96,9 @@ AS $$
       LEFT JOIN costcenter cc ON cc.majorlocid = w.majorlocid AND cc.costcenterid = w.costcenterid
      WHERE w.majorlocid = retworkrequest.majorlocid
        AND w.workreqno = retworkrequest.workreqno
-       AND (retworkrequest.hidden IS NULL OR w.hidden = retworkrequest.hidden)
+       -- 1 (or none) finds a hidden work order as well as a shown one; 0 only a
+       -- shown one.
+       AND (coalesce(retworkrequest.hidden, 1) <> 0 OR w.hidden = 0)
 $$;
 
 -- Adds a work order at a site and gives its new number, the site and its
@@ -256,7 +257,7 @@ DECLARE
 BEGIN
     PERFORM tr_require_site(site);
     SELECT * INTO old FROM workrequest w
-     WHERE w.majorlocid = site AND w.workreqno = tr_wo_text(updworkrequest.workreqno)
+     WHERE w.majorlocid = site AND w.workreqno = tr_wo_text(updworkrequest.workreqno)::citext
        FOR UPDATE;
     IF NOT FOUND THEN
         RAISE EXCEPTION 'Work order % does not exist at %.', coalesce(updworkrequest.workreqno, '(none)'), site
@@ -341,7 +342,7 @@ DECLARE
 BEGIN
     PERFORM tr_require_site(site);
     SELECT * INTO old FROM workrequest w
-     WHERE w.majorlocid = site AND w.workreqno = tr_wo_text(sp_assignworkrequest.workreqno)
+     WHERE w.majorlocid = site AND w.workreqno = tr_wo_text(sp_assignworkrequest.workreqno)::citext
        FOR UPDATE;
     IF NOT FOUND THEN
         RAISE EXCEPTION 'Work order % does not exist at %.', coalesce(sp_assignworkrequest.workreqno, '(none)'), site
@@ -372,7 +373,7 @@ BEGIN
     PERFORM tr_refuse_unless_security_admin();
     PERFORM tr_require_site(site);
     SELECT * INTO old FROM workrequest w
-     WHERE w.majorlocid = site AND w.workreqno = tr_wo_text(delworkrequest.workreqno)
+     WHERE w.majorlocid = site AND w.workreqno = tr_wo_text(delworkrequest.workreqno)::citext
        FOR UPDATE;
     IF NOT FOUND THEN
         RAISE EXCEPTION 'Work order % does not exist at %.', coalesce(delworkrequest.workreqno, '(none)'), site
@@ -398,14 +399,14 @@ BEGIN
     PERFORM tr_refuse_unless_security_admin();
     PERFORM tr_require_site(site);
     SELECT * INTO old FROM workrequest w
-     WHERE w.majorlocid = site AND w.workreqno = tr_wo_text(sp_reopenworkorder.workreqno)
+     WHERE w.majorlocid = site AND w.workreqno = tr_wo_text(sp_reopenworkorder.workreqno)::citext
        FOR UPDATE;
     IF NOT FOUND THEN
         RAISE EXCEPTION 'Work order % does not exist at %.', coalesce(sp_reopenworkorder.workreqno, '(none)'), site
             USING ERRCODE = 'TR004';
     END IF;
     UPDATE workrequest w
-       SET status = 'R', completedate = NULL, lastupdatedate = tr_next_stamp(old.lastupdatedate),
+       SET status = 'R', lastupdatedate = tr_next_stamp(old.lastupdatedate),
            lastupdateuser = session_user
      WHERE w.majorlocid = old.majorlocid AND w.workreqno = old.workreqno;
 END $$;

@@ -407,6 +407,33 @@ TEST_F(WorkRequestDb, AddLoadSaveDeleteAndReOpen) {
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(WorkRequestDb, HiddenOneFindsEveryWorkOrderAndZeroOnlyTheShownOnes) {
+    struct Case {
+        const char* number;
+        quint8 hidden;
+        bool found;
+    };
+    // The editor and the bulk commands read with 1 whatever the work order's
+    // own state.
+    for (const Case c : {Case{"100", 1, true}, Case{"101", 1, true}, Case{"100", 0, true}, Case{"101", 0, false}}) {
+        clsWorkRequest w;
+        w.WorkReqNo = QLatin1String(c.number);
+        w.Hidden = c.hidden;
+        w.Load(true);
+        EXPECT_EQ(!w.LastUpdateDate.isEmpty(), c.found) << c.number << " read with hidden " << int(c.hidden);
+    }
+}
+
+TEST_F(WorkRequestDb, ReOpeningFindsANumberTypedInAnyCaseAndKeepsTheCompletionDate) {
+    db().exec(QStringLiteral("INSERT INTO workrequest (majorlocid, workreqno, reqdatetime, status, hidden, completedate) "
+                             "VALUES ('MAIN', 'P200', '2024-03-16 08:00', 'C', 0, '2024-03-20 15:00')"));
+    ASSERT_TRUE(clsWorkRequest().ReOpenWorkOrder(QStringLiteral("p200"), true))
+        << messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(one(QStringLiteral("SELECT status || '|' || to_char(completedate, 'YYYY-MM-DD') FROM workrequest "
+                                 "WHERE workreqno = 'P200'")),
+              QStringLiteral("R|2024-03-20"));
+}
+
 TEST_F(WorkRequestDb, ColumnsStandWhereTheRecordReadsThem) {
     db().exec(QStringLiteral("UPDATE workrequest SET departmentid = 'ENG', systemid = 'ELEC', subsystemid = 'REP', "
                              "vendorno = 'V1', pm = 1 WHERE workreqno = '100'"));
