@@ -339,8 +339,7 @@ QString frmOpenWorkOrdersList::FilterCaption() const {
 }
 
 TextCollection frmOpenWorkOrdersList::FetchListRows(const ListQuery& query) {
-    // A fill has begun: a flashing caption stops at its next tick.
-    listRefreshed_ = true;
+
     if (!gFacade)
         return {};
     // The criteria in the order of the filter keys; all empty without the
@@ -481,7 +480,7 @@ void frmOpenWorkOrdersList::InsertWorkOrderRow(const clsWorkRequest& r) {
 void frmOpenWorkOrdersList::tmrCheck_Timer() {
     // The count's message box lets this timer run under it: one check at a
     // time, or the boxes would stack.
-    if (checking_)
+    if (checking_ || countPaused_)
         return;
     if (lastCheck_.isValid() && now_() <= lastCheck_.addSecs(kCheckSeconds))
         return;
@@ -495,6 +494,7 @@ void frmOpenWorkOrdersList::tmrCheck_Timer() {
             // A count that keeps failing is reported once, until one works.
             risen = gFacade->CheckForNewWorkOrders(status, !countFailureShown_);
             countFailureShown_ = !OdbcConnectionInfo.ErrorText.isEmpty();
+            countPaused_ = countFailureShown_;
         }
         if (risen) {
             listRefreshed_ = false;
@@ -509,6 +509,9 @@ void frmOpenWorkOrdersList::tmrCheck_Timer() {
 }
 
 void frmOpenWorkOrdersList::tmrFlashCaption_Timer() {
+    if (flashing_)
+        return;
+    flashing_ = true;
     setWindowTitle(windowTitle() == kOpenCaption ? kNoticeCaption : kOpenCaption);
     letEventsRun();
     if (listRefreshed_) {
@@ -516,6 +519,17 @@ void frmOpenWorkOrdersList::tmrFlashCaption_Timer() {
         tmrFlashCaption_->stop();
         letEventsRun();
     }
+    flashing_ = false;
+}
+
+bool frmOpenWorkOrdersList::ScreenBusy() const { return checking_ || flashing_; }
+
+void frmOpenWorkOrdersList::FillStarting() {
+    // A fill has begun: a flashing caption stops at its next tick, and a
+    // watch that waited after a failed count checks again.
+    listRefreshed_ = true;
+    countPaused_ = false;
+    countFailureShown_ = false;
 }
 
 void RegisterWorkOrderWindows() {

@@ -74,6 +74,7 @@ public:
     void tmrCheck_Timer();
     void tmrFlashCaption_Timer();
     QTimer* tmrCheck() const { return tmrCheck_; }
+    bool countPaused() const { return countPaused_; }
     QTimer* tmrFlashCaption() const { return tmrFlashCaption_; }
     bool listRefreshed() const { return listRefreshed_; }
     // The watch's clock (the current time by default).
@@ -93,6 +94,8 @@ public:
     QCheckBox* chkPrint() const { return chkPrint_; }
 
 protected:
+    bool ScreenBusy() const override;
+    void FillStarting() override;
     void PrepareScreen() override;
     QString FilterCaption() const override;
     TextCollection FetchListRows(const ListQuery& query) override;
@@ -113,6 +116,10 @@ private:
     bool listRefreshed_ = true;
     bool checking_ = false;
     bool countFailureShown_ = false;
+    // A count failed: the watch waits for the next fill of the list, so that
+    // a lost connection is reported once, not at every check.
+    bool countPaused_ = false;
+    bool flashing_ = false;
     QStringList hiddenGroups_;
     bool completionShown_ = false;
 };

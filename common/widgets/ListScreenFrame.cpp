@@ -341,7 +341,7 @@ void ListScreenFrame::Form_Load() {
 bool ListScreenFrame::Form_QueryUnload() {
     // A close that comes while a command or a load lets events run waits:
     // the command would go on in a window that is gone.
-    if (commandRunning_ || loadBusy_)
+    if (commandRunning_ || loadBusy_ || ScreenBusy())
         return false;
     return ConfirmDiscardChanges() == MsgResult::Yes;
 }
@@ -892,6 +892,11 @@ void ListScreenFrame::FillList() {
     if (ConfirmDiscardChanges() != MsgResult::Yes)
         return;
     currentKey_.clear();
+    // Nothing of the last fill stands while this one runs, or after it fails.
+    for (const QString& panel : {QStringLiteral("status"), QStringLiteral("rows")})
+        if (sbList_->keys().contains(panel))
+            sbList_->setPanelText(panel, QString());
+    FillStarting();
     try {
         ListQuery query;
         query.criteria = FilterCriteria();
@@ -992,8 +997,16 @@ void ListScreenFrame::InsertListRow(const QHash<QString, QString>& cellsByName) 
     flxList_->setRow(1);
     if (!flxList_->rowIsVisible(1))
         flxList_->setTopRow(1);
-    if (flxList_->cols() > 0)
+    if (flxList_->cols() <= 0)
+        return;
+    if (values_.fitRowHeights) {
+        // The user's column widths stay; the new row's height fits its text.
+        flxList_->setAutoSizeMode(DataGrid::AutoSizeMode::RowHeight);
         flxList_->autoSize(0, flxList_->cols() - 1, kFitTwips);
+        flxList_->setAutoSizeMode(DataGrid::AutoSizeMode::ColWidth);
+    } else {
+        flxList_->autoSize(0, flxList_->cols() - 1, kFitTwips);
+    }
 }
 
 void ListScreenFrame::UpdateListSelection() {

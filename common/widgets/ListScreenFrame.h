@@ -427,6 +427,11 @@ protected:
     virtual void RunReportCommand(const QString& commandKey) { Q_UNUSED(commandKey) }
 
     // The permission gate of guarded commands (HasPermission by default).
+    // True while a step of the screen's own lets events run (a timer's
+    // message): the window waits with its closing as it does for a command.
+    // A fill of the list begins (after the unsaved-changes question).
+    virtual void FillStarting() {}
+    virtual bool ScreenBusy() const { return false; }
     virtual bool CheckPermission(const QString& objectName);
 
     // ==== Helpers for the hooks ====

@@ -10,6 +10,7 @@
 
 #include "common/clsTandrel.h"
 #include "common/Globals.h"
+#include "common/modOdbc.h"
 #include "common/modIni.h"
 #include "common/PromptService.h"
 #include "common/widgets/DataGrid.h"
@@ -474,6 +475,43 @@ TEST_F(OpenWorkOrdersDb, AFailingCountIsReportedOnceAndTheWatchNeverRunsUnderIts
     EXPECT_EQ(nested, 1);
     ASSERT_EQ(prompts().recorded().size(), 1) << "reported once";
     EXPECT_FALSE(s->tmrFlashCaption()->isActive());
+}
+
+TEST_F(OpenWorkOrdersDb, ALostConnectionIsReportedOnceUntilTheNextFill) {
+    auto s = open();
+    const int port = gOdbcSettings.port.toInt();
+    gOdbcSettings.port = QString::number(port == 1 ? 2 : 1);  // nothing listens there
+    s->tmrCheck_Timer();
+    const qsizetype first = prompts().recorded().size();
+    EXPECT_GE(first, 1) << "the lost connection is said";
+    for (int i = 0; i < 3; ++i) {
+        now = now.addSecs(11);
+        s->tmrCheck_Timer();
+    }
+    EXPECT_EQ(prompts().recorded().size(), first) << "and not again at every check";
+    EXPECT_TRUE(s->countPaused());
+    db().useForOdbc();
+    prompts().clear();
+    s->Action(QStringLiteral("refresh_openworkorders_list"));
+    EXPECT_FALSE(s->countPaused()) << "a fill lets the watch check again";
+    now = now.addSecs(11);
+    s->tmrCheck_Timer();
+    EXPECT_TRUE(prompts().recorded().isEmpty());
+}
+
+TEST_F(OpenWorkOrdersDb, TheWindowStaysOpenWhileTheWatchLetsEventsRun) {
+    auto s = open();
+    bool closable = true;
+    const auto stop = prompts().observe([&](bool prompting) {
+        if (prompting)
+            closable = s->Form_QueryUnload();
+    });
+    db().exec(QStringLiteral("ALTER FUNCTION sp_workorders_count(citext, text) RENAME TO sp_workorders_count_gone"));
+    s->tmrCheck_Timer();
+    db().exec(QStringLiteral("ALTER FUNCTION sp_workorders_count_gone(citext, text) RENAME TO sp_workorders_count"));
+    stop();
+    EXPECT_FALSE(closable) << "asked to close under the count's message";
+    EXPECT_TRUE(s->Form_QueryUnload());
 }
 
 TEST_F(OpenWorkOrdersDb, Screenshot) {

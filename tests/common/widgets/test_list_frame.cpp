@@ -1448,12 +1448,15 @@ ListScreenValues NumberedPartValues() {
 
 class NumberedPartScreen : public TestPartScreen {
 public:
-    NumberedPartScreen() : TestPartScreen(NumberedPartValues()) {}
+    explicit NumberedPartScreen(ListScreenValues values = NumberedPartValues()) : TestPartScreen(std::move(values)) {}
     bool cutByLimit = false;
     QList<QPoint> menusAt;
+    QString rowsPanelDuringFetch = QStringLiteral("(no fetch)");
+    using ListScreenFrame::InsertListRow;
 
 protected:
     TextCollection FetchListRows(const ListQuery& query) override {
+        rowsPanelDuringFetch = sbList()->panelText(QStringLiteral("rows"));
         TextCollection rows;
         // The first field is written over by the row number.
         for (const QString& row : TestPartScreen::FetchListRows(query))
@@ -1599,6 +1602,29 @@ TEST_F(ListFrameOptions, WidthsArePerUserAndTheContentsDecideWithoutThem) {
 
     s->Action(QStringLiteral("refresh_part_list"));
     EXPECT_EQ(QString::number(g->colWidth(4)), widened) << "the user's width, not the contents'";
+}
+
+TEST_F(ListFrameOptions, AFillStartsWithNoCountAndAnInsertedRowFitsItsHeightNotTheWidths) {
+    const QHash<QString, QString> cells{{QStringLiteral("PARTNO"), QStringLiteral("Z-1")},
+                                        {QStringLiteral("DESCRIPTION"),
+                                         QStringLiteral("A much longer description than any other one")}};
+    struct Case {
+        bool fitRowHeights;
+        bool widthKept;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        ListScreenValues v = NumberedPartValues();
+        v.fitRowHeights = c.fitRowHeights;
+        NumberedPartScreen s(v);
+        s.Form_Load();
+        s.stateTimer()->stop();
+        EXPECT_EQ(s.rowsPanelDuringFetch, QString()) << "the last count does not stand during a fill";
+        DataGrid* g = s.flxList();
+        g->setColWidth(4, 4000);
+        s.InsertListRow(cells);
+        EXPECT_EQ(g->textMatrix(1, 1), QStringLiteral("Z-1"));
+        EXPECT_EQ(g->colWidth(4) == 4000, c.widthKept) << "fit row heights " << c.fitRowHeights;
+    }
 }
 
 TEST_F(ListFrameOptions, TheRowsPanelSaysWhenTheLimitCutTheList) {
