@@ -64,6 +64,30 @@ private:
     bool tight_ = false;
 };
 
+// The items that describe the work, which an add and a save send alike, in
+// their order; the next item follows after a comma alone.
+CallText& describedBy(CallText& call, const clsWorkRequest& w) {
+    return call.text("@departmentid =", w.DepartmentID)
+        .text("@workgroupid =", w.workgroupid)
+        .text("@status =", w.Status)
+        .text("@minorlocid =", w.minorlocid)
+        .text("@equipmentid =", w.EquipmentID)
+        .text("@costcenterid =", w.CostCenterID)
+        .text("@location =", w.Location)
+        .text("@requestorname =", w.requestorname)
+        .text("@email =", w.Email)
+        .text("@requestorphone =", w.RequestorPhone)
+        .text("@instructionno =", w.InstructionNo)
+        .text("@pmduedate =", w.PMDueDate)
+        .text("@description =", w.Description)
+        .text("@buildingid =", w.BuildingID)
+        .text("@floorid =", w.FloorID)
+        .text("@systemid =", w.SystemId)
+        .text("@subsystemid =", w.SubSystemId)
+        .flag("@pm =", w.PM)
+        .tight();
+}
+
 // Frees the statement however the reading of its rows ends.
 struct StatementGuard {
     ~StatementGuard() { OdbcFreeStatement(OdbcConnectionInfo); }
@@ -209,28 +233,9 @@ bool clsWorkRequest::Load(bool showErrors) {
 bool clsWorkRequest::Save(bool bypassQrtSettings, bool showErrors) {
     if (!bIsLoaded)
         return false;
-    const QString text = CallText("updWorkRequest")
-                             .text("@workreqno =", WorkReqNo)
-                             .text("@majorlocid =", gMajorLocID)
-                             .text("@departmentid =", DepartmentID)
-                             .text("@workgroupid =", workgroupid)
-                             .text("@status =", Status)
-                             .text("@minorlocid =", minorlocid)
-                             .text("@equipmentid =", EquipmentID)
-                             .text("@costcenterid =", CostCenterID)
-                             .text("@location =", Location)
-                             .text("@requestorname =", requestorname)
-                             .text("@email =", Email)
-                             .text("@requestorphone =", RequestorPhone)
-                             .text("@instructionno =", InstructionNo)
-                             .text("@pmduedate =", PMDueDate)
-                             .text("@description =", Description)
-                             .text("@buildingid =", BuildingID)
-                             .text("@floorid =", FloorID)
-                             .text("@systemid =", SystemId)
-                             .text("@subsystemid =", SubSystemId)
-                             .flag("@pm =", PM)
-                             .tight()
+    CallText call("updWorkRequest");
+    call.text("@workreqno =", WorkReqNo).text("@majorlocid =", gMajorLocID);
+    const QString text = describedBy(call, *this)
                              .text("@lastupdatedate =", LastUpdateDate)
                              .text("@lastupdateuser =", LastUpdateUser)
                              .number("@printed =", Printed)
@@ -287,27 +292,9 @@ bool clsWorkRequest::Assign(bool showErrors) {
 }
 
 bool clsWorkRequest::Add(bool systemGenerated, bool bypassQrtSettings, bool showErrors) {
-    const QString text = CallText("addWorkRequest")
-                             .text("@majorlocid =", gMajorLocID)
-                             .text("@departmentid =", DepartmentID)
-                             .text("@workgroupid =", workgroupid)
-                             .text("@status =", Status)
-                             .text("@minorlocid =", minorlocid)
-                             .text("@equipmentid =", EquipmentID)
-                             .text("@costcenterid =", CostCenterID)
-                             .text("@location =", Location)
-                             .text("@requestorname =", requestorname)
-                             .text("@email =", Email)
-                             .text("@requestorphone =", RequestorPhone)
-                             .text("@instructionno =", InstructionNo)
-                             .text("@pmduedate =", PMDueDate)
-                             .text("@description =", Description)
-                             .text("@buildingid =", BuildingID)
-                             .text("@floorid =", FloorID)
-                             .text("@systemid =", SystemId)
-                             .text("@subsystemid =", SubSystemId)
-                             .flag("@pm =", PM)
-                             .tight()
+    CallText call("addWorkRequest");
+    call.text("@majorlocid =", gMajorLocID);
+    const QString text = describedBy(call, *this)
                              .number("@printed=", Printed)
                              .text("@assignto=", AssignTo)
                              .text("@vendorno=", VendorNo)
