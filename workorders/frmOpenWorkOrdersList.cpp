@@ -339,7 +339,6 @@ QString frmOpenWorkOrdersList::FilterCaption() const {
 }
 
 TextCollection frmOpenWorkOrdersList::FetchListRows(const ListQuery& query) {
-
     if (!gFacade)
         return {};
     // The criteria in the order of the filter keys; all empty without the
