@@ -101,6 +101,18 @@ const QString& cell(int index) {
     return ResultRow.at(index);
 }
 
+// Reads the token a change gave the row. Stored, but without the new token
+// the next save would be refused as another user's change: a fetch that
+// failed says so now.
+bool readNewToken(clsWorkRequest& w) {
+    short fetched;
+    while ((fetched = OdbcFetchRow(OdbcConnectionInfo, ResultRow)) == kFetchRow) {
+        w.LastUpdateDate = cell(1);
+        w.LastUpdateUser = OdbcConnectionInfo.LoginName;
+    }
+    return fetched != kFetchFailed;
+}
+
 // The number a text begins with; 0 when it begins with none.
 double leadingNumber(const QString& text) {
     static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
@@ -257,14 +269,7 @@ bool clsWorkRequest::Save(bool bypassQrtSettings, bool showErrors) {
     StatementGuard guard;
     if (!OdbcExecute(OdbcConnectionInfo, text, showErrors))
         return false;
-    short fetched;
-    while ((fetched = OdbcFetchRow(OdbcConnectionInfo, ResultRow)) == kFetchRow) {
-        LastUpdateDate = cell(1);
-        LastUpdateUser = OdbcConnectionInfo.LoginName;
-    }
-    // Stored, but without the new token the next save would be refused as
-    // another user's change: say so now.
-    return fetched != kFetchFailed;
+    return readNewToken(*this);
 }
 
 bool clsWorkRequest::Assign(bool showErrors) {
@@ -279,16 +284,9 @@ bool clsWorkRequest::Assign(bool showErrors) {
     StatementGuard guard;
     if (!OdbcExecute(OdbcConnectionInfo, text, showErrors))
         return false;
-    // The assignment is a change of the row: without its new token a later
-    // Save of this record would be refused as another user's change.
-    short fetched;
-    while ((fetched = OdbcFetchRow(OdbcConnectionInfo, ResultRow)) == kFetchRow) {
-        LastUpdateDate = cell(1);
-        LastUpdateUser = OdbcConnectionInfo.LoginName;
-    }
-    // Stored, but without the new token the next save would be refused as
-    // another user's change: say so now.
-    return fetched != kFetchFailed;
+    // The assignment is a change of the row: its new token keeps the record
+    // savable.
+    return readNewToken(*this);
 }
 
 bool clsWorkRequest::Add(bool systemGenerated, bool bypassQrtSettings, bool showErrors) {
@@ -314,6 +312,7 @@ bool clsWorkRequest::Add(bool systemGenerated, bool bypassQrtSettings, bool show
     StatementGuard guard;
     if (!OdbcExecute(OdbcConnectionInfo, text, showErrors))
         return false;
+    bool numbered = false;
     try {
         while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow) {
             const QString number = cell(1);
@@ -322,10 +321,15 @@ bool clsWorkRequest::Add(bool systemGenerated, bool bypassQrtSettings, bool show
             MajorlocID = gMajorLocID;
             LastUpdateDate = token;
             LastUpdateUser = OdbcConnectionInfo.LoginName;
+            numbered = true;
         }
     } catch (const std::exception&) {
         return false;
     }
+    // Without its number the work order cannot be shown or changed: an add
+    // whose answer did not come back is no success.
+    if (!numbered)
+        return false;
     bIsLoaded = true;
     return true;
 }
