@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "common/PromptService.h"
 #include "common/TandrelError.h"
+#include "SqlLog.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "common/clsTandrel.h"
@@ -12,6 +13,7 @@
 
 #include <QFile>
 #include <functional>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace tandrel;
@@ -21,25 +23,13 @@ namespace {
 
 // Every statement of a call, as the SQL log received it (error lines left out).
 QStringList loggedStatements(const std::function<void()>& call) {
-    const QString path = ProgramFile(QStringLiteral("TR.log"));
-    QFile::remove(path);
-    try {
-        call();
-    } catch (const TandrelError&) {
-    }
-    QStringList statements;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return statements;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.size() < 24)
-            continue;
-        const QString text = line.mid(22, line.size() - 23);
-        if (text.startsWith(QLatin1String("exec ")) || text.startsWith(QLatin1String("sp_")))
-            statements << text;
-    }
-    return statements;
+    return test::LoggedTexts([&] {
+               try {
+                   call();
+               } catch (const TandrelError&) {
+               }
+           })
+        .filter(QRegularExpression(QStringLiteral("^(exec |sp_)")));
 }
 
 QString loggedStatement(const std::function<void()>& call) { return loggedStatements(call).value(0); }

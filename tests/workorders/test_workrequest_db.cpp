@@ -6,6 +6,7 @@
 // creation by class code here and at every site, and the notes.
 
 #include "LoginSession.h"
+#include "SqlLog.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 
@@ -18,6 +19,7 @@
 #include "workorders/clsWorkRequest.h"
 
 #include <functional>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QStringList>
@@ -40,22 +42,7 @@ QString one(const QString& sql) { return db().query(sql).value(0); }
 
 // Every statement of a call as the SQL log received it (error lines left out).
 QStringList loggedStatements(const std::function<void()>& call) {
-    const QString path = ProgramFile(QStringLiteral("TR.log"));
-    QFile::remove(path);
-    call();
-    QStringList statements;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return statements;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.size() < 24)
-            continue;
-        const QString text = line.mid(22, line.size() - 23);
-        if (text.startsWith(QLatin1String("exec ")))
-            statements << text;
-    }
-    return statements;
+    return test::LoggedTexts(call).filter(QRegularExpression(QStringLiteral("^exec ")));
 }
 
 // The texts of the message boxes shown so far.

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QWheelEvent>
+#include "UserInput.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -31,20 +33,8 @@ namespace {
 
 // ---- input as the user gives it ----
 
-void key(int code, Qt::KeyboardModifiers modifiers = {}, const QString& text = {}) {
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr) << "nothing has the focus";
-    QKeyEvent down(QEvent::KeyPress, code, modifiers, text);
-    QApplication::sendEvent(target, &down);
-    QWidget* now = QApplication::focusWidget();
-    QKeyEvent up(QEvent::KeyRelease, code, modifiers, text);
-    QApplication::sendEvent(now ? now : target, &up);
-}
-
-void type(const QString& text) {
-    for (QChar c : text)
-        key(c.isLetterOrNumber() ? int(c.toUpper().unicode()) : int(c.unicode()), {}, QString(c));
-}
+using test::key;
+using test::type;
 
 void wheelDown(QWidget* target) {
     const QPointF at(target->width() / 2.0, target->height() / 2.0);

@@ -7,6 +7,7 @@
 #include "common/Globals.h"
 #include "common/PromptService.h"
 #include "common/TandrelError.h"
+#include "SqlLog.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "common/clsTandrel.h"
@@ -37,21 +38,7 @@ QStringList rowsOf(const CodeCombo& combo) {
 }
 
 // The statements a step sent, as the SQL log received them.
-QStringList loggedStatements(const std::function<void()>& step) {
-    const QString path = ProgramFile(QStringLiteral("TR.log"));
-    QFile::remove(path);
-    step();
-    QFile file(path);
-    QStringList sent;
-    if (!file.open(QIODevice::ReadOnly))
-        return sent;
-    while (!file.atEnd()) {
-        // "\"mm/dd/yyyy hh:mm:ss  text\"" and a line end
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        sent << line.mid(22, line.size() - 23);
-    }
-    return sent;
-}
+QStringList loggedStatements(const std::function<void()>& step) { return test::LoggedTexts(step); }
 
 QStringList promptTitles() {
     QStringList titles;

@@ -7,6 +7,8 @@
 #include "TestSupport.h"
 #include "common/TextCollection.h"
 
+#include "UserInput.h"
+
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
@@ -44,20 +46,8 @@ void click(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton, 
     mouse(target, QEvent::MouseButtonRelease, at, button, modifiers);
 }
 
-void key(int code, Qt::KeyboardModifiers modifiers = {}, const QString& text = {}) {
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr) << "nothing has the focus";
-    QKeyEvent down(QEvent::KeyPress, code, modifiers, text);
-    QApplication::sendEvent(target, &down);
-    QWidget* now = QApplication::focusWidget();
-    QKeyEvent up(QEvent::KeyRelease, code, modifiers, text);
-    QApplication::sendEvent(now ? now : target, &up);
-}
-
-void type(const QString& text) {
-    for (QChar c : text)
-        key(c.isDigit() || c.isLetter() ? int(c.toUpper().unicode()) : int(c.unicode()), {}, QString(c));
-}
+using test::key;
+using test::type;
 
 QTableView* mainView(DataGrid& grid) { return grid.findChild<QTableView*>(QString(), Qt::FindDirectChildrenOnly); }
 QTableView* frozenView(DataGrid& grid) {
