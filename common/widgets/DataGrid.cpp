@@ -50,11 +50,27 @@ QString totalText(double sum) {
 
 namespace gridinternal {
 
+// The row heading. Its width is always set by the grid (the fixed column's
+// width), so its size hint need not measure the heading texts of the first
+// and last hundred rows, as the plain heading does after every change of the
+// rows.
+class RowHeader : public QHeaderView {
+public:
+    explicit RowHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+
+    QSize sizeHint() const override {
+        if (minimumWidth() == maximumWidth())
+            return QSize(minimumWidth(), defaultSectionSize());
+        return QHeaderView::sizeHint();
+    }
+};
+
 // The main view and the frozen overlay. All input goes to the grid, which
 // decides; the views only paint and host editors.
 class GridView : public QTableView {
 public:
     GridView(DataGrid* grid, QWidget* parent, bool frozen) : QTableView(parent), grid_(grid), frozen_(frozen) {
+        setVerticalHeader(new RowHeader(this));
         setSelectionMode(NoSelection);
         setEditTriggers(NoEditTriggers);
         setTabKeyNavigation(false);
@@ -1602,6 +1618,8 @@ void DataGrid::autoSize(int col1, int col2, int extraTwips) {
     bool uniform = !wordWrap_;
     std::vector<QStringView> cells;
     for (int r = firstDataRow(); uniform && r < rows(); ++r) {
+        if (!model_->rowMayBreakLines(r))
+            continue;
         model_->rowCells(r, cells);
         for (int c = col1; uniform && c <= col2; ++c)
             if (cells[size_t(c)].contains(u'\n'))

@@ -540,11 +540,17 @@ void DataGridModel::setStateColors(QList<std::pair<int, OleColor>> colors, int f
 void DataGridModel::numberRows(int col) {
     if (col < 0 || col >= cols())
         return;
+    QString number;
+    QString cell; // the number as packed: its length, then its digits
+    number.reserve(12);
+    cell.reserve(14);
     for (int r = fixedRows_; r < rows(); ++r) {
         GridRow& row = rows_[size_t(r)];
-        const QString number = QString::number(r - fixedRows_ + 1);
-        // Only the one cell changes: the cells before and after it are
-        // copied as they are packed.
+        number.resize(0);
+        for (int n = r - fixedRows_ + 1; n > 0; n /= 10)
+            number.prepend(QChar(u'0' + n % 10));
+        // Only the one cell changes, in place: a row keeps room for its
+        // number from when it was packed.
         const QChar* data = row.cells.constData();
         qsizetype pos = 0;
         qsizetype start = -1;
@@ -560,18 +566,13 @@ void DataGridModel::numberRows(int col) {
         }
         if (start < 0) {
             const int count = std::max(cellCount(row.cells), col + 1);
-            QString packed = row.cells;
             for (int c = cellCount(row.cells); c < count; ++c)
-                appendCell(packed, c == col ? QStringView(number) : QStringView());
-            row.cells = std::move(packed);
+                appendCell(row.cells, c == col ? QStringView(number) : QStringView());
             continue;
         }
-        QString packed;
-        packed.reserve(row.cells.size() + number.size() + 2);
-        packed.append(QStringView(data, start));
-        appendCell(packed, number);
-        packed.append(QStringView(data + pos, row.cells.size() - pos));
-        row.cells = std::move(packed);
+        cell.resize(0);
+        appendCell(cell, number);
+        row.cells.replace(start, pos - start, cell);
     }
     rowsChanged(fixedRows_, rows() - 1, col, col);
 }
@@ -588,6 +589,10 @@ void DataGridModel::rowCells(int row, std::vector<QStringView>& cells) const {
         cells[size_t(c)] = QStringView(data + pos, n);
         pos += n;
     }
+}
+
+bool DataGridModel::rowMayBreakLines(int row) const {
+    return row >= 0 && row < rows() && rows_[size_t(row)].cells.contains(u'\n');
 }
 
 OleColor DataGridModel::foreColor(int row, int col) const {

@@ -149,6 +149,9 @@ public:
     // Every cell of a row in one pass (empty beyond the stored ones); the
     // views last until the row changes.
     void rowCells(int row, std::vector<QStringView>& cells) const;
+    // False when no cell of the row holds a line break; true when one may
+    // (a cell's length can read as one too).
+    bool rowMayBreakLines(int row) const;
 
     // ---- formatting ----
     // A cell's own back colour, else its row state's colour.

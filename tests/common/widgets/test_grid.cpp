@@ -1411,3 +1411,43 @@ TEST(GridRowStates, TheColourFollowsTheStateThroughSortsInsertsAndRemovals) {
 }
 
 } // namespace
+
+namespace tandrel {
+namespace {
+
+TEST(GridNumbering, RenumberingChangesOnlyItsColumnWhateverTheNumbersLength) {
+    // 120 rows: numbers of one, two and three digits, written over an empty
+    // cell, over a longer number and over a shorter one; a short row gets
+    // its missing cells.
+    DataGrid grid;
+    QStringList rows;
+    for (int i = 1; i <= 120; ++i)
+        rows << QStringLiteral("\tW%1\tpump %1").arg(i, 3, 10, QLatin1Char('0'));
+    rows[5] = QStringLiteral("");
+    fill(grid, QStringLiteral("<#|<Code|<Name"), rows);
+    for (int pass = 0; pass < 2; ++pass) {
+        grid.numberRows(0);
+        for (int r : {1, 9, 10, 99, 100, 120})
+            EXPECT_EQ(grid.textMatrix(r, 0), QString::number(r)) << "row " << r << ", pass " << pass;
+        if (pass == 0) {
+            EXPECT_EQ(grid.textMatrix(6, 0), QStringLiteral("6")) << "the short row";
+            EXPECT_EQ(grid.textMatrix(6, 1), QString());
+            EXPECT_EQ(grid.textMatrix(7, 2), QStringLiteral("pump 007"));
+        }
+        grid.sort(1, pass == 0 ? DataGrid::SortOrder::Descending : DataGrid::SortOrder::Ascending);
+    }
+    // The second pass numbered the descending order (the short row, with no
+    // code, last); sorted ascending again, each number travels with its row.
+    EXPECT_EQ(grid.textMatrix(1, 1), QString());
+    EXPECT_EQ(grid.textMatrix(1, 0), QStringLiteral("120")) << "numbers travel with their rows until renumbered";
+    EXPECT_EQ(grid.textMatrix(120, 1), QStringLiteral("W120"));
+    EXPECT_EQ(grid.textMatrix(120, 2), QStringLiteral("pump 120"));
+    EXPECT_EQ(grid.textMatrix(120, 0), QStringLiteral("1"));
+    grid.numberRows(2);
+    EXPECT_EQ(grid.textMatrix(120, 2), QStringLiteral("120")) << "a middle column";
+    EXPECT_EQ(grid.textMatrix(120, 1), QStringLiteral("W120"));
+    EXPECT_EQ(grid.textMatrix(120, 0), QStringLiteral("1"));
+}
+
+} // namespace
+} // namespace tandrel
