@@ -144,8 +144,8 @@ ListScreenValues OpenWorkOrderListValues() {
         frmWorkOrderFilter::kShowPMs,      frmWorkOrderFilter::kShowNonPMs,        frmWorkOrderFilter::kShowHidden,
         frmWorkOrderFilter::kShowDeleted,  frmWorkOrderFilter::kShowClosed};
     v.reportScreenKey = kScreenKey;
-    v.mainTabCaptions = QStringLiteral(" Open Work Orders |   Details   |  Reports  ");
-    v.detailTabCaptions = QStringLiteral("      General      |Additional Information");
+    v.mainTabCaptions = QStringLiteral("Open Work Orders|      Details      |     Reports     ");
+    v.detailTabCaptions = QStringLiteral("     General      |     Additional Information      ");
     v.statusPanels = {QStringLiteral("filter"), QStringLiteral("status"), QStringLiteral("rows")};
     v.timerName = QStringLiteral("tmrWorkOrders");
 
@@ -220,7 +220,8 @@ ListScreenValues OpenWorkOrderListValues() {
     v.detailsChangedRows.append({QStringLiteral("cancel"), kEnable, kDisable, {}});
 
     v.listSelectionButtons = {QStringLiteral("edit"), QStringLiteral("delete")};
-    v.listAnySelectionButtons = {QStringLiteral("print")};
+    // Printing comes with the reports; until then its buttons stay off.
+    v.listAnySelectionButtons = {};
     v.extraCommands = {QStringLiteral("find_workorder"), QStringLiteral("print_preview"),
                        QStringLiteral("print_workorders"), QStringLiteral("open_workorders_report"),
                        QStringLiteral("resize")};
@@ -228,6 +229,10 @@ ListScreenValues OpenWorkOrderListValues() {
     v.noSelectionRefreshMessage = v.noSelectionMessage;
     v.noSelectionTabMessage = QStringLiteral("Select a Work Order to edit.");
     v.manySelectedMessage = QStringLiteral("Select one Work Order at a time.");
+    v.deleteQuestion = QStringLiteral("Do you wish to delete the current work order?");
+    v.deletedRowStays = true;
+    v.tabSwitchRereads = true;
+    v.rereadAfterSave = false;
 
     v.keyColumn = kColWorkReqNo;
     v.numberRows = true;
@@ -245,12 +250,7 @@ ListScreenValues OpenWorkOrderListValues() {
 
 frmOpenWorkOrdersList::frmOpenWorkOrdersList(QWidget* parent)
     : ListScreenFrame(OpenWorkOrderListValues(), parent), now_([] { return QDateTime::currentDateTime(); }) {
-    // The detail editor comes later; the page keeps the choice it will use.
-    auto* general = new QVBoxLayout(detailsSubPage(0));
-    chkPrint_ = new QCheckBox(QStringLiteral("Print when saving"), detailsSubPage(0));
-    chkPrint_->setObjectName(QStringLiteral("chkPrint"));
-    general->addWidget(chkPrint_);
-    general->addStretch(1);
+    buildDetails();
 
     tmrCheck_ = new QTimer(this);
     tmrCheck_->setObjectName(QStringLiteral("tmrCheck"));
@@ -293,6 +293,19 @@ void frmOpenWorkOrdersList::PrepareScreen() {
         completionShown_ = !code.isEmpty() && code.compare(gMajorLocID, Qt::CaseInsensitive) == 0;
     } catch (const std::exception&) {
     }
+    try {
+        FillWorkOrderCombos();
+    } catch (const std::exception&) {
+    }
+    ApplyHiddenFields();
+    // Printing and the linked reports come with the report engine: their
+    // buttons stay off until then.
+    for (const char* key : {"printpreview", "print", "report"})
+        toolbar(kListTab)->setButtonEnabled(QLatin1String(key), false);
+    for (const char* key : {"printpreview", "print"})
+        toolbar(kDetailsTab)->setButtonEnabled(QLatin1String(key), false);
+    for (const char* key : {"new", "delete", "refresh", "preview"})
+        toolbar(kReportsTab)->setButtonEnabled(QLatin1String(key), false);
 }
 
 void frmOpenWorkOrdersList::Form_Load() {
@@ -426,6 +439,10 @@ bool frmOpenWorkOrdersList::RunFilterDialog() {
 }
 
 void frmOpenWorkOrdersList::RunScreenCommand(const QString& commandKey) {
+    if (commandKey == QLatin1String("find_workorder")) {
+        FindWorkOrder();
+        return;
+    }
     if (commandKey == QLatin1String("resize")) {
         if (MsgBox(QStringLiteral("Do you want to resize the columns to a default size?"), MsgButtons::YesNo,
                    MsgIcon::Question, QStringLiteral("Resize Columns?"), MsgResult::No) != MsgResult::Yes)
@@ -433,10 +450,12 @@ void frmOpenWorkOrdersList::RunScreenCommand(const QString& commandKey) {
         for (int c = 0; c < flxList()->cols(); ++c)
             flxList()->setColWidth(c, 1000);
     }
-    // Finding and printing come with the detail editor and the reports.
+    // Printing and the list report come with the reports.
 }
 
-void frmOpenWorkOrdersList::InsertWorkOrderRow(const clsWorkRequest& r) {
+void frmOpenWorkOrdersList::InsertWorkOrderRow(const clsWorkRequest& r) { InsertListRow(WorkOrderListCells(r)); }
+
+QHash<QString, QString> WorkOrderListCells(const clsWorkRequest& r) {
     auto number = [](int value) { return QString::number(value); };
     const QHash<QString, QString> cells{
         {QString(), QStringLiteral(" ")},
@@ -471,7 +490,7 @@ void frmOpenWorkOrdersList::InsertWorkOrderRow(const clsWorkRequest& r) {
         {QStringLiteral("WORKREQNO"), r.WorkReqNo},
         {QStringLiteral("WORKTYPE"), r.WorkType},
     };
-    InsertListRow(cells);
+    return cells;
 }
 
 // ---- the new-work-order watch ----

@@ -3,17 +3,33 @@
 #include "common/widgets/ListScreenFrame.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
 class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
 class QTimer;
 
 namespace tandrel {
 
 class clsWorkRequest;
+class CodeCombo;
+class CodePairs;
+class DataGrid;
+class DateEdit;
+class FieldEdit;
+class NumberEdit;
+class TimePicker;
 
 // The state of a row of the open work order list. The grid keeps it with
 // the row and colours the row from it (WorkOrderStateColors); the status
@@ -50,11 +66,39 @@ WorkOrderMenuItems WorkOrderMenuRules(const QList<int>& selectedStates);
 // The screen values of the open work order list on the list-screen frame.
 ListScreenValues OpenWorkOrderListValues();
 
+// The list cells of a work order by upper-case column name, as a row
+// inserted for it shows them until the next fill.
+QHash<QString, QString> WorkOrderListCells(const clsWorkRequest& record);
+
+// A request or completion date-time as the editor shows it and reads it
+// back: the date in the date box, the time in the picker. Reading gives ""
+// for an empty date box, else "mm/dd/yyyy" and, unless the time is
+// midnight, a blank and the time "hh:mm" (24 hours). When the boxes still
+// show what they were given, the stored text goes back as it came, seconds
+// included.
+class DateTimePair {
+public:
+    DateTimePair(DateEdit* date, TimePicker* time) : date_(date), time_(time) {}
+    void show(const QString& stored);
+    void clear();
+    QString read() const;
+
+private:
+    DateEdit* date_;
+    TimePicker* time_;
+    QString stored_;
+    QString shownDate_;
+    QString shownTime_;
+    bool shown_ = false;
+};
+
 // The Open Work Orders screen: the first window after logon. Its list is the
 // frame's, with a numbering column, row states and their colours, list-box
 // selection, heading sort, per-user widths and the right-click menu; the
 // window adds its filter description, its status panel, the new-work-order
-// watch and what it keeps per user. The Details tab is empty for now.
+// watch and what it keeps per user. The Details tab is the editor of one
+// work order: its fields, code pairs, notes, copies and work orders by
+// class code; the frame runs its modes, commands and keys.
 class frmOpenWorkOrdersList : public ListScreenFrame {
     Q_OBJECT
 public:
@@ -93,6 +137,38 @@ public:
     bool completionFieldsShown() const { return completionShown_; }
     QCheckBox* chkPrint() const { return chkPrint_; }
 
+    // ---- the detail editor ----
+    // The record the Details tab shows or edits; null after a failed load.
+    clsWorkRequest* currentWorkRequest() const { return current_.get(); }
+    bool showingRecord() const { return loading(); }
+    bool notesLoaded() const { return detailsTabLoaded(1); }
+    void ClearWorkOrderDetails();
+    void ShowWorkOrderDetails(const clsWorkRequest& record);
+    void ReadWorkOrderDetails(clsWorkRequest& record);
+    void LoadWorkOrder(const QString& number, bool refresh, bool force) { LoadRecord(number, refresh, force); }
+    void FindWorkOrder();
+    void CloseDescriptionDropDowns();
+    bool SaveWorkOrder() { return SaveCurrentRecord(); }
+    bool CreateClassCodeWorkOrders(const QString& classCode);
+    // The equipment search button's step.
+    void cmdSrchEquipment_Click();
+
+    // ---- the notes of the work order shown ----
+    void SetupNotesGrid();
+    void LoadWorkOrderNotes();
+    void UpdateNoteButtons();
+    void cmdAddNote_Click();
+    void cmdEditNote_Click();
+    void cmdDeleteNote_Click();
+    DataGrid* flxNotes() const { return flxNotes_; }
+
+    // The dialogs the editor opens, replaceable for tests: the equipment
+    // pick list (the equipment id chosen, or empty), and the note dialog
+    // (kind 1; a note id to edit, or a work order number to add one to;
+    // true when stored).
+    std::function<QString()> pickEquipment;
+    std::function<bool(std::optional<int> noteId, const QString& workReqNo)> editNote;
+
 protected:
     bool ScreenBusy() const override;
     void FillStarting() override;
@@ -105,8 +181,81 @@ protected:
     bool RunFilterDialog() override;
     void RunScreenCommand(const QString& commandKey) override;
 
+    // The record and the detail editor on the frame's hooks.
+    bool ReadRecord(const QString& key) override;
+    void ResetRecord() override;
+    void DropRecord() override;
+    QString RecordKey() const override;
+    void ClearFields() override { ClearWorkOrderDetails(); }
+    void ShowFields() override;
+    void AfterShown() override;
+    QWidget* FocusAfterLoad() const override;
+    QWidget* KeyField() const override;
+    bool AddToDatabase() override;
+    bool SaveToDatabase() override;
+    void AfterAdded() override;
+    void AfterSaved() override;
+    bool RunSave() override;
+    bool CopyInsteadOfNew() override;
+    QHash<QString, QString> RecordListCells() const override;
+    bool DeleteFromDatabase(const QString& key, bool loadFirst) override;
+    void MarkDeletedListRow(int row) override;
+    void LoadDetailsTab(int subTab) override;
+    void DetailsTabShowing(int subTab) override;
+    void EnteringDetailsTab() override { CloseDescriptionDropDowns(); }
+    QList<ModeRule> FieldModeRules() override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QMenu* popupMenu() const;
+    void buildDetails();
+    void buildGeneralTab(QWidget* page);
+    void buildAdditionalTab(QWidget* page);
+    void FillWorkOrderCombos();
+    void ApplyHiddenFields();
+    FieldEdit* addText(const char* name);
+    CodeCombo* addCombo(const char* name);
+    QLabel* addLabel(const char* name, const char* caption);
+    void focusLater(QWidget* field);
+
+    std::unique_ptr<clsWorkRequest> current_;
+    CodePairs* pairs_ = nullptr;
+    // Each detail control by its name.
+    QHash<QString, QWidget*> fields_;
+    FieldEdit* txtWorkOrderNo_ = nullptr;
+    FieldEdit* txtWorkOrderNo2_ = nullptr;
+    FieldEdit* txtName_ = nullptr;
+    QPlainTextEdit* txtProblem_ = nullptr;
+    FieldEdit* txtEquipment_ = nullptr;
+    QPushButton* cmdSrchEquipment_ = nullptr;
+    DateEdit* txtRequestDate_ = nullptr;
+    TimePicker* txtReqTime_ = nullptr;
+    DateEdit* txtCompleteDate_ = nullptr;
+    TimePicker* txtCompleteTime_ = nullptr;
+    QLabel* lblCompleteDate_ = nullptr;
+    DateEdit* txtEstCompleteDate_ = nullptr;
+    NumberEdit* txtEstHours_ = nullptr;
+    NumberEdit* txtEstlaborCost_ = nullptr;
+    NumberEdit* txtEstPartsCost_ = nullptr;
+    QCheckBox* chkClassCode_ = nullptr;
+    QFrame* fraClassCode_ = nullptr;
+    QRadioButton* optCurrentLocation_ = nullptr;
+    QRadioButton* optAllLocations_ = nullptr;
+    DataGrid* flxNotes_ = nullptr;
+    QPushButton* cmdAddNote_ = nullptr;
+    QPushButton* cmdEditNote_ = nullptr;
+    QPushButton* cmdDeleteNote_ = nullptr;
+    QPushButton* cmdSearch_ = nullptr;
+    std::unique_ptr<DateTimePair> requestDate_;
+    std::unique_ptr<DateTimePair> completeDate_;
+    // The code pairs: code field, description combo.
+    struct Pair {
+        const char* code;
+        const char* combo;
+        const char* label;
+        int lookupType;
+    };
 
     QCheckBox* chkPrint_ = nullptr;
     QTimer* tmrCheck_ = nullptr;

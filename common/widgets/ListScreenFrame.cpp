@@ -481,7 +481,7 @@ void ListScreenFrame::runCommand(const QString& key) {
     else if (is(c.remove))
         deleteCommand();
     else if (is(c.save))
-        changed_ = !SaveCurrentRecord();
+        changed_ = !RunSave();
     else if (is(c.applyFilter) || is(c.refreshList) || is(c.sort) || is(c.columns) || is(c.excel))
         listCommand(key);
     else if (is(c.moveNext))
@@ -565,12 +565,13 @@ void ListScreenFrame::fillAndMarkDetailsTab(int subTab) {
     detailsLoaded_[subTab] = true;
 }
 
-void ListScreenFrame::LoadRecord(const QString& key, bool refresh) {
+void ListScreenFrame::LoadRecord(const QString& key, bool refresh, bool force) {
     // The tab change below asks the main tab rule, which would load again.
     if (loadBusy_)
         return;
     if ((key != currentKey_ || refresh) && ConfirmDiscardChanges() != MsgResult::Yes)
         return;
+    const bool read = key != currentKey_ || refresh || force;
     WaitCursor busy;
     // Marked before the events run, so that a double click among them does
     // not start a second load.
@@ -583,7 +584,7 @@ void ListScreenFrame::LoadRecord(const QString& key, bool refresh) {
             tabDetails_->setTab(0);
     };
     try {
-        if (key != currentKey_ || refresh) {
+        if (read) {
             if (readIntoDetails(key)) {
                 bringForward();
                 // The field is enabled by the mode just set only on the
@@ -595,6 +596,9 @@ void ListScreenFrame::LoadRecord(const QString& key, bool refresh) {
             }
         } else {
             bringForward();
+            tmrState_->applyNow();
+            if (QWidget* field = FocusAfterLoad())
+                field->setFocus();
         }
     } catch (const std::exception& e) {
         busy.release();
@@ -612,9 +616,12 @@ void ListScreenFrame::LoadRecord(const QString& key, bool refresh) {
 void ListScreenFrame::NewRecord() {
     if (ConfirmDiscardChanges() != MsgResult::Yes)
         return;
+    const bool copyOffered = tabMain_->tab() == kDetailsTab && !RecordKey().isEmpty();
     flxList_->setRow(0);
-    currentKey_.clear();
     mode_ = kModeNone;
+    if (copyOffered && CopyInsteadOfNew())
+        return;
+    currentKey_.clear();
     {
         LoadingScope scope(*this);
         ClearFields();
@@ -643,9 +650,11 @@ bool ListScreenFrame::SaveCurrentRecord() {
             if (!SaveToDatabase())
                 return false;
         }
-        // Stored: read back what the database now holds, without asking.
+        // Stored: read back what the database now holds, without asking,
+        // or only bring the record forward as it stands.
         changed_ = false;
-        LoadRecord(RecordKey(), true);
+        LoadRecord(RecordKey(), values_.rereadAfterSave);
+        AfterSaved();
     } else if (mode_ == kModeNew) {
         {
             WaitCursor busy;
@@ -661,6 +670,7 @@ bool ListScreenFrame::SaveCurrentRecord() {
             AfterShown();
         }
         AfterAdded();
+        AfterSaved();
     }
     return true;
 }
@@ -669,8 +679,8 @@ bool ListScreenFrame::DeleteRecord(const QString& key, bool loadFirst) {
     if (ConfirmDiscardChanges() != MsgResult::Yes)
         return false;
     if (!GetUserIniFlag(QStringLiteral("User Settings"), QStringLiteral("Bypass Confirmation Messages")) &&
-        MsgBox(QStringLiteral("Do you wish to delete the current record?"), MsgButtons::YesNo, MsgIcon::Question,
-               QStringLiteral("Delete Record???"), MsgResult::No) != MsgResult::Yes)
+        MsgBox(values_.deleteQuestion, MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Delete Record???"),
+               MsgResult::No) != MsgResult::Yes)
         return false;
     WaitCursor busy;
     // A refused deletion leaves the record shown as it was, in its mode.
@@ -701,7 +711,9 @@ void ListScreenFrame::deleteCommand() {
         int row = listHasSelection() && listKey(listRow()) == key ? listRow() : -1;
         if (row < 0)
             row = flxList_->findRow(key, 1, values_.keyColumn, true, true);
-        if (row >= 1)
+        if (row >= 1 && values_.deletedRowStays)
+            MarkDeletedListRow(row);
+        else if (row >= 1)
             flxList_->removeItem(row);
         UpdateListSelection();
         {
@@ -789,14 +801,21 @@ void ListScreenFrame::mainTabBeforeClick(int oldTab, int newTab, bool& cancel) {
             return;
         }
         // The frame's own move to the Details tab while it loads a record.
-        if (oldTab != kListTab || newTab != kDetailsTab || mode_ == kModeNew || loadBusy_)
+        if (oldTab != kListTab || newTab != kDetailsTab || loadBusy_)
+            return;
+        EnteringDetailsTab();
+        if (mode_ == kModeNew)
             return;
         if (listHasSelection()) {
-            LoadRecord(listKey(listRow()), false);
+            LoadRecord(listKey(listRow()), false, values_.tabSwitchRereads);
             return;
         }
         cancel = true;
-        if (listHasRows())
+        if (!listHasRows())
+            return;
+        if (values_.multiSelect && flxList_->selectedRows() > 1 && !values_.manySelectedMessage.isEmpty())
+            MsgBox(values_.manySelectedMessage, MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+        else
             MsgBox(values_.noSelectionTabMessage, MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
     } catch (const std::exception& e) {
         ShowError(errorText(e));

@@ -183,6 +183,18 @@ struct ListScreenValues {
     // from before they run (see PermissionObject).
     QSet<QString> guardedCommands;
 
+    // Going from the list tab to the Details tab reads the selected record
+    // again even when it is the one shown (edit does not).
+    bool tabSwitchRereads = false;
+    // After a stored record was saved: read it again and show what the
+    // database holds, or only bring the Details tab forward with the fields
+    // as they stand (the record holds its new token).
+    bool rereadAfterSave = true;
+    // The delete question, and whether a deleted record's list row stays
+    // until the next fill (marked by MarkDeletedListRow) instead of going.
+    QString deleteQuestion = QStringLiteral("Do you wish to delete the current record?");
+    bool deletedRowStays = false;
+
     QString noSelectionMessage;        // edit without a selected row: "Select a Part Number to edit"
     QString noSelectionRefreshMessage; // refresh without one (parts: the same text)
     QString noSelectionTabMessage;     // list tab to Details tab: "Select a Part Number to edit."
@@ -298,7 +310,10 @@ public:
     bool listCutByLimit() const { return listCut_; }
 
     // ---- record commands (public for the screens' own events) ----
-    void LoadRecord(const QString& key, bool refresh);
+    // Shows the record of the key on the Details tab. The record shown is
+    // read again only with refresh or force; force does not ask about
+    // unsaved changes when the key is the one shown.
+    void LoadRecord(const QString& key, bool refresh, bool force = false);
     void NewRecord();
     bool SaveCurrentRecord();
     bool DeleteRecord(const QString& key, bool loadFirst);
@@ -358,6 +373,16 @@ protected:
     virtual bool AddToDatabase() { return false; }
     virtual bool SaveToDatabase() { return false; }
     virtual void AfterAdded() {}
+    // After a successful save of either kind, once the record is shown.
+    virtual void AfterSaved() {}
+    // The save command: SaveCurrentRecord unless the screen stores in
+    // another way at the moment (the work orders by class code). True when
+    // nothing failed; the changed flag becomes its negation.
+    virtual bool RunSave() { return SaveCurrentRecord(); }
+    // New, with the Details tab in front and a stored record held: the
+    // screen may offer to copy it instead. True when it took the command
+    // over (asked, and copied or not); false lets a blank record start.
+    virtual bool CopyInsteadOfNew() { return false; }
     // The list cells of the record held, by upper-case column name.
     virtual QHash<QString, QString> RecordListCells() const { return {}; }
     // Deletes the record of the key: with loadFirst (from the list) a record
@@ -375,6 +400,10 @@ protected:
         Q_UNUSED(deleted)
         Q_UNUSED(fromTab)
     }
+    // deletedRowStays: marks the list row of a deleted record.
+    virtual void MarkDeletedListRow(int row) { Q_UNUSED(row) }
+    // The user is about to go from the list tab to the Details tab.
+    virtual void EnteringDetailsTab() {}
 
     // Details sub-tabs: fills the grids of a sub-tab for the record shown
     // (only in mode shown, once per record), and the screen's own reaction to

@@ -57,6 +57,8 @@ QList<StateTimer::Step> StateTimer::plan(int mode, bool changed, int lastMode, b
 void StateTimer::apply(QWidget* control, const ControlState& state) {
     if (state.enabled != Tri::Keep)
         control->setEnabled(state.enabled == Tri::On);
+    if (state.visible != Tri::Keep)
+        control->setVisible(state.visible == Tri::On);
     if (state.editable == Tri::Keep)
         return;
     const bool readOnly = state.editable == Tri::Off;

@@ -14,16 +14,20 @@ namespace tandrel {
 
 // What a rule does to a control: leave it, or turn it on or off. Enabled is
 // the control's enabled state; editable is read-only (line and text edits,
-// spin boxes) or locked (controls with a "locked" property) turned around.
+// spin boxes) or locked (controls with a "locked" property) turned around;
+// visible is whether it is shown.
 enum class Tri : signed char { Keep, On, Off };
 struct ControlState {
     Tri enabled = Tri::Keep;
     Tri editable = Tri::Keep;
+    Tri visible = Tri::Keep;
     bool operator==(const ControlState&) const = default;
 };
 inline constexpr ControlState kKeep{};
 inline constexpr ControlState kEnable{Tri::On, Tri::Keep};
 inline constexpr ControlState kDisable{Tri::Off, Tri::Keep};
+inline constexpr ControlState kShow{Tri::Keep, Tri::Keep, Tri::On};
+inline constexpr ControlState kHide{Tri::Keep, Tri::Keep, Tri::Off};
 
 // One line of a mode table: the state of its controls in each mode; a mode
 // the line does not name leaves them as they are.

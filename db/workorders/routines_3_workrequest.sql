@@ -56,6 +56,63 @@ BEGIN
     END IF;
 END $$;
 
+-- The message for a code of a work order that is not on file, from the
+-- foreign key it broke: 'Equipment "IP-10231X" is not on file at MAIN.'.
+-- None for a constraint that is not one of a work order's codes.
+CREATE FUNCTION tr_wo_unknown_code_message(constraintname text, detail text)
+RETURNS text
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    caption text;
+    keytext text := substring(detail FROM '\)=\((.*)\) is not present');
+    names text := substring(detail FROM 'Key \(([^)]*)\)=');
+    site text;
+BEGIN
+    caption := CASE constraintname
+        WHEN 'workrequest_departmentid_fkey' THEN 'Department'
+        WHEN 'workrequest_workgroupid_fkey' THEN 'Work group'
+        WHEN 'workrequest_systemid_fkey' THEN 'Utility code'
+        WHEN 'workrequest_subsystemid_fkey' THEN 'Work class'
+        WHEN 'workrequest_priority_fkey' THEN 'Priority'
+        WHEN 'workrequest_worktype_fkey' THEN 'Work type'
+        WHEN 'workrequest_vendorno_fkey' THEN 'Vendor'
+        WHEN 'workrequest_majorlocid_minorlocid_fkey' THEN 'Minor location'
+        WHEN 'workrequest_majorlocid_equipmentid_fkey' THEN 'Equipment'
+        WHEN 'workrequest_majorlocid_costcenterid_fkey' THEN 'Cost center'
+        WHEN 'workrequest_majorlocid_instructionno_fkey' THEN 'PM instruction'
+        WHEN 'workrequest_majorlocid_buildingid_fkey' THEN 'Building'
+        WHEN 'workrequest_majorlocid_buildingid_floorid_fkey' THEN 'Floor'
+        WHEN 'workrequest_majorlocid_buildingid_floorid_roomid_fkey' THEN 'Room'
+        WHEN 'workrequest_majorlocid_assignto_fkey' THEN 'Employee'
+    END;
+    IF caption IS NULL OR keytext IS NULL THEN
+        RETURN NULL;
+    END IF;
+    -- A key of a site's own list begins with the site.
+    IF names LIKE 'majorlocid, %' THEN
+        site := split_part(keytext, ', ', 1);
+        keytext := substr(keytext, length(site) + 3);
+        RETURN format('%s "%s" is not on file at %s.', caption, keytext, site);
+    END IF;
+    RETURN format('%s "%s" is not on file.', caption, keytext);
+END $$;
+
+-- The refusal of a write that broke a foreign key of a work order: in the
+-- screen's words when the key is one of its codes, else the database's own
+-- message.
+CREATE FUNCTION tr_wo_refuse_unknown_code(constraintname text, detail text, message text)
+RETURNS void
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    told text := tr_wo_unknown_code_message(constraintname, detail);
+BEGIN
+    IF told IS NULL THEN
+        RAISE EXCEPTION USING ERRCODE = 'foreign_key_violation', MESSAGE = message, DETAIL = detail,
+                              CONSTRAINT = constraintname;
+    END IF;
+    RAISE EXCEPTION '%', told USING ERRCODE = 'TR002';
+END $$;
+
 -- One work order of a site, hidden ones too unless hidden is 0, as 42 columns in the record's order. Columns 25, 28 and 33 are not
 -- read by the record: they carry whether the program made the work order,
 -- the assigned employee's name and the cost centre's name. Column 42 is 1
@@ -150,6 +207,8 @@ DECLARE
     newstatus text := upper(tr_wo_text(addworkrequest.status));
     pmflag integer := tr_wo_flag(addworkrequest.pm, 'PM');
     number citext;
+    fkname text;
+    fkdetail text;
 BEGIN
     PERFORM tr_require_site(site);
     SELECT m.majorlocid INTO site FROM majorloc m WHERE m.majorlocid = site;
@@ -198,6 +257,9 @@ BEGIN
         tr_wo_text(addworkrequest.ponumber), addworkrequest.estcompletedate, coalesce(addworkrequest.esthours, 0),
         coalesce(addworkrequest.estlaborcost, 0), coalesce(addworkrequest.estpartscost, 0), session_user)
     RETURNING w.workreqno::text, w.majorlocid::text, tr_token(w.lastupdatedate);
+EXCEPTION WHEN foreign_key_violation THEN
+    GET STACKED DIAGNOSTICS fkname = CONSTRAINT_NAME, fkdetail = PG_EXCEPTION_DETAIL;
+    PERFORM tr_wo_refuse_unknown_code(fkname, fkdetail, SQLERRM);
 END $$;
 
 -- Writes a work order as it was read and changed, and gives its new change
@@ -254,6 +316,8 @@ DECLARE
     newbuilding citext := tr_wo_text(updworkrequest.buildingid);
     newfloor citext := tr_wo_text(updworkrequest.floorid);
     stamp timestamp(3);
+    fkname text;
+    fkdetail text;
 BEGIN
     PERFORM tr_require_site(site);
     SELECT * INTO old FROM workrequest w
@@ -322,6 +386,9 @@ BEGIN
            lastupdateuser = session_user
      WHERE w.majorlocid = old.majorlocid AND w.workreqno = old.workreqno;
     RETURN QUERY SELECT tr_token(stamp);
+EXCEPTION WHEN foreign_key_violation THEN
+    GET STACKED DIAGNOSTICS fkname = CONSTRAINT_NAME, fkdetail = PG_EXCEPTION_DETAIL;
+    PERFORM tr_wo_refuse_unknown_code(fkname, fkdetail, SQLERRM);
 END $$;
 
 -- Gives a work order its work group and assigned employee (none unassigns
@@ -339,6 +406,8 @@ DECLARE
     site citext := tr_wo_text(sp_assignworkrequest.majorlocid);
     old workrequest%ROWTYPE;
     stamp timestamp(3);
+    fkname text;
+    fkdetail text;
 BEGIN
     PERFORM tr_require_site(site);
     SELECT * INTO old FROM workrequest w
@@ -356,6 +425,9 @@ BEGIN
            lastupdateuser = session_user
      WHERE w.majorlocid = old.majorlocid AND w.workreqno = old.workreqno;
     RETURN QUERY SELECT tr_token(stamp);
+EXCEPTION WHEN foreign_key_violation THEN
+    GET STACKED DIAGNOSTICS fkname = CONSTRAINT_NAME, fkdetail = PG_EXCEPTION_DETAIL;
+    PERFORM tr_wo_refuse_unknown_code(fkname, fkdetail, SQLERRM);
 END $$;
 
 -- Deletes a work order: it stays, with status "D", and its work activity

@@ -248,6 +248,16 @@ QStringList TestDatabase::query(const QString& sql, const QString& database) con
     return rows;
 }
 
+void TestDatabase::loginWorksAt(const QStringList& sites) const {
+    exec(QStringLiteral("DELETE FROM appuserlocation WHERE appuserid = "
+                        "(SELECT appuserid FROM appuser WHERE loginname = '%1')")
+             .arg(login()));
+    for (const QString& site : sites)
+        exec(QStringLiteral("INSERT INTO appuserlocation (appuserid, majorlocid) "
+                            "SELECT appuserid, '%2' FROM appuser WHERE loginname = '%1'")
+                 .arg(login(), site));
+}
+
 void TestDatabase::useForOdbc() const {
     gServerName = host();
     gDatabaseName = name_;

@@ -44,6 +44,9 @@ public:
     // Points the wrapper's globals and the connection record at this database
     // under the program's own login.
     void useForOdbc() const;
+    // The program's own login works at these sites and no others (its user
+    // locations).
+    void loginWorksAt(const QStringList& sites) const;
 
 private:
     TestDatabase() = default;

@@ -227,14 +227,15 @@ TEST_F(OpenWorkOrdersDb, RowButtonsAndStatusFollowTheSelection) {
         return on.join(QLatin1Char(' ')) + QStringLiteral(" / ") + s->sbList()->panelText(QStringLiteral("status"));
     };
     EXPECT_EQ(s->sbList()->panelText(QStringLiteral("rows")), QStringLiteral("9 records"));
-    EXPECT_EQ(buttons(), QStringLiteral("edit delete print find / Assigned")) << "the fill makes row 1 current";
+    // Printing stays off until the reports can print.
+    EXPECT_EQ(buttons(), QStringLiteral("edit delete find / Assigned")) << "the fill makes row 1 current";
     g->setRow(0);
     EXPECT_EQ(buttons(), QStringLiteral("find / "));
     g->setRow(rowOf(*s, QStringLiteral("203")));
     g->setIsSelected(rowOf(*s, QStringLiteral("205")), true);
-    EXPECT_EQ(buttons(), QStringLiteral("print find / ")) << "two rows: print only";
+    EXPECT_EQ(buttons(), QStringLiteral("find / ")) << "two rows: neither edit nor delete";
     g->setIsSelected(rowOf(*s, QStringLiteral("203")), false);
-    EXPECT_EQ(buttons(), QStringLiteral("edit delete print find / Hidden"));
+    EXPECT_EQ(buttons(), QStringLiteral("edit delete find / Hidden"));
 
     // Edit with two rows selected, as a direct call would.
     g->setIsSelected(rowOf(*s, QStringLiteral("201")), true);

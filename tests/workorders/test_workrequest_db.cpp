@@ -6,6 +6,7 @@
 // creation by class code here and at every site, and the notes.
 
 #include "LoginSession.h"
+#include "Prompts.h"
 #include "SqlLog.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
@@ -45,14 +46,7 @@ QStringList loggedStatements(const std::function<void()>& call) {
     return test::LoggedTexts(call).filter(QRegularExpression(QStringLiteral("^exec ")));
 }
 
-// The texts of the message boxes shown so far.
-QStringList messages() {
-    QStringList texts;
-    for (const PromptRecord& r : prompts().recorded())
-        if (r.kind == PromptRecord::Kind::Message)
-            texts << r.text;
-    return texts;
-}
+QStringList messages() { return test::MessageTexts(); }
 
 // Two sites. MAIN asks service requests for a phone number. At MAIN,
 // work order 100 is open with an open work activity record and two notes,
@@ -106,11 +100,7 @@ protected:
     void SetUp() override {
         db().exec(QString::fromUtf8(kFixture));
         // The program's login is a plain user of MAIN alone.
-        db().exec(QStringLiteral("DELETE FROM appuserlocation WHERE appuserid = (SELECT appuserid FROM appuser "
-                                 "WHERE loginname = '%1');"
-                                 "INSERT INTO appuserlocation (appuserid, majorlocid) SELECT appuserid, 'MAIN' "
-                                 "FROM appuser WHERE loginname = '%1'")
-                      .arg(db().login()));
+        db().loginWorksAt({QStringLiteral("MAIN")});
         db().useForOdbc();
         gMajorLocID = QStringLiteral("MAIN");
         gMaxRowCount = 0;
@@ -519,6 +509,47 @@ TEST_F(WorkRequestDb, AssignKeepsTheRecordSavable) {
     ASSERT_TRUE(w.Assign(true));
     EXPECT_EQ(one(QStringLiteral("SELECT coalesce(assignto, '(none)') FROM workrequest WHERE workreqno = '100'")),
               QStringLiteral("(none)"));
+}
+
+// A code typed that is not on file is named in the clerk's words, not in
+// the database's constraint text, by add, save and assign alike.
+TEST_F(WorkRequestDb, ACodeNotOnFileIsNamedInTheScreensWords) {
+    struct Case {
+        const char* what;
+        std::function<bool()> write;
+        const char* message;
+    };
+    clsWorkRequest saved = loaded(QStringLiteral("100"));
+    clsWorkRequest assigned = loaded(QStringLiteral("100"));
+    clsWorkRequest added;
+    const Case cases[] = {
+        {"save, equipment of the site",
+         [&] {
+             saved.EquipmentID = QStringLiteral("IP-10231 bay");
+             saved.RequestorPhone = QStringLiteral("x1");
+             return saved.Save(false, true);
+         },
+         "Equipment \"IP-10231 bay\" is not on file at MAIN."},
+        {"add, a list of every site",
+         [&] {
+             added.Priority = QStringLiteral("ZZ");
+             added.RequestorPhone = QStringLiteral("x1");
+             return added.Add(false, false, true);
+         },
+         "Priority \"ZZ\" is not on file."},
+        {"assign, an employee of another site",
+         [&] {
+             assigned.AssignTo = QStringLiteral("2001");
+             return assigned.Assign(true);
+         },
+         "Employee \"2001\" is not on file at MAIN."},
+    };
+    for (const Case& c : cases) {
+        prompts().clear();
+        EXPECT_FALSE(c.write()) << c.what;
+        ASSERT_EQ(messages().size(), 1) << c.what;
+        EXPECT_TRUE(messages().first().startsWith(QLatin1String(c.message))) << messages().first().toStdString();
+    }
 }
 
 // Save may not do what only delete, re-open and the commit may.

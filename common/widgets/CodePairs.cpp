@@ -1,0 +1,91 @@
+#include "CodePairs.h"
+
+#include "CodeCombo.h"
+
+#include <exception>
+#include <QCoreApplication>
+#include <QLineEdit>
+
+namespace tandrel {
+
+namespace {
+
+// Runs one statement of a step; an error ends the statement, not the step.
+template <class F> void tryStep(F&& statement) {
+    try {
+        statement();
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+CodePairs::CodePairs(QObject* parent, std::function<void()> markChanged)
+    : QObject(parent), markChanged_(std::move(markChanged)) {}
+
+void CodePairs::markChanged() {
+    if (markChanged_)
+        markChanged_();
+}
+
+void CodePairs::codeChanged(QLineEdit* code, CodeCombo* combo) {
+    if (syncing_ || !code || !combo)
+        return;
+    if (code->text() == combo->value())
+        return;
+    syncing_ = true;
+    tryStep([&] { markChanged(); });
+    // Through no choice first, so that a code that no row has leaves none.
+    tryStep([&] { combo->setListIndex(-1); });
+    tryStep([&] { combo->setValue(QString()); });
+    tryStep([&] { combo->setValue(code->text()); });
+    syncing_ = false;
+}
+
+void CodePairs::comboChanged(QLineEdit* code, CodeCombo* combo) {
+    if (syncing_ || !code || !combo)
+        return;
+    if (code->text() == combo->value())
+        return;
+    syncing_ = true;
+    tryStep([&] { markChanged(); });
+    tryStep([&] { code->setText(combo->listIndex() < 0 ? QString() : combo->value()); });
+    syncing_ = false;
+}
+
+void CodePairs::add(QLineEdit* code, CodeCombo* combo, Options options) {
+    QPointer<QLineEdit> codeField(code);
+    QPointer<CodeCombo> comboField(combo);
+    connect(code, &QLineEdit::textChanged, this, [this, codeField, comboField, options](const QString& text) {
+        if (!codeField)
+            return;
+        if (options.upperCase && text != text.toUpper()) {
+            // The new text raises this handler again, which runs the step.
+            const int caret = codeField->cursorPosition();
+            codeField->setText(text.toUpper());
+            codeField->setCursorPosition(caret);
+            return;
+        }
+        codeChanged(codeField, comboField);
+    });
+    connect(combo, &CodeCombo::changed, this, [this, codeField, comboField] { comboChanged(codeField, comboField); });
+    connect(combo, &CodeCombo::picked, this, [this, codeField, comboField, options](int) {
+        if (options.afterPick == AfterPick::Resync)
+            comboChanged(codeField, comboField);
+        else
+            QCoreApplication::processEvents();
+    });
+    if (options.upperCase)
+        connect(code, &QLineEdit::editingFinished, this, [codeField] {
+            if (codeField && codeField->text() != codeField->text().toUpper())
+                codeField->setText(codeField->text().toUpper());
+        });
+    if (options.resyncOnFocusLoss) {
+        connect(code, &QLineEdit::editingFinished, this,
+                [this, codeField, comboField] { codeChanged(codeField, comboField); });
+        connect(combo, &CodeCombo::focusLost, this,
+                [this, codeField, comboField] { comboChanged(codeField, comboField); });
+    }
+}
+
+} // namespace tandrel

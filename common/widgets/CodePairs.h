@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QLineEdit;
+
+namespace tandrel {
+
+class CodeCombo;
+
+// The code fields of a record screen, each beside a combo of descriptions
+// whose value is the code: typing a code chooses its description, choosing a
+// description writes its code, and each side's change marks the record
+// changed once. One syncing flag serves every pair of the screen, so that
+// the change that one side's write raises on the other side does nothing.
+//
+// Every step keeps going past an error (a value the control refuses): the
+// field keeps what the user typed.
+class CodePairs : public QObject {
+    Q_OBJECT
+public:
+    // What the combo's further notification (a choice made in its list)
+    // does: run the combo's step again, or only let pending events run.
+    enum class AfterPick { Resync, LetEventsRun };
+
+    struct Options {
+        AfterPick afterPick = AfterPick::Resync;
+        // The code is held in upper case: each change and leaving the field
+        // make it so.
+        bool upperCase = false;
+        // Both sides run their step again when they lose the focus.
+        bool resyncOnFocusLoss = false;
+    };
+
+    // markChanged: the screen's step that marks the record changed (it
+    // decides whether the record is being shown or nothing is shown).
+    explicit CodePairs(QObject* parent, std::function<void()> markChanged);
+
+    void add(QLineEdit* code, CodeCombo* combo, Options options);
+    void add(QLineEdit* code, CodeCombo* combo) { add(code, combo, Options{}); }
+
+    bool syncing() const { return syncing_; }
+
+    // The two steps, public for the screens that run them from their own
+    // events.
+    void codeChanged(QLineEdit* code, CodeCombo* combo);
+    void comboChanged(QLineEdit* code, CodeCombo* combo);
+
+private:
+    void markChanged();
+
+    std::function<void()> markChanged_;
+    bool syncing_ = false;
+};
+
+} // namespace tandrel
