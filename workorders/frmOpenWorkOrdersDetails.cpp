@@ -487,6 +487,10 @@ void frmOpenWorkOrdersList::ClearWorkOrderDetails() {
         each([&] { static_cast<CodeCombo*>(fields_.value(QLatin1String(name)))->setListIndex(-1); });
     for (NumberEdit* n : {txtEstHours_, txtEstlaborCost_, txtEstPartsCost_})
         each([&] { n->setValue(0); });
+    // Every new work order starts as a single one: a tick left from before
+    // would create work orders for a class code with the location choice
+    // out of sight.
+    each([&] { chkClassCode_->setChecked(false); });
     each([&] {
         flxNotes_->setRows(flxNotes_->fixedRows());
         UpdateNoteButtons();
@@ -558,7 +562,9 @@ void frmOpenWorkOrdersList::ReadWorkOrderDetails(clsWorkRequest& r) {
     r.EstHours = double(float(txtEstHours_->value()));
     r.EstLaborCost = currency(txtEstlaborCost_->value());
     r.EstPartsCost = currency(txtEstPartsCost_->value());
-    letEventsRun();
+    // What the fields held has been read: typing now would not be part of
+    // the write.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmOpenWorkOrdersList::ShowFields() {
@@ -661,11 +667,15 @@ QHash<QString, QString> frmOpenWorkOrdersList::RecordListCells() const {
 bool frmOpenWorkOrdersList::SaveToDatabase() {
     if (!current_)
         return false;
-    ReadWorkOrderDetails(*current_);
     // Every field the editor does not show goes back as it was loaded, with
-    // the token read at the load.
-    if (!current_->Save(false, true))
+    // the token read at the load. The record held takes the fields only once
+    // they are stored: a refused save leaves it as loaded, so that a copy
+    // made after the user dropped the edits does not carry them.
+    clsWorkRequest saved = *current_;
+    ReadWorkOrderDetails(saved);
+    if (!saved.Save(false, true))
         return false;
+    *current_ = std::move(saved);
     letEventsRun();
     return true;
 }
@@ -799,9 +809,8 @@ bool frmOpenWorkOrdersList::CreateClassCodeWorkOrders(const QString& classCode) 
         MsgBox(QStringLiteral("Your work orders have been successfully sent."), MsgButtons::Ok, MsgIcon::Information,
                kProgramFile);
         ClearWorkOrderDetails();
-        // The next new work order starts as a single one again.
-        chkClassCode_->setChecked(false);
         setMode(kModeNone);
+        setChanged(false);
         letEventsRun();
         return true;
     } catch (const std::exception& e) {

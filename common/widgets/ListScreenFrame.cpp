@@ -38,6 +38,7 @@ const QString kFilterNone = QStringLiteral("Filter: None");
 const QString kSaveFirst = QStringLiteral("Please save or discard changes before continuing.");
 
 void letEventsRun() { QCoreApplication::processEvents(); }
+void letEventsRunWithoutInput() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 QString errorText(const std::exception& e) {
     if (const auto* own = dynamic_cast<const TandrelError*>(&e))
@@ -480,8 +481,12 @@ void ListScreenFrame::runCommand(const QString& key) {
         editCommand(true);
     else if (is(c.remove))
         deleteCommand();
-    else if (is(c.save))
-        changed_ = !RunSave();
+    else if (is(c.save)) {
+        // The flag the save leaves stands: cleared before the fields were
+        // read, set again by a failure or by an edit made meanwhile.
+        if (!RunSave())
+            changed_ = true;
+    }
     else if (is(c.applyFilter) || is(c.refreshList) || is(c.sort) || is(c.columns) || is(c.excel))
         listCommand(key);
     else if (is(c.moveNext))
@@ -577,16 +582,18 @@ void ListScreenFrame::LoadRecord(const QString& key, bool refresh, bool force) {
     // not start a second load.
     loadBusy_ = true;
     letEventsRun();
-    auto bringForward = [this] {
+    // A record read comes forward on its first sub-tab; the record already
+    // shown keeps the sub-tab the user is on.
+    auto bringForward = [this](bool firstSubTab) {
         if (tabMain_->tab() != kDetailsTab)
             tabMain_->setTab(kDetailsTab);
-        if (tabDetails_->tab() != 0)
+        if (firstSubTab && tabDetails_->tab() != 0)
             tabDetails_->setTab(0);
     };
     try {
         if (read) {
             if (readIntoDetails(key)) {
-                bringForward();
+                bringForward(true);
                 // The field is enabled by the mode just set only on the
                 // timer's next pass; apply it now so that the focus can go
                 // there.
@@ -595,7 +602,7 @@ void ListScreenFrame::LoadRecord(const QString& key, bool refresh, bool force) {
                     field->setFocus();
             }
         } else {
-            bringForward();
+            bringForward(false);
             tmrState_->applyNow();
             if (QWidget* field = FocusAfterLoad())
                 field->setFocus();
@@ -645,14 +652,18 @@ bool ListScreenFrame::SaveCurrentRecord() {
     if (!changed_)
         return true;
     if (mode_ == kModeShown) {
+        // Cleared before the fields are read: an edit made while the write
+        // lets events run marks the record changed again and is not lost.
+        changed_ = false;
         {
             WaitCursor busy;
-            if (!SaveToDatabase())
+            if (!SaveToDatabase()) {
+                changed_ = true;
                 return false;
+            }
         }
-        // Stored: read back what the database now holds, without asking,
-        // or only bring the record forward as it stands.
-        changed_ = false;
+        // Stored: read back what the database now holds, or only bring the
+        // record forward as it stands.
         LoadRecord(RecordKey(), values_.rereadAfterSave);
         AfterSaved();
     } else if (mode_ == kModeNew) {
@@ -663,9 +674,11 @@ bool ListScreenFrame::SaveCurrentRecord() {
             InsertListRow(RecordListCells());
             mode_ = kModeShown;
             currentKey_ = RecordKey();
-            letEventsRun();
+            // The record added is shown over the fields: what the user typed
+            // meanwhile would be lost, so no typing reaches them now.
+            letEventsRunWithoutInput();
             ShowRecordInDetails();
-            letEventsRun();
+            letEventsRunWithoutInput();
             changed_ = false;
             AfterShown();
         }
@@ -733,9 +746,10 @@ void ListScreenFrame::MoveNextRecord() { moveRecord(1); }
 void ListScreenFrame::MovePreviousRecord() { moveRecord(-1); }
 
 void ListScreenFrame::moveRecord(int step) {
-    if (!listHasSelection())
+    // From the list's current row, however many rows are selected besides.
+    const int row = flxList_->row();
+    if (!listHasRows() || row < 1)
         return;
-    const int row = listRow();
     // The end of the list is said before anything is asked.
     if (step > 0 && row >= flxList_->rows() - 1) {
         MsgBox(QStringLiteral("You are currently at the last record."), MsgButtons::Ok, MsgIcon::None, kProgramTitle);

@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <utility>
@@ -117,7 +118,14 @@ const QString kAdminPassword = QStringLiteral("S3c'admin");
 class Screen : public frmOpenWorkOrdersList {
 protected:
     bool RunFilterDialog() override { return false; }
+    bool RunSortChooser(int) override { return false; }
+    bool RunColumnChooser(int) override { return false; }
 };
+
+// How many times a step read a work order from the database.
+int readsOf(const std::function<void()>& step) {
+    return int(test::LoggedTexts(step).filter(QStringLiteral("exec retWorkRequest ")).size());
+}
 
 class WorkOrderDetailsDb : public ::testing::Test {
 protected:
@@ -288,18 +296,101 @@ TEST_F(WorkOrderDetailsDb, TheTimerSetsFieldsAndButtonsByModeAndChangedFlag) {
     s->stateTimer()->tick();
     EXPECT_EQ(buttonsOn(*s), QStringLiteral("save refresh previous next cancel"));
 
-    // Cancel, then New from the list: a new work order shows the class code
-    // box; ticking it shows its frame.
+    // A save brings the buttons back to the mode's set.
+    s->Action(QStringLiteral("save_workorder"));
+    s->stateTimer()->tick();
+    EXPECT_EQ(buttonsOn(*s), QStringLiteral("new delete refresh previous next"));
+
+    // New right after dropping changes: the mode enables save and cancel,
+    // then the flag going clear disables them again, until the first edit.
+    text(*s, "txtName")->setText(QStringLiteral("Typed and dropped"));
+    s->stateTimer()->tick();
+    prompts().queueAnswer(MsgResult::Yes); // continue without saving
+    prompts().queueAnswer(MsgResult::No);  // no copy
+    s->Action(QStringLiteral("new_workorder"));
+    s->stateTimer()->tick();
+    EXPECT_EQ(s->mode(), kModeNew);
+    EXPECT_EQ(buttonsOn(*s), QString());
+    text(*s, "txtName")->setText(QStringLiteral("Someone"));
+    s->stateTimer()->tick();
+    EXPECT_EQ(buttonsOn(*s), QStringLiteral("save cancel"));
+
+    // From a clean state, a new work order has them at once; it shows the
+    // class code box, and ticking the box shows its frame.
     s->Action(QStringLiteral("cancel"));
     s->stateTimer()->tick();
     s->Action(QStringLiteral("new_workorder"));
     s->stateTimer()->tick();
-    EXPECT_EQ(s->mode(), kModeNew);
+    EXPECT_EQ(buttonsOn(*s), QStringLiteral("save cancel"));
     EXPECT_EQ(fields(), QStringLiteral("codes open box noframe"));
     child<QCheckBox>(*s, "chkClassCode")->click();
     EXPECT_EQ(fields(), QStringLiteral("codes open box frame"));
-    EXPECT_EQ(buttonsOn(*s), QStringLiteral("save cancel"))
-        << "a new work order after dropped changes: save and cancel stay as the last changed flag left them";
+    // Leaving mode new hides both; the next new work order starts unticked.
+    s->Action(QStringLiteral("cancel"));
+    s->stateTimer()->tick();
+    EXPECT_EQ(fields(), QStringLiteral("codes off locked nobox noframe"));
+    s->Action(QStringLiteral("new_workorder"));
+    s->stateTimer()->tick();
+    EXPECT_FALSE(child<QCheckBox>(*s, "chkClassCode")->isChecked());
+}
+
+// ---- the tab rules ----
+
+TEST_F(WorkOrderDetailsDb, TabsReadTheSelectedWorkOrderAndKeepUnsavedWork) {
+    auto s = open();
+    show(*s, QStringLiteral("302"));
+    // Back to the list and to the Details tab again: read again; Edit on
+    // the same row: not.
+    s->tabMain()->setTab(kListTab);
+    EXPECT_EQ(readsOf([&] { s->tabMain()->setTab(kDetailsTab); }), 1);
+    s->tabMain()->setTab(kListTab);
+    EXPECT_EQ(readsOf([&] { s->Action(QStringLiteral("edit_workorder")); }), 0);
+    EXPECT_EQ(s->tabMain()->tab(), kDetailsTab);
+    EXPECT_EQ(readsOf([&] { s->Action(QStringLiteral("refresh_workorder")); }), 1);
+
+    // Unsaved edits, or a new work order, keep the Details tab in front.
+    text(*s, "txtName")->setText(QStringLiteral("Changed"));
+    prompts().clear();
+    EXPECT_FALSE(s->tabMain()->setTab(kListTab));
+    EXPECT_EQ(messages(), QStringList(QStringLiteral("Please save or discard changes before continuing.")));
+    EXPECT_EQ(prompts().recorded().value(0).title, QStringLiteral("Save Changes"));
+    s->Action(QStringLiteral("cancel"));
+    s->Action(QStringLiteral("new_workorder"));
+    EXPECT_FALSE(s->tabMain()->setTab(kReportsTab));
+
+    // Several rows selected: the tab says so and stays.
+    s->Action(QStringLiteral("cancel"));
+    s->flxList()->setRow(rowOf(*s, QStringLiteral("300")));
+    s->flxList()->setIsSelected(rowOf(*s, QStringLiteral("301")), true);
+    prompts().clear();
+    EXPECT_FALSE(s->tabMain()->setTab(kDetailsTab));
+    EXPECT_EQ(messages(), QStringList(QStringLiteral("Select one Work Order at a time.")));
+}
+
+TEST_F(WorkOrderDetailsDb, ASaveOnTheSecondTabStaysThere) {
+    auto s = open();
+    show(*s, QStringLiteral("302"));
+    s->tabDetails()->setTab(1);
+    text(*s, "txtPONumber")->setText(QStringLiteral("PO-77"));
+    s->Action(QStringLiteral("save_workorder"));
+    EXPECT_FALSE(s->changed());
+    EXPECT_EQ(s->tabDetails()->tab(), 1);
+    EXPECT_EQ(one(QStringLiteral("SELECT ponumber FROM workrequest WHERE workreqno = '302'")), QStringLiteral("PO-77"));
+}
+
+TEST_F(WorkOrderDetailsDb, AnEditMadeWhileTheSaveLetsEventsRunIsNotTakenForSaved) {
+    auto s = open();
+    show(*s, QStringLiteral("302"));
+    text(*s, "txtExtension")->setText(QStringLiteral("x1"));
+    // Comes up in the first events the save lets run, after the fields
+    // were read.
+    QTimer::singleShot(0, s.get(), [&] { text(*s, "txtLocation")->setText(QStringLiteral("Typed meanwhile")); });
+    s->Action(QStringLiteral("save_workorder"));
+    EXPECT_EQ(one(QStringLiteral("SELECT coalesce(location, '') || '|' || reqphone FROM workrequest "
+                                 "WHERE workreqno = '302'")),
+              QStringLiteral("|x1"));
+    EXPECT_EQ(text(*s, "txtLocation")->text(), QStringLiteral("Typed meanwhile"));
+    EXPECT_TRUE(s->changed()) << "the edit is still to be saved, and leaving asks about it";
 }
 
 // ---- show, save, stale save ----
@@ -390,6 +481,22 @@ TEST_F(WorkOrderDetailsDb, ACopyOfAPrintedHiddenWorkOrderStartsItsOwnLife) {
               QStringLiteral("O00BIOMED1001Rita Osei"))
         << "the print server prints it, it is not hidden, and it keeps the rest";
     EXPECT_EQ(rowOf(*s, QStringLiteral("401")), -1) << "the list shows the copy after the next fill";
+
+    // A save refused as stale, the edits dropped, then a copy: the copy is
+    // of the work order as it was loaded.
+    show(*s, QStringLiteral("302"));
+    db().exec(QStringLiteral("UPDATE workrequest SET lastupdatedate = lastupdatedate + interval '1 second' "
+                             "WHERE workreqno = '302'"));
+    child<QPlainTextEdit>(*s, "txtProblem")->setPlainText(QStringLiteral("Dropped edit"));
+    s->Action(QStringLiteral("save_workorder"));
+    ASSERT_TRUE(s->changed());
+    prompts().clear();
+    prompts().queueAnswer(MsgResult::Yes); // continue without saving
+    prompts().queueAnswer(MsgResult::Yes); // copy
+    s->Action(QStringLiteral("new_workorder"));
+    EXPECT_EQ(s->currentKey(), QStringLiteral("402"));
+    EXPECT_EQ(one(QStringLiteral("SELECT description FROM workrequest WHERE workreqno = '402'")),
+              QStringLiteral("Ceiling tiles"));
 
     // No: a blank new work order.
     prompts().clear();
@@ -487,6 +594,13 @@ TEST_F(WorkOrderDetailsDb, StepsStopAtTheEndsAndFindIgnoresLetterCase) {
     s->Action(QStringLiteral("move_previous"));
     EXPECT_EQ(messages(), QStringList(QStringLiteral("You are currently at the first record.")));
 
+    // Several rows selected: the step goes from the current row.
+    s->flxList()->setIsSelected(rowOf(*s, QStringLiteral("303")), true);
+    s->Action(QStringLiteral("move_next"));
+    EXPECT_EQ(s->currentKey(), QStringLiteral("301"));
+    s->Action(QStringLiteral("move_previous"));
+    EXPECT_EQ(s->currentKey(), QStringLiteral("300"));
+
     // Numbers with letters are found however they are typed.
     db().exec(QStringLiteral("UPDATE workrequest SET workreqno = 'P302' WHERE workreqno = '302'"));
     s->Action(QStringLiteral("cancel"));
@@ -528,6 +642,9 @@ TEST_P(WorkOrderKeys, RunTheirCommandOnTheirTab) {
 INSTANTIATE_TEST_SUITE_P(
     Table, WorkOrderKeys,
     ::testing::Values(KeyCase{"F5_list_always", Qt::Key_F5, kListTab, "apply_filter"},
+                      KeyCase{"F10_list_always", Qt::Key_F10, kListTab, "openworkorders_sort"},
+                      KeyCase{"F11_list_always", Qt::Key_F11, kListTab, "openworkorders_columns"},
+                      KeyCase{"F3_list_edit", Qt::Key_F3, kListTab, "edit_workorder"},
                       KeyCase{"F6_list_always", Qt::Key_F6, kListTab, "refresh_openworkorders_list"},
                       KeyCase{"F7_list_find", Qt::Key_F7, kListTab, "find_workorder"},
                       KeyCase{"F8_list_print_waits_for_the_reports", Qt::Key_F8, kListTab, nullptr},
@@ -572,7 +689,8 @@ TEST_F(WorkOrderDetailsDb, ClassCodeCreationChecksItsFieldsAndSendsTheLocationCh
     startNew();
     text(*s, "txtEquipment")->setText(QStringLiteral("IP-1"));
     text(*s, "txtClassCodeID")->setText(QStringLiteral("INFPUMP"));
-    s->Action(QStringLiteral("save_workorder"));
+    EXPECT_TRUE(test::LoggedTexts([&] { s->Action(QStringLiteral("save_workorder")); }).isEmpty())
+        << "nothing is sent";
     EXPECT_EQ(messages(),
               QStringList(QStringLiteral("The equipment field must be empty when creating work orders by Class Code")));
     EXPECT_EQ(s->mode(), kModeNew);
@@ -580,7 +698,7 @@ TEST_F(WorkOrderDetailsDb, ClassCodeCreationChecksItsFieldsAndSendsTheLocationCh
     text(*s, "txtEquipment")->clear();
     text(*s, "txtClassCodeID")->setText(QStringLiteral("   "));
     prompts().clear();
-    s->Action(QStringLiteral("save_workorder"));
+    EXPECT_TRUE(test::LoggedTexts([&] { s->Action(QStringLiteral("save_workorder")); }).isEmpty());
     EXPECT_EQ(messages(), QStringList(QStringLiteral("The Class Code cannot be blank.")));
 
     struct Choice {
