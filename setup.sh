@@ -18,6 +18,7 @@ packages=(
     unixodbc unixodbc-dev odbc-postgresql
     postgresql-15 postgresql-contrib libpq-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    poppler-utils cups-daemon cups-client
 )
 
 say() { printf '\n== %s\n' "$*"; }

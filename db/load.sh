@@ -24,6 +24,8 @@ schema_digest() {
         done
     done
     cat "$here/common/rights.sql"
+    # The demo's report templates come from the program's own folder.
+    cat "$here/../reports/templates/"*.rpt 2>/dev/null || true
 }
 if [ "${1:-}" = --digest ]; then
     schema_digest | sha256sum | cut -c1-16
@@ -86,7 +88,10 @@ load_kind() {
 load_kind schema
 load_kind routines
 psql -X -q -v ON_ERROR_STOP=1 -d "$db" -1 -f "$here/common/rights.sql" >/dev/null
-if [ "$demo" = 1 ]; then load_kind seed; fi
+if [ "$demo" = 1 ]; then
+    load_kind seed
+    "$here/reports/load-templates.sh" "$db"
+fi
 digest=$(schema_digest | sha256sum | cut -c1-16)
 psql_admin -v db="$db" -v digest="Tandrel schema $digest" <<'SQL' >/dev/null
 SELECT format('COMMENT ON DATABASE %I IS %L', :'db', :'digest') \gexec

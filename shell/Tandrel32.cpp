@@ -8,6 +8,7 @@
 
 #include "common/widgets/modForms.h"
 #include "common/widgets/WidgetPrompts.h"
+#include "reports/clsCrystalReport.h"
 #include "workorders/clsWorkRequest.h"
 #include "workorders/frmOpenWorkOrdersList.h"
 
@@ -19,8 +20,12 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(tandrel::ProgramVersion());
     tandrel::InstallWidgetServices();
     tandrel::RegisterWorkOrderWindows();
-    tandrel::RegisterStartupWindow(QStringLiteral("frmOpenWorkOrdersList"),
-                                   [] { tandrel::OpenChildForm(QStringLiteral("frmOpenWorkOrdersList")); });
+    // The start-up windows open after each logon: the report runner of the
+    // session is made with them.
+    tandrel::RegisterStartupWindow(QStringLiteral("frmOpenWorkOrdersList"), [] {
+        tandrel::gCrystalReport = std::make_unique<tandrel::clsCrystalReport>();
+        tandrel::OpenChildForm(QStringLiteral("frmOpenWorkOrdersList"));
+    });
     // The main window's Re-Open Work Order command re-opens through the work
     // order record, which the shell cannot name itself.
     tandrel::frmMainMDI::reopenWorkOrder = [](const QString& workOrder) {

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "reports/engine/ReportData.h"
+#include "reports/engine/ReportTemplate.h"
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class QPagedPaintDevice;
+
+namespace tandrel {
+
+namespace report {
+class ReportRenderer;
+}
+
+// "File does not exist.": the report file named is not there.
+constexpr long kErrReportFileMissing = -2147220992; // the application errors' base + 512
+// Any other failure of the engine: a template or formula that does not
+// read, a parameter field the report does not have.
+constexpr long kErrReportEngine = -2147220991;
+
+// A report as the runner opened it: its template with the title, the record
+// selection, the parameter values and the printer given to it. A preview
+// window keeps the one it was handed; later runs open new ones.
+class OpenedReport {
+public:
+    explicit OpenedReport(report::ReportTemplate tmpl);
+
+    const report::ReportTemplate& Template() const { return template_; }
+    QString ReportTitle() const { return title_; }
+    void setReportTitle(const QString& title) { title_ = title; }
+    QString ReportSubject() const { return template_.subject; }
+    QString ReportComments() const { return template_.comments; }
+    QString RecordSelectionFormula() const { return recordFormula_; }
+    void setRecordSelectionFormula(const QString& formula) { recordFormula_ = formula; }
+    QString GroupSelectionFormula() const { return template_.groupSelectionFormula; }
+    bool HasSavedData() const { return template_.hasSavedData; }
+
+    // Parameter fields, numbered from 1 as the runner's array is.
+    int ParameterFieldCount() const { return int(template_.parameters.size()); }
+    QString ParameterFieldName(int field) const;
+    // Throws ReportError for a field the report does not have.
+    void AddCurrentValue(int field, const QVariant& value);
+
+    // The printer the report prints on: a queue name (any letter case; the
+    // driver and the port are only what the caller knew of it). Empty: the
+    // default printer.
+    void SelectPrinter(const QString& driver, const QString& device, const QString& port);
+    QString PrinterName() const { return printer_; }
+
+    // Reads the record selection (checked against the report's tables and
+    // the provider's columns), fetches the rows and paginates.
+    std::unique_ptr<report::ReportRenderer> Layout(report::DataProvider& provider) const;
+    // Prints every page on the chosen printer, or the default one, with no
+    // dialog: throws ReportError when that printer is not installed or the
+    // job cannot be started.
+    void PrintOut(report::DataProvider& provider, int copies = 1) const;
+    void PrintOut() const;
+    // Writes the report as a PDF file.
+    void ExportPdf(const QString& path, report::DataProvider& provider) const;
+
+private:
+    report::ReportTemplate template_;
+    QString title_;
+    QString recordFormula_;
+    QMap<int, QVariant> parameters_;
+    QString printer_;
+};
+
+// The program's report runner: one instance, made when the start-up windows
+// open and again at each logon. A caller sets the four fields, then
+// SetReportData, then hands Report to the preview or prints it;
+// GetReportInfo needs only Filename.
+class clsCrystalReport {
+public:
+    // The printer a caller names: a device (queue) name, with the driver
+    // and port it knew.
+    struct Printer {
+        QString DeviceName;
+        QString DriverName;
+        QString Port;
+    };
+
+    QString Filename;
+    QString ReportTitle;
+    // Empty: the report's own saved formula.
+    QString SelectionFormula;
+    // Parameter values by the report's field number, from 1; empty for none.
+    QMap<int, QVariant> SPParamFields;
+
+    std::shared_ptr<OpenedReport> Report() const { return report_; }
+
+    // Opens Filename and prepares it; throws TandrelError (the file missing:
+    // kErrReportFileMissing "File does not exist.", source
+    // "clsCrystalReport.SetReportData"; any other failure with the engine's
+    // text). True on success.
+    bool SetReportData(const Printer* printer = nullptr);
+    // Opens Filename and describes it for the report catalogue.
+    QString GetReportInfo();
+
+private:
+    std::shared_ptr<OpenedReport> open(const QString& source);
+
+    std::shared_ptr<OpenedReport> report_;
+};
+
+// The program's one runner (null until the start-up windows make it).
+extern std::unique_ptr<clsCrystalReport> gCrystalReport;
+
+// The installed printers' queue names, in the order CUPS gives them, and
+// whether a default printer is set.
+QStringList InstalledPrinterNames();
+bool HasDefaultPrinter();
+
+} // namespace tandrel

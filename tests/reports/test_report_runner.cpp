@@ -1,0 +1,233 @@
+// The report runner: what it tells of a template (the catalogue's
+// information text), its refusals (a missing file, a template or formula
+// that does not read, a parameter field the report lacks), what it gives the
+// opened report (title, formula, parameter values, printer), and a job
+// printed on a print server of the test's own, read back from the queue.
+
+#include "PrivateCups.h"
+#include "TestSupport.h"
+
+#include "common/TandrelError.h"
+#include "reports/clsCrystalReport.h"
+#include "reports/engine/ReportRenderer.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace tandrel;
+using namespace tandrel::report;
+
+namespace {
+
+// Rows in memory: one source of work orders.
+class Rows : public DataProvider {
+public:
+    QStringList columns(const QString& source) override {
+        if (source.compare(QLatin1String("vWorkRequest"), Qt::CaseInsensitive) != 0)
+            throw ReportError(QStringLiteral("No source ") + source);
+        return {QStringLiteral("workreqno"), QStringLiteral("majorlocid"), QStringLiteral("description")};
+    }
+    Table fetch(const QString& source, const QStringList&, const Condition* where, const QList<SortKey>&) override {
+        Table t;
+        t.source = source;
+        t.columns = columns(source);
+        lastWhere = where ? std::optional<Condition>(*where) : std::nullopt;
+        for (const auto& [number, text] : rows)
+            if (!where || (where->kind == Condition::Kind::Compare && where->value.toString() == number) ||
+                where->kind != Condition::Kind::Compare)
+                t.rows.push_back({number, QStringLiteral("MAIN"), text});
+        return t;
+    }
+    QList<std::pair<QString, QString>> rows{{QStringLiteral("5101"), QStringLiteral("Pump alarm in ICU")},
+                                            {QStringLiteral("5102"), QStringLiteral("No power at the headwall")}};
+    std::optional<Condition> lastWhere;
+};
+
+const char* const kTemplate = R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<report version="1" savedData="false">
+  <title>%1</title>
+  %2
+  <tables>%3</tables>
+  %4
+  %5
+  <page paper="letter" orientation="portrait"/>
+  <pageHeader height="400">
+    <special x="0" y="0" width="8000" height="300" kind="title"/>
+  </pageHeader>
+  <detail height="300">%6</detail>
+  <pageFooter height="300">
+    <special x="6000" y="0" width="3000" height="260" kind="pageNofM"/>
+  </pageFooter>
+</report>
+)xml";
+
+const QString kMainTable = QStringLiteral(R"(<table name="vWorkRequest" type="2" main="true"/>)");
+
+class RunnerTest : public ::testing::Test {
+protected:
+    // A template file made of the pieces, in the folder of the test.
+    QString templateFile(const QString& title, const QString& more = {}, const QString& tables = kMainTable,
+                         const QString& formula = {}, const QString& parameters = {}) {
+        const QString path = folder.filePath(QStringLiteral("report%1.rpt").arg(++made));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        // Without tables, nothing in the detail names a column.
+        const QString detail = tables.isEmpty()
+                                   ? QStringLiteral(R"(<text x="0" y="0" width="1500" height="260">Nothing</text>)")
+                                   : QStringLiteral(R"(<field x="0" y="0" width="1500" height="260" column="workreqno"/>
+    <field x="1600" y="0" width="6000" height="260" column="description"/>)");
+        f.write(QString::fromLatin1(kTemplate).arg(title, more, tables, formula, parameters, detail).toUtf8());
+        return path;
+    }
+    static QString pdfText(const QString& path) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    QTemporaryDir folder;
+    int made = 0;
+};
+
+// ---- the information text ----
+
+struct InfoCase {
+    std::string name;
+    QString title, more, tables, formula, parameters;
+    QString expected;
+};
+
+class ReportInfo : public RunnerTest, public ::testing::WithParamInterface<InfoCase> {};
+
+TEST_P(ReportInfo, DescribesTheTemplate) {
+    const InfoCase& c = GetParam();
+    clsCrystalReport runner;
+    runner.Filename = templateFile(c.title, c.more, c.tables, c.formula, c.parameters);
+    try {
+        EXPECT_EQ(runner.GetReportInfo(), c.expected);
+    } catch (const TandrelError& e) {
+        ADD_FAILURE() << e.description().toStdString();
+    }
+}
+
+const QString kSaved = QStringLiteral("Data saved with report: False\r\n");
+
+INSTANTIATE_TEST_SUITE_P(
+    Golden, ReportInfo,
+    ::testing::Values(
+        InfoCase{"nothing_but_the_flag", {}, {}, {}, {}, {}, kSaved},
+        InfoCase{"title_subject_comments", QStringLiteral("Open Work Orders"),
+                 QStringLiteral("<subject>By work group</subject><comments>For the desk</comments>"), QString(), {}, {},
+                 QStringLiteral("Title: Open Work Orders\r\n\r\nSubject: By work group\r\n\r\nComments: For the "
+                                "desk\r\n\r\n") +
+                     kSaved},
+        InfoCase{"two_tables", {}, {},
+                 kMainTable + QStringLiteral(R"(<table name="vPartsUsed" type="2"/>)"), {}, {},
+                 QStringLiteral("Tables used by Report:2\r\n\t\u00B7 vWorkRequest\r\n\t\u00B7 vPartsUsed\r\n\r\n") +
+                     kSaved},
+        InfoCase{"formulas_and_parameters", {}, {}, kMainTable,
+                 QStringLiteral("<recordSelection>{vWorkRequest.majorlocid} = 'MAIN'</recordSelection>"
+                                "<groupSelection>{vWorkRequest.workreqno} &lt;&gt; ''</groupSelection>"),
+                 QStringLiteral(R"(<parameters><parameter name="From" type="date"/><parameter name="Until" type="date"/></parameters>)"),
+                 QStringLiteral("Tables used by Report:1\r\n\t\u00B7 vWorkRequest\r\n\r\n"
+                                "Group Selection Formula:\r\n\t\u00B7 {vWorkRequest.workreqno} <> ''\r\n\r\n"
+                                "Record Selection Formula:\r\n\t\u00B7 {vWorkRequest.majorlocid} = 'MAIN'\r\n\r\n"
+                                "Parameter fields:\r\n\t\u00B7 From\r\n\t\u00B7 Until\r\n\r\n") +
+                     kSaved}),
+    tandrel::test::CaseName());
+
+// ---- refusals ----
+
+TEST_F(RunnerTest, AMissingFileOrATemplateThatDoesNotReadIsRefused) {
+    clsCrystalReport runner;
+    runner.Filename = folder.filePath(QStringLiteral("nowhere.rpt"));
+    for (const std::function<void()>& call :
+         std::initializer_list<std::function<void()>>{[&] { runner.SetReportData(); }, [&] { runner.GetReportInfo(); }}) {
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const TandrelError& e) {
+            EXPECT_EQ(e.number(), -2147220992);
+            EXPECT_EQ(e.description(), QStringLiteral("File does not exist."));
+            EXPECT_TRUE(e.source().startsWith(QLatin1String("clsCrystalReport.")));
+        }
+    }
+}
+
+TEST_F(RunnerTest, TheOpenedReportKeepsWhatTheRunnerGaveIt) {
+    clsCrystalReport runner;
+    runner.Filename = templateFile(QStringLiteral("Saved title"), {}, kMainTable,
+                                   QStringLiteral("<recordSelection>{vWorkRequest.workreqno} = '5102'</recordSelection>"),
+                                   QStringLiteral(R"(<parameters><parameter name="By" type="text"/></parameters>)"));
+    runner.ReportTitle = QStringLiteral("Work order 5101");
+    runner.SelectionFormula = QStringLiteral("{vWorkRequest.workreqno} = '5101'");
+    runner.SPParamFields = {{1, QStringLiteral("Desk")}};
+    clsCrystalReport::Printer printer{QStringLiteral("Ward3"), QStringLiteral("Laser"), QStringLiteral("ipp://x")};
+    ASSERT_TRUE(runner.SetReportData(&printer));
+    std::shared_ptr<OpenedReport> first = runner.Report();
+    EXPECT_EQ(first->ReportTitle(), QStringLiteral("Work order 5101"));
+    EXPECT_EQ(first->PrinterName(), QStringLiteral("Ward3"));
+    Rows rows;
+    const auto renderer = first->Layout(rows);
+    ASSERT_TRUE(rows.lastWhere);
+    EXPECT_EQ(rows.lastWhere->value.toString(), QStringLiteral("5101")) << "the runner's formula replaced the saved one";
+
+    // An empty formula keeps the template's own; an empty title is set too.
+    runner.SelectionFormula.clear();
+    runner.ReportTitle.clear();
+    runner.SPParamFields.clear();
+    ASSERT_TRUE(runner.SetReportData());
+    EXPECT_EQ(runner.Report()->ReportTitle(), QString());
+    runner.Report()->Layout(rows);
+    EXPECT_EQ(rows.lastWhere->value.toString(), QStringLiteral("5102"));
+    EXPECT_EQ(first->ReportTitle(), QStringLiteral("Work order 5101")) << "a report handed out keeps its own";
+
+    // A parameter field the report does not have, and a formula that does
+    // not read, are refused when the report is prepared.
+    runner.SPParamFields = {{2, QStringLiteral("x")}};
+    EXPECT_THROW(runner.SetReportData(), TandrelError);
+    runner.SPParamFields.clear();
+    runner.SelectionFormula = QStringLiteral("{vWorkRequest.workreqno} = '5101'; delete");
+    EXPECT_THROW(runner.SetReportData(), TandrelError);
+}
+
+// ---- printing ----
+
+TEST_F(RunnerTest, AJobIsPrintedOnTheQueueNamedInAnyLetterCase) {
+    test::PrivateCups cups;
+    ASSERT_EQ(cups.error(), QString());
+    ASSERT_EQ(cups.addQueue(QStringLiteral("Ward3Laser")), QString());
+    clsCrystalReport runner;
+    runner.Filename = templateFile(QStringLiteral("Work order form"));
+    runner.ReportTitle = QStringLiteral("Printed from the desk");
+    clsCrystalReport::Printer printer{QStringLiteral("WARD3LASER"), {}, {}};
+    ASSERT_TRUE(runner.SetReportData(&printer));
+    Rows rows;
+    runner.Report()->PrintOut(rows);
+    const QStringList jobs = cups.jobs(1);
+    ASSERT_EQ(jobs.size(), 1);
+    const QString text = pdfText(jobs.first());
+    EXPECT_TRUE(text.contains(QLatin1String("Printed from the desk"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("5102"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("Page 1 of 1"))) << text.toStdString();
+
+    runner.Report()->SelectPrinter({}, QStringLiteral("NoSuchQueue"), {});
+    try {
+        runner.Report()->PrintOut(rows);
+        ADD_FAILURE() << "printed on a queue that is not there";
+    } catch (const ReportError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("The printer NoSuchQueue is not installed."));
+    }
+}
+
+TEST_F(RunnerTest, TheEngineMakesNoWidgetApplication) {
+    EXPECT_EQ(QCoreApplication::instance()->metaObject()->className(), QByteArray("QGuiApplication"));
+}
+
+} // namespace
