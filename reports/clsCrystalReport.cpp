@@ -7,6 +7,7 @@
 #include "common/clsLog.h"
 #include "common/TandrelError.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -38,6 +39,18 @@ QPrinterInfo findPrinter(const QString& name) {
 }
 
 } // namespace
+
+QString ReportFilePath(const QString& folder, const QString& fileName) {
+    const QString name = fileName.trimmed();
+    bool plain = !name.isEmpty() && name != QLatin1String(".") && !name.contains(QLatin1String("..")) &&
+                 !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+    for (const QChar c : name)
+        plain = plain && c.unicode() >= 0x20;
+    if (!plain)
+        throw TandrelError(kErrReportEngine, QStringLiteral("ReportFilePath"),
+                           QStringLiteral("\"%1\" is not the name of a report file.").arg(fileName));
+    return QDir(folder).filePath(name);
+}
 
 QStringList InstalledPrinterNames() {
     QStringList names;

@@ -110,6 +110,12 @@ private:
 // The program's one runner (null until the start-up windows make it).
 extern std::unique_ptr<clsCrystalReport> gCrystalReport;
 
+// The full path of a report file of the catalogue or of the settings table
+// in a folder: the name must be a bare file name (no folder separator, no
+// "..", no control character), since the file is written and deleted there.
+// Throws TandrelError (kErrReportEngine) naming the refused name.
+QString ReportFilePath(const QString& folder, const QString& fileName);
+
 // The installed printers' queue names, in the order CUPS gives them, and
 // whether a default printer is set.
 QStringList InstalledPrinterNames();

@@ -197,6 +197,16 @@ TEST_F(RunnerTest, TheOpenedReportKeepsWhatTheRunnerGaveIt) {
     EXPECT_THROW(runner.SetReportData(), TandrelError);
 }
 
+// ---- report file names ----
+
+TEST(ReportFileNames, OnlyBareFileNamesAreJoinedToTheFolder) {
+    EXPECT_EQ(ReportFilePath(QStringLiteral("/srv/reports"), QStringLiteral("Work Order Summary.rpt")),
+              QStringLiteral("/srv/reports/Work Order Summary.rpt"));
+    for (const char* refused : {"../secret.rpt", "sub/x.rpt", "..\\x.rpt", "C:\\x.rpt", "", "  ", "..", "a\tb.rpt",
+                                "/etc/passwd"})
+        EXPECT_THROW(ReportFilePath(QStringLiteral("/srv/reports"), QLatin1String(refused)), TandrelError) << refused;
+}
+
 // ---- printing ----
 
 TEST_F(RunnerTest, AJobIsPrintedOnTheQueueNamedInAnyLetterCase) {

@@ -50,9 +50,13 @@ INSERT INTO workrequest (majorlocid, workreqno, reqdatetime, status, workgroupid
     ('MAIN', '5102', '2026-12-15 08:00', 'O', 'BIOMED', NULL, NULL, 'Mark Devlin', NULL, 'No power at the headwall', 0),
     ('NORTH', '5101', '2026-12-14 11:00', 'O', NULL, NULL, NULL, 'Brian Tate', NULL, 'Belt squeal', 0)
 ON CONFLICT DO NOTHING;
-INSERT INTO partsused (majorlocid, workreqno, partno, qty, qtycost, dateused) VALUES
-    ('MAIN', '5101', 'TUBE-SET', 2, 25.00, '2026-12-15'),
-    ('MAIN', '5101', 'FUSE-2A', 1, 0.75, '2026-12-15');
+INSERT INTO workhistory (workhistoryid, majorlocid, workreqno, requestorname, completedate, completetime, employeeid,
+                         problem, solution) VALUES
+    (9001, 'MAIN', '5101', 'Joan McCarthy', '2026-12-15 14:00', 45, '1003', 'Occlusion alarm', 'Replaced the tubing set'),
+    (9002, 'MAIN', '5101', 'Joan McCarthy', '2026-12-16 09:30', 20, '1003', 'Alarm again', 'Replaced the fuse');
+INSERT INTO partsused (majorlocid, workreqno, partno, qty, qtycost, dateused, workhistoryid) VALUES
+    ('MAIN', '5101', 'TUBE-SET', 2, 25.00, '2026-12-15', 9001),
+    ('MAIN', '5101', 'FUSE-2A', 1, 0.75, '2026-12-15', 9002);
 )sql";
 
 QString pdfText(const QString& path) {
@@ -141,6 +145,22 @@ TEST_F(ReportTemplatesDb, TheOpenWorkOrdersListCountsItsRows) {
         EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown;
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Work orders:\\s+2")))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("Brian Tate")));
+}
+
+TEST_F(ReportTemplatesDb, TheSummariesShowTheWorkDoneAndItsParts) {
+    QString text = render(QStringLiteral("Work Order Summary.rpt"),
+                          QStringLiteral("{vWorkHistory.workreqno} = '5101' and {vWorkHistory.majorlocid} = 'MAIN'"),
+                          QStringLiteral("Work Order Summary  {5101} Report"));
+    // The text tool reads the title's two blanks as one.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Work Order Summary\\s+\\{5101\\} Report"))));
+    for (const char* shown : {"Replaced the tubing set", "Replaced the fuse", "Pump tubing set", "Fuse 2 A",
+                              "Kowalski, Anna", "Page 1 of 2"})
+        EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Parts cost:\\s+\\$25\\.75")))) << text.toStdString();
+
+    text = render(QStringLiteral("Work Order Summary By Id.rpt"), QStringLiteral("{vWorkHistory.workhistoryid} = 9002"));
+    EXPECT_TRUE(text.contains(QLatin1String("Replaced the fuse"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("Replaced the tubing set")));
 }
 
 TEST_F(ReportTemplatesDb, EveryTemplateOfTheFolderReads) {
