@@ -9,6 +9,7 @@
 #include "common/widgets/modForms.h"
 #include "common/widgets/WidgetPrompts.h"
 #include "reports/clsCrystalReport.h"
+#include "reports/frmReportView.h"
 #include "workorders/clsWorkRequest.h"
 #include "workorders/frmOpenWorkOrdersList.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(tandrel::ProgramVersion());
     tandrel::InstallWidgetServices();
     tandrel::RegisterWorkOrderWindows();
+    tandrel::RegisterReportWindows();
     // The start-up windows open after each logon: the report runner of the
     // session is made with them.
     tandrel::RegisterStartupWindow(QStringLiteral("frmOpenWorkOrdersList"), [] {
