@@ -87,13 +87,48 @@ void OpenedReport::SelectPrinter(const QString& driver, const QString& device, c
     printer_ = device.trimmed();
 }
 
+namespace {
+
+// The record selection as the main table's source reads it: a comparison on
+// the main table, or on a column that another table of the report shares
+// with it (the key they are linked by), compares the main source's column.
+void onMainSource(report::Condition& c, const report::TemplateTable& main, const QStringList& mainColumns,
+                  const report::ReportTemplate& t) {
+    if (c.kind != report::Condition::Kind::Compare) {
+        for (report::Condition& child : c.children)
+            onMainSource(child, main, mainColumns, t);
+        return;
+    }
+    const bool onMain = c.table.isEmpty() || c.table.compare(main.name, Qt::CaseInsensitive) == 0;
+    if (!onMain && !mainColumns.contains(c.column.toLower()))
+        throw report::ReportError(QStringLiteral("%1: the selection formula compares {%2.%3}, which the report's "
+                                                 "main table %4 does not hold.")
+                                      .arg(t.name, c.table, c.column, main.name));
+    c.table = main.location.isEmpty() ? main.name : main.location;
+}
+
+} // namespace
+
 std::unique_ptr<report::ReportRenderer> OpenedReport::Layout(report::DataProvider& provider) const {
-    QStringList tables;
-    for (const report::TemplateTable& t : template_.tables)
-        tables << t.name;
-    const report::FormulaNames names = report::NamesOfTables(provider, tables);
-    const std::optional<report::Condition> where = report::ParseSelectionFormula(recordFormula_, &names);
     report::RenderRequest request;
+    std::optional<report::Condition> where;
+    const report::TemplateTable* main = template_.mainTable();
+    if (main) {
+        // The formula names the report's tables; their columns are those of
+        // the sources they are read from.
+        report::FormulaNames names;
+        for (const report::TemplateTable& t : template_.tables)
+            names.add(t.name, provider.columns(t.location.isEmpty() ? t.name : t.location));
+        where = report::ParseSelectionFormula(recordFormula_, &names);
+        if (where) {
+            QStringList mainColumns;
+            for (const QString& column : provider.columns(main->location.isEmpty() ? main->name : main->location))
+                mainColumns << column.toLower();
+            onMainSource(*where, *main, mainColumns, template_);
+        }
+    }
+    // A report that reads no table has nothing to select: a caller's
+    // formula does not apply to it.
     request.where = where ? &*where : nullptr;
     request.title = title_;
     for (int field = 1; field <= ParameterFieldCount(); ++field)
@@ -138,12 +173,31 @@ void OpenedReport::ExportPdf(const QString& path, report::DataProvider& provider
 
 // ---- the runner ----
 
+namespace {
+
+// The file, or the one of its folder whose name differs only in letter case
+// (callers name "WORKREQUEST.RPT" for workrequest.rpt); empty when neither is
+// there.
+QString existingFile(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isFile())
+        return path;
+    const QDir folder = info.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files))
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return folder.filePath(name);
+    return {};
+}
+
+} // namespace
+
 std::shared_ptr<OpenedReport> clsCrystalReport::open(const QString& source) {
-    if (!QFileInfo(Filename).isFile())
+    const QString file = existingFile(Filename);
+    if (file.isEmpty())
         throw TandrelError(kErrReportFileMissing, source, QStringLiteral("File does not exist."));
     try {
         report_.reset();
-        report_ = std::make_shared<OpenedReport>(report::ReportTemplate::fromFile(Filename));
+        report_ = std::make_shared<OpenedReport>(report::ReportTemplate::fromFile(file));
         return report_;
     } catch (const report::ReportError& e) {
         throw TandrelError(kErrReportEngine, source, e.text());
@@ -157,8 +211,14 @@ bool clsCrystalReport::SetReportData(const Printer* printer) {
     // connection: no saved data, and no logon of its own (the engine never
     // holds a password).
     try {
-        if (printer)
+        if (printer) {
+            // A printer that is not installed fails the preparation, not the
+            // print that follows.
+            if (!printer->DeviceName.trimmed().isEmpty() && findPrinter(printer->DeviceName.trimmed()).isNull())
+                throw report::ReportError(
+                    QStringLiteral("The printer %1 is not installed.").arg(printer->DeviceName.trimmed()));
             r->SelectPrinter(printer->DriverName, printer->DeviceName, printer->Port);
+        }
         r->setReportTitle(ReportTitle);
         if (!SelectionFormula.isEmpty()) {
             // A formula that does not read is refused now, not at printing.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,6 +29,8 @@ namespace {
 class Rows : public DataProvider {
 public:
     QStringList columns(const QString& source) override {
+        if (source.compare(QLatin1String("vPartsUsed"), Qt::CaseInsensitive) == 0)
+            return {QStringLiteral("workreqno"), QStringLiteral("majorlocid"), QStringLiteral("partno")};
         if (source.compare(QLatin1String("vWorkRequest"), Qt::CaseInsensitive) != 0)
             throw ReportError(QStringLiteral("No source ") + source);
         return {QStringLiteral("workreqno"), QStringLiteral("majorlocid"), QStringLiteral("description")};
@@ -160,6 +163,78 @@ TEST_F(RunnerTest, AMissingFileOrATemplateThatDoesNotReadIsRefused) {
     }
 }
 
+TEST_F(RunnerTest, ADamagedTemplateIsRefusedWithItsLineByBothMethods) {
+    clsCrystalReport runner;
+    runner.Filename = templateFile(QStringLiteral("x"), QStringLiteral("<fieldd/>"));
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"clsCrystalReport.SetReportData", [&] { runner.SetReportData(); }},
+        {"clsCrystalReport.GetReportInfo", [&] { runner.GetReportInfo(); }}};
+    for (const auto& [source, call] : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "no error from " << source;
+        } catch (const TandrelError& e) {
+            EXPECT_EQ(e.number(), -2147220991);
+            EXPECT_EQ(e.source(), QLatin1String(source));
+            EXPECT_TRUE(e.description().contains(QLatin1String("line 4"))) << e.description().toStdString();
+        }
+    }
+}
+
+TEST_F(RunnerTest, TheFileIsFoundWhateverTheLetterCaseOfItsName) {
+    clsCrystalReport runner;
+    runner.Filename = templateFile(QStringLiteral("Upper"));
+    runner.Filename = QFileInfo(runner.Filename).absolutePath() + QLatin1Char('/') +
+                      QFileInfo(runner.Filename).fileName().toUpper();
+    EXPECT_TRUE(runner.SetReportData());
+    EXPECT_EQ(runner.Report()->ReportTitle(), QString());
+}
+
+// How a formula applies: on the main table, on a column another table of
+// the report shares with it, never on what the main table does not hold;
+// and not at all to a report that reads no table.
+TEST_F(RunnerTest, AFormulaSelectsRowsOfTheMainTableOnly) {
+    const QString twoTables = kMainTable + QStringLiteral(R"(<table name="vPartsUsed" type="2"/>)");
+    struct Case {
+        const char* what;
+        QString tables;
+        QString formula;
+        const char* refused; // part of the message, or nullptr
+        bool selects;
+    };
+    const Case cases[] = {
+        {"main table", kMainTable, QStringLiteral("{vWorkRequest.workreqno} = '5101'"), nullptr, true},
+        {"a shared key of a linked table", twoTables, QStringLiteral("{vPartsUsed.workreqno} = '5101'"), nullptr, true},
+        {"a column only the linked table has", twoTables, QStringLiteral("{vPartsUsed.partno} = 'X'"),
+         "does not hold", false},
+        {"a table the report does not list", kMainTable, QStringLiteral("{vEquipment.ein} = '1'"), "vEquipment", false},
+    };
+    for (const Case& c : cases) {
+        clsCrystalReport runner;
+        runner.Filename = templateFile(QStringLiteral("x"), {}, c.tables);
+        runner.SelectionFormula = c.formula;
+        ASSERT_TRUE(runner.SetReportData()) << c.what;
+        Rows rows;
+        try {
+            runner.Report()->Layout(rows);
+            EXPECT_EQ(c.refused, nullptr) << c.what;
+            ASSERT_TRUE(rows.lastWhere) << c.what;
+            EXPECT_EQ(rows.lastWhere->table, QStringLiteral("vWorkRequest")) << c.what;
+            EXPECT_EQ(rows.lastWhere->value.toString(), QStringLiteral("5101")) << c.what;
+        } catch (const ReportError& e) {
+            ASSERT_NE(c.refused, nullptr) << c.what << ": " << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QLatin1String(c.refused))) << e.text().toStdString();
+        }
+    }
+    // A report of no table takes no formula, and still prints.
+    clsCrystalReport runner;
+    runner.Filename = templateFile(QStringLiteral("Nothing to select"), {}, QString());
+    runner.SelectionFormula = QStringLiteral("{vHistory1.EIN} = '7' and {vEquipment.majorloc} = 'MAIN'");
+    ASSERT_TRUE(runner.SetReportData());
+    Rows rows;
+    EXPECT_EQ(runner.Report()->Layout(rows)->pageCount(), 1);
+}
+
 TEST_F(RunnerTest, TheOpenedReportKeepsWhatTheRunnerGaveIt) {
     clsCrystalReport runner;
     runner.Filename = templateFile(QStringLiteral("Saved title"), {}, kMainTable,
@@ -168,11 +243,9 @@ TEST_F(RunnerTest, TheOpenedReportKeepsWhatTheRunnerGaveIt) {
     runner.ReportTitle = QStringLiteral("Work order 5101");
     runner.SelectionFormula = QStringLiteral("{vWorkRequest.workreqno} = '5101'");
     runner.SPParamFields = {{1, QStringLiteral("Desk")}};
-    clsCrystalReport::Printer printer{QStringLiteral("Ward3"), QStringLiteral("Laser"), QStringLiteral("ipp://x")};
-    ASSERT_TRUE(runner.SetReportData(&printer));
+    ASSERT_TRUE(runner.SetReportData());
     std::shared_ptr<OpenedReport> first = runner.Report();
     EXPECT_EQ(first->ReportTitle(), QStringLiteral("Work order 5101"));
-    EXPECT_EQ(first->PrinterName(), QStringLiteral("Ward3"));
     Rows rows;
     const auto renderer = first->Layout(rows);
     ASSERT_TRUE(rows.lastWhere);
@@ -227,6 +300,14 @@ TEST_F(RunnerTest, AJobIsPrintedOnTheQueueNamedInAnyLetterCase) {
     EXPECT_TRUE(text.contains(QLatin1String("5102"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("Page 1 of 1"))) << text.toStdString();
 
+    // A printer that is not there fails the preparation already.
+    clsCrystalReport::Printer missing{QStringLiteral("NoSuchQueue"), {}, {}};
+    try {
+        runner.SetReportData(&missing);
+        ADD_FAILURE() << "prepared for a queue that is not there";
+    } catch (const TandrelError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("The printer NoSuchQueue is not installed."));
+    }
     runner.Report()->SelectPrinter({}, QStringLiteral("NoSuchQueue"), {});
     try {
         runner.Report()->PrintOut(rows);
