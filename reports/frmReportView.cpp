@@ -33,15 +33,7 @@ namespace {
 const QString kFormName = QStringLiteral("frmReportView");
 const QString kProgramFile = QStringLiteral("Tandrel32");
 
-QString errorText(const std::exception& e) {
-    if (const auto* own = dynamic_cast<const TandrelError*>(&e))
-        return own->description();
-    if (const auto* engine = dynamic_cast<const report::ReportError*>(&e))
-        return engine->text();
-    return QString::fromLocal8Bit(e.what());
-}
-
-void showError(const std::exception& e) { MsgBox(errorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramFile); }
+void showError(const std::exception& e) { MsgBox(ReportErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramFile); }
 
 } // namespace
 
