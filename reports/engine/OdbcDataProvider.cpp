@@ -235,6 +235,9 @@ Table OdbcDataProvider::fetch(const QString& name, const QStringList& wanted, co
             switch (types.at(i)) {
             case Type::Text: values << Value(cell.isString() ? cell.toString() : cell.toVariant().toString()); break;
             case Type::Integer: values << Value(qint64(cell.toInteger())); break;
+            // The double nearest the stored decimal, kept as it is: its
+            // shortest text is the decimal (2.6750 reads back as "2.675"),
+            // which is what the report rounds when it prints it.
             case Type::Decimal: values << Value(cell.toDouble()); break;
             case Type::Boolean: values << Value(cell.toBool()); break;
             case Type::Date: {
@@ -243,8 +246,14 @@ Table OdbcDataProvider::fetch(const QString& name, const QStringList& wanted, co
                 break;
             }
             case Type::DateTime: {
-                const QDateTime stamp = QDateTime::fromString(cell.toString(), Qt::ISODateWithMs);
-                values << (stamp.isValid() ? Value(stamp) : Value());
+                // A timestamp without a time zone is a date and a wall-clock
+                // time, held in UTC so that no local zone moves or drops it (a
+                // time in the hour the clocks skip is no local time at all).
+                const QString text = cell.toString();
+                const qsizetype t = text.indexOf(QLatin1Char('T'));
+                const QDate date = QDate::fromString(text.left(t), Qt::ISODate);
+                const QTime time = t < 0 ? QTime(0, 0) : QTime::fromString(text.mid(t + 1), Qt::ISODateWithMs);
+                values << (date.isValid() && time.isValid() ? Value(QDateTime(date, time, Qt::UTC)) : Value());
                 break;
             }
             case Type::Time: {

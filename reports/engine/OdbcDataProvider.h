@@ -18,7 +18,9 @@
 // Each row arrives as a JSON array of its values, and each value becomes the
 // QVariant of its column's type in the catalogue: text QString, integer
 // qint64, decimal double, date QDate, datetime QDateTime, time QTime, boolean
-// bool, binary QByteArray; an empty value an invalid QVariant.
+// bool, binary QByteArray; an empty value an invalid QVariant. A datetime is
+// the stored wall-clock time held as UTC, so that no local clock change (a
+// daylight-saving gap) alters or loses it.
 
 #include "ReportData.h"
 

@@ -112,6 +112,33 @@ QString grouped(QString digits) {
     return digits;
 }
 
+// A magnitude rounded to the decimals shown, halves away from zero. The
+// rounding is done on the shortest decimal text that reads back as the same
+// double, which is the decimal the value was made from: 2.675 (held as
+// 2.67499999...) is "2.68", 1.005 is "1.01".
+QString roundedMagnitude(double magnitude, int decimals) {
+    const QString text = QString::number(magnitude, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const QString integral = point < 0 ? text : text.left(point);
+    QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    const bool up = fraction.size() > decimals && fraction.at(decimals) >= QLatin1Char('5');
+    fraction.truncate(decimals);
+    QString digits = integral + fraction.leftJustified(decimals, QLatin1Char('0'));
+    if (up) {
+        qsizetype at = digits.size() - 1;
+        for (; at >= 0 && digits.at(at) == QLatin1Char('9'); --at)
+            digits[at] = QLatin1Char('0');
+        if (at < 0)
+            digits.prepend(QLatin1Char('1'));
+        else
+            digits[at] = QChar(digits.at(at).unicode() + 1);
+    }
+    if (decimals <= 0)
+        return digits;
+    const qsizetype units = digits.size() - decimals;
+    return digits.left(units) + QLatin1Char('.') + digits.mid(units);
+}
+
 // "-1,234.50": the sign only when a digit shown is not zero.
 QString fixedNumber(double d, qint64 i, bool whole, int decimals, bool thousands, const QString& before = {}) {
     QString magnitude;
@@ -124,7 +151,7 @@ QString fixedNumber(double d, qint64 i, bool whole, int decimals, bool thousands
             magnitude += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
     } else {
         negative = d < 0;
-        magnitude = QString::number(std::fabs(d), 'f', decimals);
+        magnitude = roundedMagnitude(std::fabs(d), decimals);
     }
     if (negative &&
         !std::any_of(magnitude.begin(), magnitude.end(), [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); }))
@@ -135,6 +162,21 @@ QString fixedNumber(double d, qint64 i, bool whole, int decimals, bool thousands
         magnitude = grouped(integral) + (point < 0 ? QString() : magnitude.mid(point));
     }
     return (negative ? QStringLiteral("-") : QString()) + before + magnitude;
+}
+
+// A date and a time of day as ISO text, "2024-03-05 14:05:00" or with a T,
+// read as they stand: no time zone is applied, so a wall-clock time the
+// local zone skips (the hour the clocks go forward) is still that time.
+bool wallClockOf(const QString& s, QDate* date, QTime* time) {
+    if (s.size() <= 10 || (s.at(10) != QLatin1Char(' ') && s.at(10) != QLatin1Char('T')))
+        return false;
+    const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+    const QTime t = QTime::fromString(s.mid(11), Qt::ISODateWithMs);
+    if (!d.isValid() || !t.isValid())
+        return false;
+    *date = d;
+    *time = t;
+    return true;
 }
 
 // A date, time or both in a value: the types themselves, or ISO text.
@@ -156,6 +198,9 @@ bool momentOf(const Value& v, QDate* date, QTime* time) {
     }
     case QMetaType::QString: {
         QString s = v.toString().trimmed();
+        if (wallClockOf(s, date, time))
+            return true;
+        // With an offset from UTC ("Z", "+01:00"): the time as written.
         if (s.size() > 10 && s.at(10) == QLatin1Char(' '))
             s[10] = QLatin1Char('T');
         if (const QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs); dt.isValid()) {
@@ -177,6 +222,85 @@ bool momentOf(const Value& v, QDate* date, QTime* time) {
 
 const QString kDatePattern = QStringLiteral("M/d/yyyy");
 const QString kTimePattern = QStringLiteral("h:mm AP");
+
+// A pattern of a template as Qt's date and time format: the letters of the
+// pattern language pass as they are, text in apostrophes and every other
+// character go in quotes, so that Qt's own letters ("t", "a", "z") are
+// written as they stand. Two apostrophes make one, inside quotes or not.
+QString qtPattern(const QString& pattern) {
+    QString out;
+    QString literal;
+    const auto flush = [&] {
+        if (literal.isEmpty())
+            return;
+        out +=
+            QLatin1Char('\'') + QString(literal).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        literal.clear();
+    };
+    const qsizetype n = pattern.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('\'')) {
+            if (i + 1 < n && pattern.at(i + 1) == QLatin1Char('\'')) {
+                literal += c;
+                i += 2;
+                continue;
+            }
+            // Quoted text, to the closing apostrophe or the end.
+            for (++i; i < n; ++i) {
+                if (pattern.at(i) != QLatin1Char('\'')) {
+                    literal += pattern.at(i);
+                } else if (i + 1 < n && pattern.at(i + 1) == QLatin1Char('\'')) {
+                    literal += pattern.at(i);
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+            continue;
+        }
+        if (c == QLatin1Char('A') && i + 1 < n && pattern.at(i + 1) == QLatin1Char('P')) {
+            flush();
+            out += QStringLiteral("AP");
+            i += 2;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < n && pattern.at(i + run) == c)
+            ++run;
+        // The longest field of the letter that the run holds: d, dd, ddd,
+        // dddd; M to MMMM; yy, yyyy; h, hh and so on.
+        qsizetype take = 0;
+        switch (c.unicode()) {
+        case 'd':
+        case 'M':
+            take = std::min<qsizetype>(run, 4);
+            break;
+        case 'h':
+        case 'H':
+        case 'm':
+        case 's':
+            take = std::min<qsizetype>(run, 2);
+            break;
+        case 'y':
+            take = run >= 4 ? 4 : run >= 2 ? 2 : 0;
+            break;
+        default:
+            break;
+        }
+        if (take == 0) {
+            literal += c;
+            ++i;
+            continue;
+        }
+        flush();
+        out += QString(take, c);
+        i += take;
+    }
+    flush();
+    return out;
+}
 
 } // namespace
 
@@ -215,13 +339,15 @@ QString FormatReportValue(const Value& value, const FieldFormat& format) {
     case K::DateTime: {
         if (!momentOf(value, &date, &time))
             return value.toString();
-        const QString pattern = !format.pattern.isEmpty() ? format.pattern
+        const QString pattern = !format.pattern.isEmpty() ? qtPattern(format.pattern)
                                 : format.kind == K::Date  ? kDatePattern
                                 : format.kind == K::Time  ? kTimePattern
                                                           : kDatePattern + QLatin1Char(' ') + kTimePattern;
         if (!date.isValid())
             return time.toString(pattern);
-        return QDateTime(date, time.isValid() ? time : QTime(0, 0)).toString(pattern);
+        // In UTC, which has no gaps: the date and time are written as they
+        // are, whatever the local zone makes of them.
+        return QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC).toString(pattern);
     }
     case K::Number:
         if (!numberOf(value, &d, &i, &whole))
@@ -827,8 +953,16 @@ void ReportRenderer::Impl::placePageHeader() {
 }
 
 void ReportRenderer::Impl::startPage() {
-    if (!pages.empty())
+    if (!pages.empty()) {
+        // A report header that fills the first page: the page header goes
+        // under it, in the room kept for it, before the page is finished.
+        if (deferredHeader) {
+            reserve = 0;
+            deferredHeader = false;
+            placePageHeader();
+        }
         finishPage();
+    }
     pages.push_back(Page{placements.size()});
     y = top;
     bodyPlaced = false;
@@ -911,7 +1045,17 @@ void ReportRenderer::Impl::place(const Instance& in, int keepWith) {
             }
             cut = from + std::max(room, 1);
         }
+        // Only blank space under the cut: the band ends on this page rather
+        // than making a page of nothing but the page header and footer.
+        const bool blankBelow =
+            std::none_of(m.spans.begin(), m.spans.end(), [&](const auto& span) { return span.first >= cut; });
+        if (blankBelow) {
+            push(in, y, from, height, true);
+            y += cut - from;
+            break;
+        }
         push(in, y, from, cut, true);
+        y += cut - from;
         from = cut;
         startPage();
     }

@@ -1,10 +1,11 @@
 // The report engine without a database: templates that do not read, refused
 // with their line; what a template tells the runner; and reports laid out
 // from rows held in memory, written as PDF files and read back with
-// pdftotext and pdfinfo (field formats, a long text across a page break,
-// "Page 1 of 2", groups and totals, sub-list rows, the worked example of the
-// format's description), or painted as page images, all under a plain GUI
-// application.
+// pdftotext and pdfinfo (field formats with half cents and patterns, a long
+// text across a page break and one that ends at the foot of a page, "Page 1
+// of 2", groups and totals, sub-list rows, the worked example of the format's
+// description), or painted as page images, all under a plain GUI
+// application; and dates and times in a daylight-saving gap.
 
 #include "reports/engine/ReportRenderer.h"
 #include "reports/engine/ReportTemplate.h"
@@ -27,6 +28,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <ostream>
 #include <string>
@@ -491,6 +493,16 @@ TEST(ReportEngine, FieldFormatsAsPrinted) {
     const std::vector<FormatCase> cases = {
         {"date", QDate(2024, 3, 5), R"(format="date")", "3/5/2024"},
         {"date_pattern", QDate(2024, 3, 5), R"(format="date" pattern="dd MMM yyyy")", "05 Mar 2024"},
+        // Only the letters of the pattern language are fields; other
+        // letters are written as they stand.
+        {"date_pattern_words", QDate(2024, 3, 5), R"(format="date" pattern="Date d/M/yyyy")", "Date 5/3/2024"},
+        {"date_pattern_apostrophes", QDate(2024, 3, 5), R"(format="date" pattern="MMM d ''yy, 'week' dddd")",
+         "Mar 5 '24, week Tuesday"},
+        {"date_time_pattern_quoted", QDateTime(QDate(2024, 3, 5), QTime(14, 5)),
+         R"(format="datetime" pattern="dddd, MMMM d 'at' h:mm AP")", "Tuesday, March 5 at 2:05 PM"},
+        {"time_pattern_other_letters", QTime(14, 5, 9), R"(format="time" pattern="HH:mm:ss z t ap A")",
+         "14:05:09 z t ap A"},
+        {"date_pattern_day_of", QDate(2024, 3, 5), R"(format="date" pattern="Day d of MMMM")", "Day 5 of March"},
         {"date_of_a_date_time", QDateTime(QDate(2024, 12, 31), QTime(23, 59)), R"(format="date")", "12/31/2024"},
         {"date_from_text", QStringLiteral("2024-03-05 14:05:00"), R"(format="date")", "3/5/2024"},
         {"time", QTime(14, 5), R"(format="time")", "2:05 PM"},
@@ -505,6 +517,18 @@ TEST(ReportEngine, FieldFormatsAsPrinted) {
         {"currency_negative", -2.5, R"(format="currency")", "-$2.50"},
         {"currency_from_text", QStringLiteral("19.9900"), R"(format="currency")", "$19.99"},
         {"currency_whole", qint64(1000000), R"(format="currency")", "$1,000,000.00"},
+        // Halves round away from zero on the value's decimal text, not on
+        // the binary double just under it.
+        {"currency_half_cent", 2.675, R"(format="currency")", "$2.68"},
+        {"currency_half_cent_small", 1.005, R"(format="currency")", "$1.01"},
+        {"currency_half_cent_negative", -2.675, R"(format="currency")", "-$2.68"},
+        {"currency_half_cent_from_text", QStringLiteral("2.6750"), R"(format="currency")", "$2.68"},
+        {"currency_half_cent_carries", 999999.995, R"(format="currency")", "$1,000,000.00"},
+        {"number_half", 0.125, R"(format="number" decimals="2")", "0.13"},
+        {"number_half_to_whole", 2.5, R"(format="number")", "3"},
+        {"number_below_half", 0.1249, R"(format="number" decimals="2")", "0.12"},
+        {"number_more_decimals_than_held", 0.1, R"(format="number" decimals="3")", "0.100"},
+        {"number_tiny_negative_half", -0.005, R"(format="number" decimals="2")", "-0.01"},
         {"flag_yes", qint64(1), R"(format="flag")", "Yes"},
         {"flag_no", qint64(0), R"(format="flag")", "No"},
         {"flag_custom", true, R"(format="flag" true="Urgent" false="Routine")", "Urgent"},
@@ -537,6 +561,62 @@ TEST(ReportEngine, FieldFormatsAsPrinted) {
         const QString expected = (label + QLatin1Char(' ') + QString::fromUtf8(cases[i].shown)).trimmed();
         EXPECT_TRUE(lines.contains(expected)) << cases[i].name << ": " << expected.toStdString() << " not in\n"
                                               << lines.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// The process's local time zone for the life of the object.
+class LocalZone {
+public:
+    explicit LocalZone(const char* zone) : had_(qEnvironmentVariableIsSet("TZ")), old_(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone() {
+        if (had_)
+            qputenv("TZ", old_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    LocalZone(const LocalZone&) = delete;
+    LocalZone& operator=(const LocalZone&) = delete;
+
+private:
+    bool had_;
+    QByteArray old_;
+};
+
+// A stored wall-clock time prints as stored, whatever the local time zone
+// makes of it: 2:30 on the night the clocks go from 2:00 to 3:00 in New
+// York, and midnight of the day Sao Paulo's clocks went from 0:00 to 1:00.
+TEST(ReportEngine, DatesAndTimesPrintAsStoredInADaylightSavingGap) {
+    using K = FieldFormat::Kind;
+    const QDateTime gap(QDate(2024, 3, 10), QTime(2, 30), Qt::UTC);
+    const struct {
+        const char* zone;
+        Value value;
+        K kind;
+        const char* pattern;
+        const char* shown;
+    } cases[] = {
+        {"America/New_York", QStringLiteral("2024-03-10 02:30:00"), K::DateTime, "", "3/10/2024 2:30 AM"},
+        {"America/New_York", QStringLiteral("2024-03-10T02:30:00.000"), K::Time, "", "2:30 AM"},
+        {"America/New_York", QStringLiteral("2024-03-10 02:30:00"), K::Date, "", "3/10/2024"},
+        {"America/New_York", gap, K::DateTime, "", "3/10/2024 2:30 AM"},
+        {"America/New_York", gap, K::DateTime, "yyyy-MM-dd HH:mm", "2024-03-10 02:30"},
+        {"America/New_York", gap, K::Time, "", "2:30 AM"},
+        {"America/New_York", gap, K::Default, "", "3/10/2024 2:30 AM"},
+        {"America/Sao_Paulo", QDate(2018, 11, 4), K::Date, "", "11/4/2018"},
+        {"America/Sao_Paulo", QDate(2018, 11, 4), K::Date, "dddd d MMMM yyyy", "Sunday 4 November 2018"},
+        {"America/Sao_Paulo", QStringLiteral("2018-11-04"), K::Date, "", "11/4/2018"},
+    };
+    for (const auto& c : cases) {
+        const LocalZone zone(c.zone);
+        FieldFormat format;
+        format.kind = c.kind;
+        format.pattern = QString::fromLatin1(c.pattern);
+        EXPECT_EQ(FormatReportValue(c.value, format), QString::fromLatin1(c.shown))
+            << c.zone << ": " << c.value.toString().toStdString() << " as " << int(c.kind) << " " << c.pattern;
     }
 }
 
@@ -576,6 +656,80 @@ TEST(ReportEngine, LongTextContinuesAcrossAPageBreak) {
     EXPECT_EQ(two.first(), QStringLiteral("Work order form"));
     EXPECT_EQ(two.at(1), words.at(first.size()));
     EXPECT_EQ(two.mid(two.size() - 2), (QStringList{QStringLiteral("Signed off by"), QStringLiteral("Page 2 of 2")}));
+}
+
+// A work order form whose problem text ends near the foot of the page, with
+// blank space under the text as on the printed form: however many lines the
+// problem has, no page holds only the page header and footer, every line
+// prints once and in order, and "Page n of m" counts the pages there are.
+TEST(ReportEngine, AGrowingTextEndingAtTheFootMakesNoEmptyPage) {
+    const QByteArray form = report(QStringLiteral(R"(
+        <font family="DejaVu Sans" size="9"/>
+        <pageHeader height="900"><text width="6000" height="420" size="16" bold="true">WORK ORDER</text></pageHeader>
+        <detail height="4300">
+          <text x="80" y="100" width="5000" height="240" bold="true">Requested by</text>
+          <text y="3460" width="10800" height="260" bold="true">Problem</text>
+          <field y="3760" width="10800" height="260" column="description" canGrow="true"/>
+        </detail>
+        <pageFooter height="1900">
+          <text width="3000" height="240" bold="true">Work performed</text>
+          <special y="1560" width="3000" height="240" kind="pageNofM"/>
+        </pageFooter>)"));
+    std::map<int, int> pagesOf;
+    for (int count = 30; count <= 45; ++count) {
+        QStringList problem;
+        for (int i = 1; i <= count; ++i)
+            problem << QStringLiteral("line%1").arg(i, 2, 10, QLatin1Char('0'));
+        MemoryProvider provider;
+        provider.add(table(QStringLiteral("vWorkRequest"), {QStringLiteral("description")},
+                           {{problem.join(QLatin1Char('\n'))}}));
+        const Pdf pdf(form, provider);
+        pagesOf[count] = pdf.pages;
+        EXPECT_EQ(pdfPages(pdf.path), pdf.pages) << count << " lines";
+        QStringList printed;
+        for (int page = 1; page <= pdf.pages; ++page) {
+            const QStringList lines = pdf.lines(page);
+            const QStringList body = lines.filter(QRegularExpression(QStringLiteral("^line\\d+$")));
+            EXPECT_FALSE(body.isEmpty()) << count << " lines: page " << page << " has no body:\n"
+                                         << lines.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(lines.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pdf.pages))) << count;
+            printed += body;
+        }
+        EXPECT_EQ(printed, problem) << count << " lines";
+    }
+    // The counts tried reach from a problem that fits on the first page to
+    // one that needs a second.
+    EXPECT_EQ(pagesOf[30], 1);
+    EXPECT_EQ(pagesOf[45], 2);
+}
+
+// A report header that runs onto the second page: the first page keeps its
+// page header, under the part of the report header it holds.
+TEST(ReportEngine, AReportHeaderRunningOntoPageTwoKeepsThePageHeaderOfPageOne) {
+    QStringList notes;
+    for (int i = 1; i <= 90; ++i)
+        notes << QStringLiteral("note%1").arg(i, 2, 10, QLatin1Char('0'));
+    MemoryProvider provider;
+    provider.add(table(QStringLiteral("vWorkRequest"), {QStringLiteral("workreqno"), QStringLiteral("notes")},
+                       {{QStringLiteral("W1"), notes.join(QLatin1Char('\n'))}}));
+    const Pdf pdf(report(QStringLiteral(R"(
+        <pageHeader height="400"><text width="6000" height="300">Column headings</text></pageHeader>
+        <reportHeader height="300"><field width="6000" height="300" column="notes" canGrow="true"/></reportHeader>
+        <detail height="300"><field width="3000" height="300" column="workreqno"/></detail>
+        <pageFooter height="400"><special x="0" y="100" width="4000" height="300" kind="pageNofM"/></pageFooter>)")),
+                  provider);
+    ASSERT_EQ(pdf.pages, 2);
+    const QRegularExpression note(QStringLiteral("^note\\d+$"));
+    const QStringList one = pdf.lines(1), two = pdf.lines(2);
+    const QStringList first = one.filter(note), second = two.filter(note);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_EQ(first + second, notes);
+    EXPECT_EQ(one.mid(0, first.size()), first);
+    EXPECT_EQ(one.mid(first.size()), (QStringList{QStringLiteral("Column headings"), QStringLiteral("Page 1 of 2")}));
+    EXPECT_EQ(two.first(), QStringLiteral("Column headings"));
+    EXPECT_EQ(two.mid(1, second.size()), second);
+    EXPECT_EQ(two.mid(1 + second.size()), (QStringList{QStringLiteral("W1"), QStringLiteral("Page 2 of 2")}));
 }
 
 // Two levels of groups (site, then work group), each with a header and a

@@ -12,15 +12,18 @@
 #include "common/PromptService.h"
 #include "common/modOdbc.h"
 #include "reports/engine/OdbcDataProvider.h"
+#include "reports/engine/ReportRenderer.h"
 #include "reports/engine/SelectionFormula.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QTime>
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -106,6 +109,10 @@ void loadFixture() {
     )sql"));
     db().exec(QStringLiteral("UPDATE workrequest SET description = %1 WHERE majorlocid = 'MAIN' AND workreqno = '5101'")
                   .arg(lit(kLongProblem)));
+    // Half cents, and an update in the hour New York's clocks skipped on
+    // 10 March 2024.
+    db().exec(QStringLiteral("UPDATE workrequest SET estlaborcost = 2.675, estpartscost = 1.005, lastupdatedate = "
+                             "'2024-03-10 02:30:00.250' WHERE majorlocid = 'MAIN' AND workreqno = '5103'"));
     db().loginWorksAt({QStringLiteral("MAIN"), QStringLiteral("NORTH")});
 
     Logins& l = logins();
@@ -465,8 +472,8 @@ TEST_F(ReportSourcesDb, ValuesArriveAsTheirColumnsTypes) {
         {"age", QMetaType::LongLong, {}},
         {"esthours", QMetaType::Double, 1.5},
         {"estlaborcost", QMetaType::Double, 120.25},
-        {"reqdatetime", QMetaType::QDateTime, QDateTime(QDate(2025, 3, 3), QTime(9, 15))},
-        {"lastupdatedate", QMetaType::QDateTime, QDateTime(QDate(2025, 3, 3), QTime(9, 16, 0, 123))},
+        {"reqdatetime", QMetaType::QDateTime, QDateTime(QDate(2025, 3, 3), QTime(9, 15), Qt::UTC)},
+        {"lastupdatedate", QMetaType::QDateTime, QDateTime(QDate(2025, 3, 3), QTime(9, 16, 0, 123), Qt::UTC)},
         {"pmduedate", QMetaType::QDate, QDate(2025, 3, 31)},
     };
     for (const auto& c : cases) {
@@ -488,6 +495,67 @@ TEST_F(ReportSourcesDb, ValuesArriveAsTheirColumnsTypes) {
     EXPECT_EQ(value(work, "completetime"), Value(qint64(45)));
     EXPECT_EQ(provider.columnType(QStringLiteral("VWORKHISTORY"), QStringLiteral("TimeOnSite")),
               QStringLiteral("time"));
+}
+
+// The process's local time zone for the life of the object.
+class LocalZone {
+public:
+    explicit LocalZone(const char* zone) : had_(qEnvironmentVariableIsSet("TZ")), old_(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone() {
+        if (had_)
+            qputenv("TZ", old_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    LocalZone(const LocalZone&) = delete;
+    LocalZone& operator=(const LocalZone&) = delete;
+
+private:
+    bool had_;
+    QByteArray old_;
+};
+
+// Values arrive as stored, whatever the local time zone: a timestamp in the
+// hour New York's clocks skip keeps its date and time, and a decimal keeps
+// its decimal text, so that a half cent prints rounded up.
+TEST_F(ReportSourcesDb, ValuesKeepTheirStoredWallClockAndDecimals) {
+    const LocalZone zone("America/New_York");
+    OdbcDataProvider provider;
+    const Table t =
+        rowsOf(provider, "vWorkRequest", "{vWorkRequest.workreqno} = '5103' and {vWorkRequest.majorlocid} = 'MAIN'",
+               {"lastupdatedate", "reqdatetime", "estlaborcost", "estpartscost"});
+    ASSERT_EQ(t.rows.size(), 1u);
+    auto value = [&](const char* column) { return t.rows.front().at(t.column(column)); };
+
+    const Value updated = value("lastupdatedate");
+    ASSERT_EQ(updated.typeId(), int(QMetaType::QDateTime)) << "no value for a time the clocks skipped";
+    EXPECT_EQ(updated.toDateTime().date(), QDate(2024, 3, 10));
+    EXPECT_EQ(updated.toDateTime().time(), QTime(2, 30, 0, 250));
+    EXPECT_EQ(value("reqdatetime").toDateTime().time(), QTime(8, 0));
+    FieldFormat stamp;
+    stamp.kind = FieldFormat::Kind::DateTime;
+    EXPECT_EQ(FormatReportValue(updated, stamp), QStringLiteral("3/10/2024 2:30 AM"));
+    stamp.pattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    EXPECT_EQ(FormatReportValue(value("reqdatetime"), stamp), QStringLiteral("2025-03-12 08:00:00"));
+
+    FieldFormat currency;
+    currency.kind = FieldFormat::Kind::Currency;
+    const struct {
+        const char* column;
+        const char* decimal;
+        const char* shown;
+    } decimals[] = {{"estlaborcost", "2.675", "$2.68"}, {"estpartscost", "1.005", "$1.01"}};
+    for (const auto& c : decimals) {
+        const Value v = value(c.column);
+        ASSERT_EQ(v.typeId(), int(QMetaType::Double)) << c.column;
+        EXPECT_EQ(QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest), QLatin1String(c.decimal))
+            << c.column;
+        EXPECT_EQ(FormatReportValue(v, currency), QLatin1String(c.shown)) << c.column;
+    }
 }
 
 // The call as the SQL log shows it: the names the catalogue spells, the
