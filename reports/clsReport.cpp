@@ -173,6 +173,8 @@ bool clsReport::Save() {
     QString templateValue = templateText(Template);
     QByteArray edited;
     bool newTemplate = false;
+    QString editedDate;
+    qint32 editedSize = 0;
     if (CheckedOut == 1) {
         const QString path = ReportFilePath(gReportsFolder, Filename);
         const QString localDate = GetFileDateTime(path);
@@ -182,17 +184,29 @@ bool clsReport::Save() {
             ByteFileHelper files;
             if (!files.ReadFileToBytes(path, edited))
                 return false;
-            Size = length;
-            EditDate = localDate;
+            editedDate = localDate;
+            editedSize = length;
             templateValue = TemplateBytesLiteral(edited);
             newTemplate = true;
         }
     }
 
+    // The edited file's date and size describe the stored template only once
+    // it is stored: a refused save keeps the record's own, so that the next
+    // save sends the edited bytes again.
+    const QString keptDate = EditDate;
+    const qint32 keptSize = Size;
+    if (newTemplate) {
+        EditDate = editedDate;
+        Size = editedSize;
+    }
     const QString text = QStringLiteral("exec updReport ") + reportParams(*this, templateValue);
     StatementGuard guard;
-    if (!OdbcExecute(OdbcConnectionInfo, text, true))
+    if (!OdbcExecute(OdbcConnectionInfo, text, true)) {
+        EditDate = keptDate;
+        Size = keptSize;
         return false;
+    }
     short fetched;
     while ((fetched = OdbcFetchRow(OdbcConnectionInfo, ResultRow)) == kFetchRow) {
         LastUpdateDate = ResultRow.value(1);

@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -39,6 +41,8 @@ void showError(const std::exception& e) { MsgBox(ReportErrorText(e), MsgButtons:
 
 frmReportView::frmReportView(QWidget* parent) : ChildForm(kFormName, parent) {
     setWindowTitle(QStringLiteral("Preview"));
+    // The preview has no entry in the main window's window list.
+    inWindowList = false;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(2);
@@ -109,7 +113,11 @@ void frmReportView::Form_Load() { setOwnIcon(ImageList1().icon(QStringLiteral("r
 void frmReportView::Display(const QString& sReportName, const QString& sReportTitle, const QString& sSelectionFormula,
                             const QMap<int, QVariant>& sParameterFields) {
     WaitCursor busy;
-    raise();
+    // To the front of the main window's windows.
+    if (QMdiSubWindow* f = frame(); f && f->mdiArea())
+        f->mdiArea()->setActiveSubWindow(f);
+    else
+        raise();
     try {
         if (!gCrystalReport)
             gCrystalReport = std::make_unique<clsCrystalReport>();
@@ -198,6 +206,10 @@ void frmReportView::PrintClicked() {
         if (!printerSetup || !printerSetup(printer))
             return;
         renderer_->renderTo(printer);
+        if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
+            throw report::ReportError(QStringLiteral("The report could not be printed on %1.")
+                                          .arg(printer.printerName().isEmpty() ? printer.outputFileName()
+                                                                               : printer.printerName()));
     } catch (const std::exception& e) {
         showError(e);
     }

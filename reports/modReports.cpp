@@ -102,15 +102,16 @@ bool syncReportFile(const QString& fileName, const QString& folder) {
     // A row that still keeps its template as text: the text is written as
     // the copy and stored as the row's bytes, then the row is read again.
     if (isLegacy(record)) {
-        if (QFileInfo::exists(path) && !QFile::remove(path))
-            throw TandrelError(kErrPathFileAccess, QStringLiteral("SyncReportFile"),
-                               QStringLiteral("Path/File access error: %1 cannot be deleted.").arg(path));
-        // Bytes this few are no template: they are never written as one.
+        // Bytes this few are no template: they are never written as one, and
+        // the file in the folder stays as it is.
         if (record.Template.isEmpty()) {
             MsgBox(record.Filename + QStringLiteral(" has no template stored in the database."), MsgButtons::Ok,
                    MsgIcon::Information);
             return false;
         }
+        if (QFileInfo::exists(path) && !QFile::remove(path))
+            throw TandrelError(kErrPathFileAccess, QStringLiteral("SyncReportFile"),
+                               QStringLiteral("Path/File access error: %1 cannot be deleted.").arg(path));
         ByteFileHelper files;
         if (!files.TextToFile(path, record.Template)) {
             MsgBox(files.ErrorText(), MsgButtons::Ok, MsgIcon::Information);

@@ -478,7 +478,10 @@ void frmMainMDI::rebuildWindowList() {
     // Built afresh from the open windows: one entry per window, marked when
     // its window is the active one.
     mnuWindow_->clear();
-    const QList<ChildForm*> windows = LoadedChildForms();
+    QList<ChildForm*> windows;
+    for (ChildForm* window : LoadedChildForms())
+        if (window->inWindowList)
+            windows << window;
     const ChildForm* active = activeChild();
     gWindowListUpdating = true;
     for (qsizetype i = 0; i < windows.size(); ++i) {

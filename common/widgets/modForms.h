@@ -40,6 +40,8 @@ public:
 
     // A text of the window's own that the window list also matches.
     QString tag;
+    // Whether the main window's window list has an entry for the window.
+    bool inWindowList = true;
     // Set by the load handler when it gives the window its own icon.
     void setOwnIcon(const QIcon& icon);
 

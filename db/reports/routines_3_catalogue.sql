@@ -269,8 +269,11 @@ BEGIN
     newname := tr_report_filename(updreport_transfer.filename);
     newcategory := tr_report_category(updreport_transfer.categoryid);
     newdescription := tr_report_description(updreport_transfer.description);
+    -- Without the window, only the row's own text may become its bytes.
     IF NOT tr_caller_may('frmReport')
        AND (coalesce(octet_length(old.templateimage), 0) > 10
+            OR old.template IS NULL
+            OR updreport_transfer.templateimage IS DISTINCT FROM convert_to(old.template, 'UTF8')
             OR newname IS DISTINCT FROM old.filename::text OR newcategory IS DISTINCT FROM old.categoryid
             OR newdescription IS DISTINCT FROM old.description OR newcheckout IS DISTINCT FROM old.checkout
             OR newsystem IS DISTINCT FROM old.system OR newshowonqrt IS DISTINCT FROM old.showonqrt) THEN

@@ -268,11 +268,13 @@ TEST_F(Catalogue, ATextTemplateIsStoredAsBytesOnceByAnyUser) {
 }
 
 TEST_F(Catalogue, TenBytesOrFewerAreNeverWrittenAsATemplate) {
-    // No text to fall back on: nothing is written, and the user is told.
+    // No text to fall back on: nothing is written, the file that stands in
+    // the folder stays, and the user is told.
     putRow(QStringLiteral("stub.rpt"), QByteArray::fromHex("0102030405"));
+    putFile(local(QStringLiteral("stub.rpt")), QByteArray("the user's own file"), stamp(kEditDate));
     EXPECT_FALSE(SyncReportFile(QStringLiteral("stub.rpt"), gReportsFolder));
     EXPECT_EQ(test::MessageTexts(), QStringList{QStringLiteral("stub.rpt has no template stored in the database.")});
-    EXPECT_FALSE(QFile::exists(local(QStringLiteral("stub.rpt"))));
+    EXPECT_EQ(contents(local(QStringLiteral("stub.rpt"))), QByteArray("the user's own file"));
 
     // A text the catalogue refuses to keep as bytes: the copy is the text.
     prompts().clear();
@@ -477,7 +479,16 @@ TEST_F(Catalogue, OnlyTheCatalogueWindowsUsersChangeTheCatalogue) {
     r.setBuffer(templateBytes(80, 4));
     EXPECT_FALSE(r.Transfer_Report()) << "a row with a template of its own keeps it";
     EXPECT_FALSE(r.Delete());
-    EXPECT_EQ(db().query(QStringLiteral("SELECT filename || '|' || description || '|' || size FROM report")),
+    // A row that keeps its template as text takes only that text as bytes.
+    putRow(QStringLiteral("legacy.rpt"), QByteArray::fromHex("01"), QStringLiteral("<report>the stored text</report>"));
+    clsReport legacy;
+    legacy.Filename = QStringLiteral("legacy.rpt");
+    ASSERT_TRUE(legacy.LoadByFilename());
+    legacy.setBuffer(QByteArray("<report>anything a reader likes</report>"));
+    EXPECT_FALSE(legacy.Transfer_Report());
+    EXPECT_EQ(rowOf(QStringLiteral("legacy.rpt"), QStringLiteral("encode(templateimage, 'hex')")), QStringLiteral("01"));
+    EXPECT_EQ(db().query(QStringLiteral("SELECT filename || '|' || description || '|' || size FROM report "
+                                        "WHERE filename = '%1'").arg(kSummary)),
               QStringList{kSummary + QStringLiteral("|Stored for the test|64")});
 }
 
@@ -543,6 +554,22 @@ TEST(ReportCallTexts, EditDatesHaveOneFormWhateverTheLocale) {
     for (const char* refused : {"15.03.2004 14:05:09", "2004-03-15 14:05:09", "13/01/2004 01:00:00 AM",
                                 "03/15/2004 00:05:09 AM", "03/15/2004 14:05:09", "03/15/2004 02:05 PM"})
         EXPECT_FALSE(EditDateValue(QLatin1String(refused))) << refused;
+}
+
+TEST_F(Catalogue, AnEditedTemplateRefusedOnceIsSentAgainByTheNextSave) {
+    putRow(kSummary, templateBytes(64, 3));
+    clsReport r;
+    r.Filename = kSummary;
+    ASSERT_TRUE(r.LoadByFilename());
+    r.CheckedOut = 1;
+    const QByteArray edited = templateBytes(400, 9);
+    putFile(local(kSummary), edited, stamp(QStringLiteral("01/01/2024 10:00:00 AM")));
+    r.CategoryID = 99; // no such category: refused
+    EXPECT_FALSE(r.Save());
+    r.CategoryID = 1;
+    ASSERT_TRUE(r.Save()) << test::ShownMessages();
+    EXPECT_EQ(rowOf(kSummary, QStringLiteral("size")), QStringLiteral("400"));
+    EXPECT_EQ(rowOf(kSummary, QStringLiteral("encode(templateimage, 'hex')")), QString::fromLatin1(edited.toHex()));
 }
 
 TEST_F(Catalogue, ASaveSendsItsCallText) {

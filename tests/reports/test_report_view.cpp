@@ -166,6 +166,20 @@ TEST_F(ReportViewTest, ACancelledSetUpPrintsNothingAndAnAcceptedOnePrints) {
     EXPECT_TRUE(QFile::exists(pdf));
 }
 
+TEST_F(ReportViewTest, APrintThatFailsIsSaidAndTheWindowHasNoWindowListEntry) {
+    EXPECT_FALSE(view.inWindowList);
+    view.Display(QStringLiteral("openworkrequests.rpt"), QStringLiteral("Open Work Orders"));
+    view.printerSetup = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath(QStringLiteral("no/such/folder/printed.pdf")));
+        return true;
+    };
+    prompts().clear();
+    view.PrintClicked();
+    ASSERT_EQ(prompts().recorded().size(), 1) << "a print that could not be made is not a success";
+    EXPECT_EQ(prompts().recorded().first().title, QStringLiteral("Tandrel32"));
+}
+
 TEST_F(ReportViewTest, TheDefaultPrinterQuestion) {
     prompts().queueAnswer(MsgResult::No);
     view.DefaultPrinterClicked();
