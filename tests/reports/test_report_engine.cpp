@@ -7,6 +7,7 @@
 // description), or painted as page images, all under a plain GUI
 // application; and dates and times in a daylight-saving gap.
 
+#include "LocalZone.h"
 #include "reports/engine/ReportRenderer.h"
 #include "reports/engine/ReportTemplate.h"
 #include "TestSupport.h"
@@ -564,27 +565,7 @@ TEST(ReportEngine, FieldFormatsAsPrinted) {
     }
 }
 
-// The process's local time zone for the life of the object.
-class LocalZone {
-public:
-    explicit LocalZone(const char* zone) : had_(qEnvironmentVariableIsSet("TZ")), old_(qgetenv("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~LocalZone() {
-        if (had_)
-            qputenv("TZ", old_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    LocalZone(const LocalZone&) = delete;
-    LocalZone& operator=(const LocalZone&) = delete;
-
-private:
-    bool had_;
-    QByteArray old_;
-};
+using tandrel::test::LocalZone;
 
 // A stored wall-clock time prints as stored, whatever the local time zone
 // makes of it: 2:30 on the night the clocks go from 2:00 to 3:00 in New

@@ -5,6 +5,7 @@
 // routine itself), the rule that a login reads the rows of its own sites
 // only, and the types the values arrive as through the provider.
 
+#include "LocalZone.h"
 #include "LoginSession.h"
 #include "SqlLog.h"
 #include "TestDatabase.h"
@@ -497,27 +498,7 @@ TEST_F(ReportSourcesDb, ValuesArriveAsTheirColumnsTypes) {
               QStringLiteral("time"));
 }
 
-// The process's local time zone for the life of the object.
-class LocalZone {
-public:
-    explicit LocalZone(const char* zone) : had_(qEnvironmentVariableIsSet("TZ")), old_(qgetenv("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~LocalZone() {
-        if (had_)
-            qputenv("TZ", old_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    LocalZone(const LocalZone&) = delete;
-    LocalZone& operator=(const LocalZone&) = delete;
-
-private:
-    bool had_;
-    QByteArray old_;
-};
+using tandrel::test::LocalZone;
 
 // Values arrive as stored, whatever the local time zone: a timestamp in the
 // hour New York's clocks skip keeps its date and time, and a decimal keeps
