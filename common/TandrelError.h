@@ -23,6 +23,14 @@ private:
     QString description_;
 };
 
+// The text of any error for the user: a TandrelError's description, any
+// other error's own message (which the program's errors keep as UTF-8).
+inline QString ErrorText(const std::exception& e) {
+    if (const auto* own = dynamic_cast<const TandrelError*>(&e))
+        return own->description();
+    return QString::fromUtf8(e.what());
+}
+
 // Visual Basic's "Invalid procedure call or argument".
 constexpr long kErrInvalidArgument = 5;
 

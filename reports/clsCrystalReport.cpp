@@ -52,14 +52,6 @@ QString ReportFilePath(const QString& folder, const QString& fileName) {
     return QDir(folder).filePath(name);
 }
 
-QString ReportErrorText(const std::exception& e) {
-    if (const auto* own = dynamic_cast<const TandrelError*>(&e))
-        return own->description();
-    if (const auto* engine = dynamic_cast<const report::ReportError*>(&e))
-        return engine->text();
-    return QString::fromLocal8Bit(e.what());
-}
-
 QStringList InstalledPrinterNames() {
     QStringList names;
     for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())

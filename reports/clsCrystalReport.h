@@ -6,7 +6,6 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
-#include <exception>
 #include <memory>
 
 class QPagedPaintDevice;
@@ -116,10 +115,6 @@ extern std::unique_ptr<clsCrystalReport> gCrystalReport;
 // "..", no control character), since the file is written and deleted there.
 // Throws TandrelError (kErrReportEngine) naming the refused name.
 QString ReportFilePath(const QString& folder, const QString& fileName);
-
-// The text of an error of the runner, the engine or anything else, as the
-// report windows show it.
-QString ReportErrorText(const std::exception& e);
 
 // The installed printers' queue names, in the order CUPS gives them, and
 // whether a default printer is set.

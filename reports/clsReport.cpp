@@ -77,8 +77,7 @@ struct StatementGuard {
 
 // What a failure the record does not pass on was, for whoever reads the log.
 void logFailure(const QString& operation, const std::exception& e) {
-    const auto* own = dynamic_cast<const TandrelError*>(&e);
-    WriteLog(QStringLiteral("clsReport.%1: %2").arg(operation, own ? own->description() : QString::fromLocal8Bit(e.what())));
+    WriteLog(QStringLiteral("clsReport.%1: %2").arg(operation, ErrorText(e)));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "frmReportView.h"
 
 #include "clsCrystalReport.h"
+#include "modReports.h"
 #include "reports/engine/OdbcDataProvider.h"
 #include "reports/engine/ReportRenderer.h"
 
@@ -35,7 +36,7 @@ namespace {
 const QString kFormName = QStringLiteral("frmReportView");
 const QString kProgramFile = QStringLiteral("Tandrel32");
 
-void showError(const std::exception& e) { MsgBox(ReportErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramFile); }
+void showError(const std::exception& e) { MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramFile); }
 
 } // namespace
 
@@ -131,8 +132,10 @@ void frmReportView::Display(const QString& sReportName, const QString& sReportTi
         // The current printer is read where the installation asks for it,
         // and not applied: the preview prints where its set-up says.
         if (ReadIni(QStringLiteral("Printer Configuration"), QStringLiteral("Find Active Printer"),
-                    ProgramFile(kProgramFile + QStringLiteral(".ini"))) == QLatin1String("1"))
-            (void)HasDefaultPrinter();
+                    ProgramFile(kProgramFile + QStringLiteral(".ini"))) == QLatin1String("1")) {
+            QString device, driver, port;
+            (void)ReadDefaultPrinter(device, driver, port);
+        }
         // The report shown stays until another one has been laid out.
         std::unique_ptr<report::DataProvider> provider = makeProvider();
         std::unique_ptr<report::ReportRenderer> renderer = runner.Report()->Layout(*provider);

@@ -203,7 +203,7 @@ bool SyncReportFile(QString fileName, const QString& folder) {
         return syncReportFile(fileName, folder);
     } catch (const std::exception& e) {
         busy.release();
-        MsgBox(ReportErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramFile);
+        MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramFile);
         return false;
     }
 }
@@ -237,7 +237,7 @@ void RunCrystalReport(const QString& reportName, const QString& title, const std
         runner.Report()->PrintOut();
     } catch (const std::exception& e) {
         busy.release();
-        MsgBox(ReportErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramFile);
+        MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramFile);
     }
 }
 

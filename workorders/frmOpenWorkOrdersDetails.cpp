@@ -10,6 +10,7 @@
 #include "common/Globals.h"
 #include "common/modFormat.h"
 #include "common/PromptService.h"
+#include "common/TandrelError.h"
 #include "common/widgets/CodeCombo.h"
 #include "common/widgets/CodePairs.h"
 #include "common/widgets/DataGrid.h"
@@ -814,7 +815,7 @@ bool frmOpenWorkOrdersList::CreateClassCodeWorkOrders(const QString& classCode) 
         letEventsRun();
         return true;
     } catch (const std::exception& e) {
-        MsgBox(QString::fromLocal8Bit(e.what()), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+        MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
         return false;
     }
 }
@@ -855,7 +856,7 @@ void frmOpenWorkOrdersList::LoadWorkOrderNotes() {
         letEventsRun();
     } catch (const std::exception& e) {
         busy.release();
-        MsgBox(QString::fromLocal8Bit(e.what()), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+        MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
     }
 }
 

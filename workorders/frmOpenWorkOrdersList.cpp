@@ -45,12 +45,6 @@ constexpr int kCheckSeconds = 10;
 
 void letEventsRun() { QCoreApplication::processEvents(); }
 
-QString errorText(const std::exception& e) {
-    if (const auto* own = dynamic_cast<const TandrelError*>(&e))
-        return own->description();
-    return QString::fromLocal8Bit(e.what());
-}
-
 QString filterValue(const QString& key) { return ReadIni(kFilterSection, key, gUserIni); }
 
 } // namespace
@@ -521,7 +515,7 @@ void frmOpenWorkOrdersList::tmrCheck_Timer() {
         // From when the check ended, however long its message stood.
         lastCheck_ = now_();
     } catch (const std::exception& e) {
-        MsgBox(errorText(e), MsgButtons::Ok, MsgIcon::None, kProgramTitle);
+        MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::None, kProgramTitle);
     }
     checking_ = false;
 }

@@ -40,12 +40,6 @@ const QString kSaveFirst = QStringLiteral("Please save or discard changes before
 void letEventsRun() { QCoreApplication::processEvents(); }
 void letEventsRunWithoutInput() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
-QString errorText(const std::exception& e) {
-    if (const auto* own = dynamic_cast<const TandrelError*>(&e))
-        return own->description();
-    return QString::fromLocal8Bit(e.what());
-}
-
 // A positive whole number of twips as pixels; nothing for any other text.
 // Runs a handler of a control's signal: an error must not leave through the
 // control, so it ends the handler with its text as any command's would.
@@ -53,7 +47,7 @@ template <class F> void guarded(F&& handler) {
     try {
         handler();
     } catch (const std::exception& e) {
-        MsgBox(errorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+        MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
     }
 }
 
@@ -312,7 +306,7 @@ void ListScreenFrame::Form_Load() {
         try {
             run();
         } catch (const std::exception& e) {
-            WriteLog(QStringLiteral("%1 %2: %3").arg(objectName(), QLatin1String(what), errorText(e)));
+            WriteLog(QStringLiteral("%1 %2: %3").arg(objectName(), QLatin1String(what), ErrorText(e)));
         }
     };
     step("state", [this] {
@@ -456,7 +450,7 @@ void ListScreenFrame::dispatch(const QString& commandKey, const std::optional<Bu
             runCommand(commandKey);
         }
     } catch (const std::exception& e) {
-        ShowError(errorText(e));
+        ShowError(ErrorText(e));
     }
     if (alive)
         commandRunning_ = false;
@@ -613,7 +607,7 @@ void ListScreenFrame::LoadRecord(const QString& key, bool refresh, bool force) {
         // A read that failed half-way shows nothing: the row can be tried
         // again.
         currentKey_.clear();
-        ShowError(errorText(e));
+        ShowError(ErrorText(e));
         return;
     }
     busy.release();
@@ -832,7 +826,7 @@ void ListScreenFrame::mainTabBeforeClick(int oldTab, int newTab, bool& cancel) {
         else
             MsgBox(values_.noSelectionTabMessage, MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
     } catch (const std::exception& e) {
-        ShowError(errorText(e));
+        ShowError(ErrorText(e));
     }
 }
 
@@ -844,7 +838,7 @@ void ListScreenFrame::detailsTabBeforeClick(int oldTab, int newTab, bool& cancel
             fillAndMarkDetailsTab(newTab);
         DetailsTabShowing(newTab);
     } catch (const std::exception& e) {
-        ShowError(errorText(e));
+        ShowError(ErrorText(e));
     }
 }
 
@@ -999,7 +993,7 @@ void ListScreenFrame::FillList() {
     } catch (const std::exception& e) {
         letEventsRun();
         UpdateListSelection();
-        ShowError(errorText(e));
+        ShowError(ErrorText(e));
     }
 }
 
