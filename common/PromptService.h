@@ -10,6 +10,9 @@ namespace tandrel {
 
 // The program's title, shown by message boxes that the code gives no title.
 inline const QString kProgramTitle = QStringLiteral("Tandrel");
+// The program file's name, the title of the boxes that speak for the program
+// itself rather than for a screen.
+inline const QString kProgramFileTitle = QStringLiteral("Tandrel32");
 
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class MsgIcon { None, Information, Question, Exclamation, Critical };

@@ -1,5 +1,7 @@
 #include "modOdbc.h"
 
+#include "TandrelError.h"
+
 #include "CallText.h"
 #include "Globals.h"
 #include "PromptService.h"
@@ -723,6 +725,12 @@ QStringList OdbcColumnNames(const OdbcConnectionRecord& info) {
         names << QString::fromUtf8(reinterpret_cast<const char*>(name));
     }
     return names;
+}
+
+const QString& ResultCell(int index, const QString& source) {
+    if (index < 1 || index >= ResultRow.size() || index > OdbcConnectionInfo.ColumnCount)
+        throw TandrelError(9, source, QStringLiteral("Subscript out of range"));
+    return ResultRow.at(index);
 }
 
 void OdbcFreeStatement(OdbcConnectionRecord& info) {

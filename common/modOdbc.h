@@ -52,6 +52,20 @@ QStringList OdbcColumnNames(const OdbcConnectionRecord& info);
 // Drops the open statement, ends its transaction and disconnects.
 void OdbcFreeStatement(OdbcConnectionRecord& info);
 
+// Frees the program's statement when the scope ends, however the reading of
+// its rows ends.
+struct StatementGuard {
+    StatementGuard() = default;
+    StatementGuard(const StatementGuard&) = delete;
+    StatementGuard& operator=(const StatementGuard&) = delete;
+    ~StatementGuard() { OdbcFreeStatement(OdbcConnectionInfo); }
+};
+
+// A column of the current result row, from 1. One the result does not have
+// is an error (TandrelError 9, "Subscript out of range", of the source
+// named), not an empty text.
+const QString& ResultCell(int index, const QString& source);
+
 // Releases the connection and environment handles; every error ignored.
 void OdbcDisconnectAll();
 

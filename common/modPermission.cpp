@@ -22,7 +22,7 @@ bool HasPermission(const QString& objectName) {
     } catch (const std::exception& e) {
         description = QString::fromLocal8Bit(e.what());
     }
-    MsgBox(description, MsgButtons::Ok, MsgIcon::Information, QStringLiteral("Tandrel32"));
+    MsgBox(description, MsgButtons::Ok, MsgIcon::Information, kProgramFileTitle);
     return false;
 }
 

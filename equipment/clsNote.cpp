@@ -34,18 +34,8 @@ QString parameters(const clsNote& n) {
     return items.join(QStringLiteral(", "));
 }
 
-// Frees the statement however the reading of its rows ends.
-struct StatementGuard {
-    ~StatementGuard() { OdbcFreeStatement(OdbcConnectionInfo); }
-};
 
-// A column of the current result row; one the result does not have is an
-// error, not an empty text.
-const QString& cell(int index) {
-    if (index < 1 || index >= ResultRow.size() || index > OdbcConnectionInfo.ColumnCount)
-        throw TandrelError(kErrSubscript, kSource, QStringLiteral("Subscript out of range"));
-    return ResultRow.at(index);
-}
+const QString& cell(int index) { return ResultCell(index, kSource); }
 
 int noteId(const QString& text) {
     bool ok = false;

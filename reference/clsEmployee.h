@@ -23,6 +23,24 @@ public:
     QString LastUpdateUser;
     QString SyncLog;
     bool DefaultLocation = false;
+
+    // Reads the employee of EmployeeID at the current site into the fields;
+    // when several rows come back the last one wins. Database errors are
+    // shown whatever the caller passes. True when the statement ran, row or
+    // no row (the record is then loaded); an id the site does not have
+    // leaves every field as it was. False on a database error, and on a row
+    // whose Default Location cannot be read (the fields copied before it
+    // keep their new values).
+    bool Load(bool showErrors = true);
+
+    bool isLoaded() const { return loaded_; }
+    // Whether the last Load read a row: a load that ran is no proof that
+    // the employee exists.
+    bool found() const { return found_; }
+
+private:
+    bool loaded_ = false;
+    bool found_ = false;
 };
 
 } // namespace tandrel

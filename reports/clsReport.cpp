@@ -70,10 +70,6 @@ QString reportParams(const clsReport& r, const QString& templateValue) {
            QStringLiteral(", ") + QStringLiteral("@LastUpdateUser= ") + SqlLiteral(r.LastUpdateUser);
 }
 
-// Frees the statement however the reading of its rows ends.
-struct StatementGuard {
-    ~StatementGuard() { OdbcFreeStatement(OdbcConnectionInfo); }
-};
 
 // What a failure the record does not pass on was, for whoever reads the log.
 void logFailure(const QString& operation, const std::exception& e) {

@@ -34,9 +34,8 @@ namespace tandrel {
 namespace {
 
 const QString kFormName = QStringLiteral("frmReportView");
-const QString kProgramFile = QStringLiteral("Tandrel32");
 
-void showError(const std::exception& e) { MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramFile); }
+void showError(const std::exception& e) { MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramFileTitle); }
 
 } // namespace
 
@@ -132,7 +131,7 @@ void frmReportView::Display(const QString& sReportName, const QString& sReportTi
         // The current printer is read where the installation asks for it,
         // and not applied: the preview prints where its set-up says.
         if (ReadIni(QStringLiteral("Printer Configuration"), QStringLiteral("Find Active Printer"),
-                    ProgramFile(kProgramFile + QStringLiteral(".ini"))) == QLatin1String("1")) {
+                    ProgramFile(kProgramFileTitle + QStringLiteral(".ini"))) == QLatin1String("1")) {
             QString device, driver, port;
             (void)ReadDefaultPrinter(device, driver, port);
         }
@@ -240,6 +239,18 @@ void frmReportView::resizeEvent(QResizeEvent* event) {
 
 void RegisterReportWindows() {
     RegisterChildForm(kFormName, [] { return new frmReportView(); });
+}
+
+bool PreviewReportFile(const QString& fileName) {
+    if (!SyncReportFile(fileName, gReportsFolder))
+        return false;
+    if (!OpenChildForm(kFormName))
+        return false;
+    auto* view = qobject_cast<frmReportView*>(ChildFormInstance(kFormName));
+    if (!view)
+        return false;
+    view->Display(fileName, fileName);
+    return true;
 }
 
 } // namespace tandrel

@@ -86,4 +86,12 @@ private:
 // Registers the subsystem's windows with the child-window manager.
 void RegisterReportWindows();
 
+// Shows a report of the catalogue as a whole, with no selection formula and
+// no parameters, titled with its file name: the user's local copy is made
+// current, the preview window is opened (under the user's permission for it,
+// or brought to the front) and shows the file. Ends quietly when either step
+// fails; each has told the user why. True when the window was given the
+// report.
+bool PreviewReportFile(const QString& fileName);
+
 } // namespace tandrel

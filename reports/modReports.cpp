@@ -29,7 +29,6 @@ namespace tandrel {
 namespace {
 
 // Boxes of unexpected errors carry the program's file name.
-const QString kProgramFile = QStringLiteral("Tandrel32");
 
 // The file error of Visual Basic: a file that cannot be deleted.
 constexpr long kErrPathFileAccess = 75;
@@ -203,14 +202,14 @@ bool SyncReportFile(QString fileName, const QString& folder) {
         return syncReportFile(fileName, folder);
     } catch (const std::exception& e) {
         busy.release();
-        MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramFile);
+        MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramFileTitle);
         return false;
     }
 }
 
 // ---- printing ----
 
-void RunCrystalReport(const QString& reportName, const QString& title, const std::optional<QString>& selectionFormula,
+bool RunCrystalReport(const QString& reportName, const QString& title, const std::optional<QString>& selectionFormula,
                       const std::optional<QMap<int, QVariant>>& parameterFields, bool& useCurrentPrinter,
                       QString& driverName, QString& deviceName, QString& port) {
     BusyCursor busy;
@@ -229,16 +228,18 @@ void RunCrystalReport(const QString& reportName, const QString& title, const std
             // The current printer is read where the installation asks for it;
             // the report goes to the current printer either way.
             if (ReadIni(QStringLiteral("Printer Configuration"), QStringLiteral("Find Active Printer"),
-                        ProgramFile(kProgramFile + QStringLiteral(".ini"))) == QLatin1String("1"))
+                        ProgramFile(kProgramFileTitle + QStringLiteral(".ini"))) == QLatin1String("1"))
                 ReadDefaultPrinter(deviceName, driverName, port);
         } else {
             runner.Report()->SelectPrinter(driverName, deviceName, port);
         }
         runner.Report()->PrintOut();
+        return true;
     } catch (const std::exception& e) {
         busy.release();
-        MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramFile);
+        MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramFileTitle);
     }
+    return false;
 }
 
 bool ReadDefaultPrinter(QString& deviceName, QString& driverName, QString& port) {

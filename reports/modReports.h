@@ -47,7 +47,8 @@ std::optional<QDateTime> EditDateValue(const QString& text);
 // knows them). With useCurrentPrinter and the program INI file's "Printer
 // Configuration"/"Find Active Printer" set to "1", the current printer is
 // read into the three texts first. Errors are shown; nothing is printed then.
-void RunCrystalReport(const QString& reportName, const QString& title, const std::optional<QString>& selectionFormula,
+// True when the job was handed to the print system.
+bool RunCrystalReport(const QString& reportName, const QString& title, const std::optional<QString>& selectionFormula,
                       const std::optional<QMap<int, QVariant>>& parameterFields, bool& useCurrentPrinter,
                       QString& driverName, QString& deviceName, QString& port);
 

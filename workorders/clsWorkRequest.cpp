@@ -88,18 +88,8 @@ CallText& describedBy(CallText& call, const clsWorkRequest& w) {
         .tight();
 }
 
-// Frees the statement however the reading of its rows ends.
-struct StatementGuard {
-    ~StatementGuard() { OdbcFreeStatement(OdbcConnectionInfo); }
-};
 
-// A column of the current result row; one the result does not have is an
-// error, not an empty text.
-const QString& cell(int index) {
-    if (index < 1 || index >= ResultRow.size() || index > OdbcConnectionInfo.ColumnCount)
-        throw TandrelError(9, kSource, QStringLiteral("Subscript out of range"));
-    return ResultRow.at(index);
-}
+const QString& cell(int index) { return ResultCell(index, kSource); }
 
 // Reads the token a change gave the row. Stored, but without the new token
 // the next save would be refused as another user's change: a fetch that
@@ -280,6 +270,7 @@ bool clsWorkRequest::Assign(bool showErrors) {
                              .text("@majorlocid =", gMajorLocID)
                              .text("@workgroupid =", workgroupid)
                              .text("@assignto =", AssignTo)
+                             .text("@lastupdatedate =", LastUpdateDate)
                              .str();
     StatementGuard guard;
     if (!OdbcExecute(OdbcConnectionInfo, text, showErrors))

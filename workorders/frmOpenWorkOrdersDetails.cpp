@@ -52,7 +52,6 @@ namespace tandrel {
 namespace {
 
 const QString kDetailsCaption = QStringLiteral("      Details      ");
-const QString kProgramFile = QStringLiteral("Tandrel32");
 const QString kMidnight = QStringLiteral("00:00");
 constexpr int kFitTwips = 50;
 
@@ -361,12 +360,13 @@ void frmOpenWorkOrdersList::buildAdditionalTab(QWidget* page) {
     left->addWidget(label("lblEstPartsCost", "Est. Parts Cost:"), row, 0);
     left->addWidget(txtEstPartsCost_, row++, 1);
 
-    // The summary of another work order's history, by its number (printed
-    // with the reports).
+    // The summary of a work order's history: this one's, or another's whose
+    // number the clerk types over it.
     txtWorkOrderNo2_ = addText("txtWorkOrderNo2");
     cmdSearch_ = new QPushButton(QStringLiteral("View"), this);
     cmdSearch_->setObjectName(QStringLiteral("cmdSearch"));
-    cmdSearch_->setEnabled(false);
+    cmdSearch_->setToolTip(QStringLiteral("View Work Order History"));
+    connect(cmdSearch_, &QPushButton::clicked, this, [this] { ShowWorkOrderHistorySummary(); });
     left->addWidget(label("lblViewHistory", "View Work Order History"), row++, 0, 1, 2);
     auto* history = new QHBoxLayout;
     history->addWidget(txtWorkOrderNo2_, 1);
@@ -696,7 +696,9 @@ void frmOpenWorkOrdersList::AfterAdded() {
 }
 
 void frmOpenWorkOrdersList::AfterSaved() {
-    // "Print when saving" prints the work order once printing is built.
+    // "Print when saving": the form of the work order as it now stands.
+    if (chkPrint_->isChecked() && current_)
+        PrintWorkOrderForm(*current_, false, {}, {}, {});
 }
 
 bool frmOpenWorkOrdersList::RunSave() {
@@ -808,7 +810,7 @@ bool frmOpenWorkOrdersList::CreateClassCodeWorkOrders(const QString& classCode) 
             return false;
         busy.release();
         MsgBox(QStringLiteral("Your work orders have been successfully sent."), MsgButtons::Ok, MsgIcon::Information,
-               kProgramFile);
+               kProgramFileTitle);
         ClearWorkOrderDetails();
         setMode(kModeNone);
         setChanged(false);
@@ -891,7 +893,7 @@ void frmOpenWorkOrdersList::cmdDeleteNote_Click() {
         return;
     if (!GetUserIniFlag(QStringLiteral("User Settings"), QStringLiteral("Bypass Confirmation Messages")) &&
         MsgBox(QStringLiteral("Delete Note ") + flxNotes_->textMatrix(row, 3) + QLatin1Char('?'),
-               MsgButtons::YesNoCancel, MsgIcon::Question, kProgramFile, MsgResult::No) != MsgResult::Yes)
+               MsgButtons::YesNoCancel, MsgIcon::Question, kProgramFileTitle, MsgResult::No) != MsgResult::Yes)
         return;
     WaitCursor busy;
     letEventsRun();

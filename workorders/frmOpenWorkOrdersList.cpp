@@ -13,6 +13,7 @@
 #include "common/widgets/KeyedStatusBar.h"
 #include "common/widgets/KeyedToolBar.h"
 #include "common/widgets/modForms.h"
+#include "reports/LinkedReportsTab.h"
 
 #include <climits>
 #include <exception>
@@ -214,8 +215,7 @@ ListScreenValues OpenWorkOrderListValues() {
     v.detailsChangedRows.append({QStringLiteral("cancel"), kEnable, kDisable, {}});
 
     v.listSelectionButtons = {QStringLiteral("edit"), QStringLiteral("delete")};
-    // Printing comes with the reports; until then its buttons stay off.
-    v.listAnySelectionButtons = {};
+    v.listAnySelectionButtons = {QStringLiteral("print")};
     v.extraCommands = {QStringLiteral("find_workorder"), QStringLiteral("print_preview"),
                        QStringLiteral("print_workorders"), QStringLiteral("open_workorders_report"),
                        QStringLiteral("resize")};
@@ -245,6 +245,9 @@ ListScreenValues OpenWorkOrderListValues() {
 frmOpenWorkOrdersList::frmOpenWorkOrdersList(QWidget* parent)
     : ListScreenFrame(OpenWorkOrderListValues(), parent), now_([] { return QDateTime::currentDateTime(); }) {
     buildDetails();
+    reports_ = new LinkedReportsTab(kScreenKey, reportsPage(), toolbar(kReportsTab), this);
+    // A double click on a linked report previews it as the toolbar does.
+    reports_->sendCommand = [this](const QString& key) { Action(key); };
 
     tmrCheck_ = new QTimer(this);
     tmrCheck_->setObjectName(QStringLiteral("tmrCheck"));
@@ -292,14 +295,7 @@ void frmOpenWorkOrdersList::PrepareScreen() {
     } catch (const std::exception&) {
     }
     ApplyHiddenFields();
-    // Printing and the linked reports come with the report engine: their
-    // buttons stay off until then.
-    for (const char* key : {"printpreview", "print", "report"})
-        toolbar(kListTab)->setButtonEnabled(QLatin1String(key), false);
-    for (const char* key : {"printpreview", "print"})
-        toolbar(kDetailsTab)->setButtonEnabled(QLatin1String(key), false);
-    for (const char* key : {"new", "delete", "refresh", "preview"})
-        toolbar(kReportsTab)->setButtonEnabled(QLatin1String(key), false);
+    reports_->LoadLinkedReports();
 }
 
 void frmOpenWorkOrdersList::Form_Load() {
@@ -416,8 +412,10 @@ void frmOpenWorkOrdersList::ListContextMenu(const QPoint& globalPos) {
     if (!menu)
         return;
     const WorkOrderMenuItems items = WorkOrderMenuRules(states);
+    // Closing starts the work activity, which the Work Activity screen
+    // does: without that screen there is nothing to close into.
     const std::pair<const char*, bool> enabled[] = {{"mnuAssign", items.assign},
-                                                    {"mnuClose", items.close},
+                                                    {"mnuClose", items.close && bool(closeInWorkActivity)},
                                                     {"mnuReopenWO", items.reopen},
                                                     {"mnuHide", items.hide},
                                                     {"mnuUnhide", items.unhide}};
@@ -443,9 +441,26 @@ void frmOpenWorkOrdersList::RunScreenCommand(const QString& commandKey) {
             return;
         for (int c = 0; c < flxList()->cols(); ++c)
             flxList()->setColWidth(c, 1000);
+        return;
     }
-    // Printing and the list report come with the reports.
+    if (commandKey == QLatin1String("print_workorders")) {
+        PrintSelectedWorkOrders(false);
+        return;
+    }
+    if (commandKey == QLatin1String("print_preview")) {
+        if (!listHasRows() || flxList()->selectedRows() != 1) {
+            MsgBox(QStringLiteral("A single work order must be selected for the print preview function."),
+                   MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+            return;
+        }
+        PrintSelectedWorkOrders(true);
+        return;
+    }
+    if (commandKey == QLatin1String("open_workorders_report"))
+        ShowOpenWorkOrdersReport();
 }
+
+void frmOpenWorkOrdersList::RunReportCommand(const QString& commandKey) { reports_->RunCommand(commandKey); }
 
 void frmOpenWorkOrdersList::InsertWorkOrderRow(const clsWorkRequest& r) { InsertListRow(WorkOrderListCells(r)); }
 

@@ -24,6 +24,7 @@ namespace tandrel {
 
 class clsWorkRequest;
 class CodeCombo;
+class LinkedReportsTab;
 class CodePairs;
 class DataGrid;
 class DateEdit;
@@ -62,6 +63,32 @@ struct WorkOrderMenuItems {
     bool operator==(const WorkOrderMenuItems&) const = default;
 };
 WorkOrderMenuItems WorkOrderMenuRules(const QList<int>& selectedStates);
+
+// The reports the screen prints and shows.
+enum class WorkOrderReportKind {
+    Summary,        // a closed work order
+    PmForm,         // a PM work order
+    WarrantyForm,   // work type "WARR"
+    WorkOrderForm,  // any other work order
+    OpenList,       // the location's open work orders
+    HistorySummary, // the summary of the work order typed on the Details tab
+};
+struct WorkOrderReport {
+    QString name;        // the settings row of type "Reports" that may name another file
+    QString defaultFile; // the template without such a row
+    QString title;       // the history summary's holds %1 for the number
+};
+const WorkOrderReport& WorkOrderReportOf(WorkOrderReportKind kind);
+// The record selection of a report for a work order of a site, each value
+// one literal of the formula.
+QString WorkOrderReportFormula(WorkOrderReportKind kind, const QString& workReqNo, const QString& site);
+// The form a selected work order prints with: closed work orders their
+// summary, then PM work orders the PM form, then work type "WARR" (any
+// letter case) the warranty form, else the work order form.
+WorkOrderReportKind WorkOrderFormOf(const clsWorkRequest& record);
+// Shows a report in the one report viewer, opened under its permission
+// check or, for a screen's own print preview, without it.
+void ShowReportInViewer(const QString& file, const QString& title, const QString& formula, bool checkPermission);
 
 // The screen values of the open work order list on the list-screen frame.
 ListScreenValues OpenWorkOrderListValues();
@@ -162,6 +189,52 @@ public:
     void cmdDeleteNote_Click();
     DataGrid* flxNotes() const { return flxNotes_; }
 
+    // ---- printing ----
+    // The selected work orders, each with its form, one job (or one preview)
+    // after the other; a printed job marks its work order printed.
+    void PrintSelectedWorkOrders(bool preview);
+    // One work order's report; true when its job went to the print system
+    // (never for a preview). Empty printer texts: the default printer.
+    bool PrintWorkOrderSummary(const clsWorkRequest& record, bool preview, const QString& driver, const QString& name,
+                               const QString& port);
+    bool PrintPMWorkOrder(const QString& workReqNo, bool preview, const QString& driver, const QString& name,
+                          const QString& port);
+    bool PrintWorkOrderForm(const clsWorkRequest& record, bool preview, const QString& driver, const QString& name,
+                            const QString& port);
+    // The list report of the location's open work orders (the screen's
+    // filter does not reach it).
+    void ShowOpenWorkOrdersReport();
+    // The summary of the work order whose number the Additional Information
+    // tab's box holds.
+    void ShowWorkOrderHistorySummary();
+    // Where a report is shown (the report viewer by default): file, title,
+    // formula, whether the viewer's permission is checked.
+    std::function<void(const QString&, const QString&, const QString&, bool)> showReport = ShowReportInViewer;
+
+    // The Reports tab: the reports linked to "Open Work Orders Screen".
+    LinkedReportsTab* linkedReports() const { return reports_; }
+
+    // ---- the bulk actions of the main window's popup menu ----
+    // Each works on the rows selected in the list, asks its own questions
+    // and rewrites and recolours the rows it changed; none refills the list.
+    Q_INVOKABLE void AssignWorkOrders();
+    Q_INVOKABLE void CloseWorkOrder();
+    Q_INVOKABLE void ReOpenWorkOrder();
+    Q_INVOKABLE void HideWorkOrders();
+    Q_INVOKABLE void UnHideWorkOrders();
+    // The Work Activity screen's step that starts the work activity of a
+    // work order; while no screen offers it the popup menu's Close stays
+    // off.
+    static inline std::function<void(const QString& workReqNo)> closeInWorkActivity;
+    // The employee chosen for an assignment from the work group's active
+    // employees (the "Assign Employee" dialog by default): the id ("UNASSIGN"
+    // to un-assign; empty when cancelled) and the name shown for it.
+    struct EmployeeChoice {
+        QString id;
+        QString name;
+    };
+    std::function<EmployeeChoice(const QString& workGroup)> chooseEmployee;
+
     // The dialogs the editor opens, replaceable for tests: the equipment
     // pick list (the equipment id chosen, or empty), and the note dialog
     // (kind 1; a note id to edit, or a work order number to add one to;
@@ -180,6 +253,7 @@ protected:
     void ListContextMenu(const QPoint& globalPos) override;
     bool RunFilterDialog() override;
     void RunScreenCommand(const QString& commandKey) override;
+    void RunReportCommand(const QString& commandKey) override;
 
     // The record and the detail editor on the frame's hooks.
     bool ReadRecord(const QString& key) override;
@@ -209,6 +283,12 @@ protected:
 
 private:
     QMenu* popupMenu() const;
+    QString ReportFile(WorkOrderReportKind kind) const;
+    bool RunWorkOrderReport(WorkOrderReportKind kind, const QString& workReqNo, bool preview, QString driver,
+                            QString name, QString port);
+    // Hide and un-hide: the question for the selection, then each row.
+    void SetHidden(bool hide);
+    void WriteListCells(int row, const QList<std::pair<int, QString>>& cells, int state);
     void buildDetails();
     void buildGeneralTab(QWidget* page);
     void buildAdditionalTab(QWidget* page);
@@ -220,6 +300,7 @@ private:
     void focusLater(QWidget* field);
 
     std::unique_ptr<clsWorkRequest> current_;
+    LinkedReportsTab* reports_ = nullptr;
     CodePairs* pairs_ = nullptr;
     // Each detail control by its name.
     QHash<QString, QWidget*> fields_;

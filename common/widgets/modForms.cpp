@@ -118,12 +118,20 @@ int ChildFormLeft(int navigatorWidth, int clientWidth, int windowWidth) {
 }
 
 bool OpenChildForm(ChildForm* window, const QString& name) {
+    {
+        WaitCursor busy;
+        if (!HasPermission(name))
+            return false;
+    }
+    return ShowChildForm(window);
+}
+
+bool ShowChildForm(ChildForm* window) {
     WaitCursor busy;
-    if (!HasPermission(name))
-        return false;
     QApplication::processEvents();
     if (!window)
         return false;
+    const QString name = window->objectName();
     gDefaultIconPending = true;
 
     if (window->loaded_) {
@@ -176,7 +184,7 @@ bool OpenChildForm(ChildForm* window, const QString& name) {
         // half-loaded.
         const QString text = QStringLiteral("The window %1 could not be opened: %2").arg(name, QString::fromLocal8Bit(e.what()));
         WriteLog(text);
-        MsgBox(text, MsgButtons::Ok, MsgIcon::Information, QStringLiteral("Tandrel32"));
+        MsgBox(text, MsgButtons::Ok, MsgIcon::Information, kProgramFileTitle);
         if (guard) {
             guard->loaded_ = false;
             loaded().removeAll(guard);

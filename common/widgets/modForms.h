@@ -66,7 +66,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend bool OpenChildForm(ChildForm*, const QString&);
+    friend bool ShowChildForm(ChildForm*);
     bool loaded_ = false;
     KeyPreview* keyPreview_ = nullptr;
 };
@@ -96,6 +96,10 @@ ChildForm* ChildFormInstance(const QString& name);
 // True when the window is on screen afterwards.
 bool OpenChildForm(ChildForm* window, const QString& name);
 bool OpenChildForm(const QString& name);
+// Opens the window, or brings it to the front, as OpenChildForm does but
+// without the permission check: for a window that a screen opens as part of
+// its own command (the report viewer showing a work order's print preview).
+bool ShowChildForm(ChildForm* window);
 
 // Where a new window of a width goes: right of the navigator, or at the
 // right edge of the client area when it would not fit there.

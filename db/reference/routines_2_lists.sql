@@ -360,8 +360,10 @@ AS $$
            e.rate, NULL::text, e.palmpilotsn::text, e.synclog,
            e.defaultlocation
     FROM employee e
+    -- One employee by the id: no pattern, so that an id holding a wildcard
+    -- character, or none at all, never reads another employee.
     WHERE e.majorlocid = retemployee.majorlocid
-      AND tr_matches(e.employeeid, retemployee.employeeid)
+      AND e.employeeid = retemployee.employeeid
     ORDER BY e.employeeid
 $$;
 

@@ -399,7 +399,8 @@ CREATE FUNCTION sp_assignworkrequest(
     workreqno   citext DEFAULT NULL,
     majorlocid  citext DEFAULT NULL,
     workgroupid text   DEFAULT NULL,
-    assignto    text   DEFAULT NULL)
+    assignto    text   DEFAULT NULL,
+    lastupdatedate text DEFAULT NULL)
 RETURNS TABLE (r_lastupdatedate text)
 LANGUAGE plpgsql AS $$
 DECLARE
@@ -417,6 +418,9 @@ BEGIN
         RAISE EXCEPTION 'Work order % does not exist at %.', coalesce(sp_assignworkrequest.workreqno, '(none)'), site
             USING ERRCODE = 'TR004';
     END IF;
+    -- Two clerks assigning the same work order: the second, who read it
+    -- before the first one's change, is refused.
+    PERFORM tr_refuse_if_stale(old.lastupdatedate, sp_assignworkrequest.lastupdatedate);
     stamp := tr_next_stamp(old.lastupdatedate);
     UPDATE workrequest w
        SET workgroupid = tr_wo_text(sp_assignworkrequest.workgroupid),

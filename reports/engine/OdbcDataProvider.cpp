@@ -20,9 +20,6 @@ namespace tandrel::report {
 namespace {
 
 // Frees the wrapper's statement however the reading ends.
-struct StatementGuard {
-    ~StatementGuard() { OdbcFreeStatement(OdbcConnectionInfo); }
-};
 
 // Runs a call; a failure is the database's message as a ReportError.
 void execute(const QString& call, const QString& failure) {

@@ -350,6 +350,12 @@ FormulaNames NamesOfTables(DataProvider& provider, const QStringList& tables) {
     return names;
 }
 
+QString FormulaLiteral(const QString& text) {
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
 QString OperatorText(Condition::Op op) {
     switch (op) {
     case Condition::Op::Equal: return QStringLiteral("=");

@@ -37,6 +37,10 @@ private:
     QHash<QString, QSet<QString>> tables_;  // both in lower case
 };
 
+// A text as a formula's value: in apostrophes, an apostrophe in it doubled,
+// so that whatever the text holds it stays one value.
+QString FormulaLiteral(const QString& text);
+
 // An operator as a formula writes it: "=", "<>", "<", ">", "<=", ">=".
 QString OperatorText(Condition::Op op);
 

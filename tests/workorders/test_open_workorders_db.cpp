@@ -227,15 +227,14 @@ TEST_F(OpenWorkOrdersDb, RowButtonsAndStatusFollowTheSelection) {
         return on.join(QLatin1Char(' ')) + QStringLiteral(" / ") + s->sbList()->panelText(QStringLiteral("status"));
     };
     EXPECT_EQ(s->sbList()->panelText(QStringLiteral("rows")), QStringLiteral("9 records"));
-    // Printing stays off until the reports can print.
-    EXPECT_EQ(buttons(), QStringLiteral("edit delete find / Assigned")) << "the fill makes row 1 current";
+    EXPECT_EQ(buttons(), QStringLiteral("edit delete print find / Assigned")) << "the fill makes row 1 current";
     g->setRow(0);
     EXPECT_EQ(buttons(), QStringLiteral("find / "));
     g->setRow(rowOf(*s, QStringLiteral("203")));
     g->setIsSelected(rowOf(*s, QStringLiteral("205")), true);
-    EXPECT_EQ(buttons(), QStringLiteral("find / ")) << "two rows: neither edit nor delete";
+    EXPECT_EQ(buttons(), QStringLiteral("print find / ")) << "two rows: neither edit nor delete, but print";
     g->setIsSelected(rowOf(*s, QStringLiteral("203")), false);
-    EXPECT_EQ(buttons(), QStringLiteral("edit delete find / Hidden"));
+    EXPECT_EQ(buttons(), QStringLiteral("edit delete print find / Hidden"));
 
     // Edit with two rows selected, as a direct call would.
     g->setIsSelected(rowOf(*s, QStringLiteral("201")), true);
@@ -332,7 +331,14 @@ TEST_F(OpenWorkOrdersDb, RightClickOffersWhatTheSelectedRowsAllow) {
         return shown ? popup.enabled() : QStringLiteral("(no menu)");
     };
 
+    // Close hands the work orders to the Work Activity screen: without one,
+    // the item stays off.
     g->setRow(deleted);
+    EXPECT_EQ(rightClick(deleted), QStringLiteral("mnuAssign mnuReopenWO mnuHide"));
+    frmOpenWorkOrdersList::closeInWorkActivity = [](const QString&) {};
+    struct NoCloser {
+        ~NoCloser() { frmOpenWorkOrdersList::closeInWorkActivity = nullptr; }
+    } noCloser;
     EXPECT_EQ(rightClick(deleted), QStringLiteral("mnuAssign mnuClose mnuReopenWO mnuHide"));
     EXPECT_EQ(g->selectedRows(), 1) << "the right button does not move the selection";
     EXPECT_EQ(rightClick(assigned), QStringLiteral("(no menu)")) << "a row that is not selected";

@@ -275,10 +275,12 @@ INSTANTIATE_TEST_SUITE_P(
                      w.Load(true);
                      w.workgroupid = QStringLiteral("BIOMED");
                      w.AssignTo = QString();
+                     w.LastUpdateDate = QStringLiteral("2024-03-14 09:05:30.123");
                      w.Assign(true);
                  },
                  QStringLiteral("exec sp_assignworkrequest @workreqno ='100', @majorlocid ='MAIN', "
-                                "@workgroupid ='BIOMED', @assignto =Null")},
+                                "@workgroupid ='BIOMED', @assignto =Null, "
+                                "@lastupdatedate ='2024-03-14 09:05:30.123'")},
         CallCase{"delete_own_site",
                  [] {
                      // The record's own site, not the current one.
@@ -509,6 +511,21 @@ TEST_F(WorkRequestDb, AssignKeepsTheRecordSavable) {
     ASSERT_TRUE(w.Assign(true));
     EXPECT_EQ(one(QStringLiteral("SELECT coalesce(assignto, '(none)') FROM workrequest WHERE workreqno = '100'")),
               QStringLiteral("(none)"));
+}
+
+// An assignment carries the token read: one made over a change since then
+// is refused and changes nothing.
+TEST_F(WorkRequestDb, AssignOverAnotherUsersChangeIsRefused) {
+    clsWorkRequest first = loaded(QStringLiteral("100"));
+    clsWorkRequest second = loaded(QStringLiteral("100"));
+    first.AssignTo = QStringLiteral("1001");
+    ASSERT_TRUE(first.Assign(true)) << messages().join(QLatin1Char('\n')).toStdString();
+    second.AssignTo = QString();
+    second.workgroupid = QString();
+    EXPECT_FALSE(second.Assign(false));
+    EXPECT_EQ(one(QStringLiteral("SELECT assignto FROM workrequest WHERE workreqno = '100' AND majorlocid = 'MAIN'")),
+              QStringLiteral("1001"));
+    EXPECT_TRUE(messages().isEmpty()) << "errors not asked for are not shown";
 }
 
 // A code typed that is not on file is named in the clerk's words, not in
