@@ -24,6 +24,7 @@ INSERT INTO reportsource (source, relation, sitecolumns, description) VALUES
     ('vWorkRequest', 'vworkrequest', '{majorlocid}',
      'Work orders with the descriptions of their codes, the assignee''s name and the PM instructions'),
     ('workrequest',  'workrequest',  '{majorlocid}', 'Work orders as they are stored'),
+    ('vOpenWorkRequest', 'vopenworkrequest', '{majorlocid}', 'The open and re-opened work orders, as vWorkRequest has them'),
     ('vWorkHistory', 'vworkhistory', '{majorlocid}', 'Committed work with its work order and the cost of its parts'),
     ('vPartsUsed',   'vpartsused',   '{majorlocid}', 'Parts used on work orders, with their descriptions and prices'),
     ('vEquipment',   'vequipment',   '{majorloc}',   'Equipment with the descriptions of its codes'),

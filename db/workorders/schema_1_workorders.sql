@@ -232,8 +232,10 @@ INSERT INTO listcolumn (listname, columnname, caption, sqlexpr, seq, sortable) V
     ('WorkRequest', 'requestorname',   'Requestor',            'w.requestorname',                                     11, 1),
     ('WorkRequest', 'reqphone',        'Phone',                'w.reqphone',                                          12, 1),
     ('WorkRequest', 'email',           'E-mail',               'w.email',                                             13, 1),
-    ('WorkRequest', 'workgroupid',     'Workgroup',            'w.workgroupid',                                       14, 1),
-    ('WorkRequest', 'assignto',        'Assigned To',          'w.assignto',                                          15, 1),
+    -- The open work order list's assignment rewrites the columns of these
+    -- two headings in place.
+    ('WorkRequest', 'workgroupid',     'Work Group ID',        'w.workgroupid',                                       14, 1),
+    ('WorkRequest', 'assignto',        'Assign To',            'w.assignto',                                          15, 1),
     ('WorkRequest', 'assigntoname',    'Assigned To Name',
         $$nullif(concat_ws(', ', nullif(btrim(asg.lastname), ''), nullif(btrim(asg.firstname), '')), '')$$, 16, 1),
     ('WorkRequest', 'priority',        'Priority',             'w.priority',                                          17, 1),

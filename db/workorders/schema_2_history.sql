@@ -176,6 +176,12 @@ SELECT w.*,
   LEFT JOIN vendor v ON v.vendorno = w.vendorno
   LEFT JOIN pminstruction pi ON pi.majorlocid = w.majorlocid AND pi.instructionno = w.instructionno;
 
+-- The open work orders (open or re-opened) with everything the printed list
+-- shows: the list report selects them by site alone, so its source holds no
+-- closed, deleted or class-code-only work orders.
+CREATE VIEW vopenworkrequest AS
+SELECT * FROM vworkrequest v WHERE v.status IN ('O', 'R');
+
 -- A history record for the Work Order Summary reports, with what its work
 -- order asked for and the total cost of the parts used on it.
 CREATE VIEW vworkhistory AS

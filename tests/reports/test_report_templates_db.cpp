@@ -31,7 +31,7 @@ TestDatabase& db() { return TestDatabase::instance(); }
 const QString kTemplates = QStringLiteral(TANDREL_SOURCE_DIR "/reports/templates");
 
 // Work order 5101 at MAIN with a long problem and two parts used; 5102 a
-// short one; 5101 at NORTH must never show at MAIN. Work history of 5101.
+// short one; 5103 closed and 5104 deleted; 5101 at NORTH must never show at MAIN. Work history of 5101.
 const char* const kFixture = R"sql(
 INSERT INTO majorloc (majorlocid, description) VALUES
     ('MAIN', 'Saint Brigid General Hospital'), ('NORTH', 'Northfield Community Hospital') ON CONFLICT DO NOTHING;
@@ -48,6 +48,8 @@ INSERT INTO workrequest (majorlocid, workreqno, reqdatetime, status, workgroupid
      'Pump alarms "occlusion downstream" with the line clear. ' || repeat('The alarm comes back after every restart of the pump and the ward has no spare left. ', 60) || 'END OF PROBLEM',
      0),
     ('MAIN', '5102', '2026-12-15 08:00', 'O', 'BIOMED', NULL, NULL, 'Mark Devlin', NULL, 'No power at the headwall', 0),
+    ('MAIN', '5103', '2026-12-01 08:00', 'C', 'BIOMED', NULL, NULL, 'Rita Osei', NULL, 'Closed long ago', 0),
+    ('MAIN', '5104', '2026-12-02 08:00', 'D', 'BIOMED', NULL, NULL, 'Rita Osei', NULL, 'Entered twice', 0),
     ('NORTH', '5101', '2026-12-14 11:00', 'O', NULL, NULL, NULL, 'Brian Tate', NULL, 'Belt squeal', 0)
 ON CONFLICT DO NOTHING;
 INSERT INTO workhistory (workhistoryid, majorlocid, workreqno, requestorname, completedate, completetime, employeeid,
@@ -145,6 +147,10 @@ TEST_F(ReportTemplatesDb, TheOpenWorkOrdersListCountsItsRows) {
         EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown;
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Work orders:\\s+2")))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("Brian Tate")));
+    // The screen selects by site alone: closed and deleted work orders stay
+    // out all the same.
+    EXPECT_FALSE(text.contains(QLatin1String("Closed long ago")));
+    EXPECT_FALSE(text.contains(QLatin1String("Entered twice")));
 }
 
 TEST_F(ReportTemplatesDb, TheSummariesShowTheWorkDoneAndItsParts) {
