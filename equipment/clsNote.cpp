@@ -34,7 +34,6 @@ QString parameters(const clsNote& n) {
     return items.join(QStringLiteral(", "));
 }
 
-
 const QString& cell(int index) { return ResultCell(index, kSource); }
 
 int noteId(const QString& text) {

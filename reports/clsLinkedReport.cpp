@@ -28,7 +28,6 @@ QString parameters(const clsLinkedReport& l) {
     return items.join(QStringLiteral(", "));
 }
 
-
 const QString& cell(int index) { return ResultCell(index, kSource); }
 
 int wholeNumber(const QString& text) {

@@ -70,7 +70,6 @@ QString reportParams(const clsReport& r, const QString& templateValue) {
            QStringLiteral(", ") + QStringLiteral("@LastUpdateUser= ") + SqlLiteral(r.LastUpdateUser);
 }
 
-
 // What a failure the record does not pass on was, for whoever reads the log.
 void logFailure(const QString& operation, const std::exception& e) {
     WriteLog(QStringLiteral("clsReport.%1: %2").arg(operation, ErrorText(e)));

@@ -88,7 +88,6 @@ CallText& describedBy(CallText& call, const clsWorkRequest& w) {
         .tight();
 }
 
-
 const QString& cell(int index) { return ResultCell(index, kSource); }
 
 // Reads the token a change gave the row. Stored, but without the new token

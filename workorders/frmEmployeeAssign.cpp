@@ -17,8 +17,6 @@ namespace tandrel {
 
 namespace {
 
-// The program file's name, which this dialog's boxes carry as their title.
-
 const QString kGridFormat = QStringLiteral("<Employee No.   |<Last Name          |<First Name");
 
 } // namespace
@@ -65,6 +63,7 @@ void frmEmployeeAssign::Form_Load() { setWindowIcon(ImageList1().icon(QStringLit
 void frmEmployeeAssign::Display(const QString& workGroupId) {
     employeeId_.clear();
     employeeName_.clear();
+    workGroupId_ = workGroupId;
     FillEmployeeGrid(workGroupId);
     // The caption names the work group once, however often the dialog is shown.
     setWindowTitle(kCaption + QStringLiteral(" [") + workGroupId + QLatin1Char(']'));
@@ -91,10 +90,18 @@ void frmEmployeeAssign::cmdOK_Click() {
     const QString id = vsfEmployee_->textMatrix(vsfEmployee_->selectedRow(0), 0);
     const std::unique_ptr<clsEmployee> employee = gFacade->getEmployee();
     employee->EmployeeID = id;
-    // A load that ran without a row means the employee has left the site
-    // since the list was read: there is no name to show and nobody to assign.
-    if (!employee->Load(true) || !employee->found())
+    // The load's own errors have been shown.
+    if (!employee->Load(true))
         return;
+    // A load that ran without a row means the employee has left the site
+    // since the list was read: there is nobody to assign, and the list says
+    // who is there now.
+    if (!employee->found()) {
+        MsgBox(QStringLiteral("Employee %1 is no longer on file at this location.").arg(id), MsgButtons::Ok,
+               MsgIcon::Information, kProgramFileTitle);
+        FillEmployeeGrid(workGroupId_);
+        return;
+    }
     employeeId_ = id;
     employeeName_ = employee->LastName + QLatin1Char(' ') + employee->FirstName;
     done(QDialog::Accepted);

@@ -20,8 +20,9 @@ class DataGrid;
 //
 // EmployeeID() is the chosen employee's id, kUnassign after Un-Assign, and
 // empty after Cancel, Escape or the close box. An employee who can no longer
-// be read at the site (the load failed, or the employee has gone since the
-// list was filled) is not chosen: the dialog stays open.
+// be read at the site is not chosen: the dialog stays open, after a load
+// error or, when the employee has gone since the list was filled, a notice
+// and a list read afresh.
 class frmEmployeeAssign : public QDialog {
     Q_OBJECT
 public:
@@ -60,6 +61,7 @@ private:
 
     QString employeeId_;
     QString employeeName_;
+    QString workGroupId_;
 };
 
 } // namespace tandrel

@@ -72,28 +72,35 @@ const BulkTexts kUnHideTexts{"Please select a work order to un-hide.",
                         "UN-HIDE",
                         "un-hidden"};
 
-// The rows selected, in the order the grid gives them; none when the list
-// has no data row.
-QList<int> selectedRowsOf(DataGrid* grid, bool hasRows) {
-    QList<int> rows;
+// The work order numbers of the rows selected, in the order the grid gives
+// them; none when the list has no data row. The actions hold numbers, not
+// row positions: a heading sort while a question or a write lets events run
+// moves the rows, and each row is found again by its number.
+QStringList selectedNumbersOf(DataGrid* grid, bool hasRows) {
+    QStringList numbers;
     if (!hasRows)
-        return rows;
+        return numbers;
     for (int i = 0; i < grid->selectedRows(); ++i)
-        rows << grid->selectedRow(i);
-    return rows;
+        numbers << grid->textMatrix(grid->selectedRow(i), kColWorkReqNo);
+    return numbers;
+}
+
+// The row of a work order number now; none (below 1) when it has gone.
+int rowOfNumber(DataGrid* grid, const QString& number) {
+    return grid->findRow(number, grid->fixedRows(), kColWorkReqNo, false, true);
 }
 
 // Asks the action's question for the selection (unless the user bypasses
 // it); on No tells what was not done. True to go on.
-bool confirmBulk(const BulkTexts& t, const QList<int>& rows, DataGrid* grid) {
-    if (rows.isEmpty()) {
+bool confirmBulk(const BulkTexts& t, const QStringList& numbers) {
+    if (numbers.isEmpty()) {
         inform(QLatin1String(t.noneSelected));
         return false;
     }
     QString question = QLatin1String(t.askMany);
     QString refusal = QLatin1String(t.refusedMany);
-    if (rows.size() == 1) {
-        const QString number = grid->textMatrix(rows.first(), kColWorkReqNo);
+    if (numbers.size() == 1) {
+        const QString& number = numbers.first();
         question = QStringLiteral("Do you wish to %1 work order %2?").arg(QLatin1String(t.verb), number);
         refusal = QStringLiteral("Work Order %1 was NOT %2.").arg(number, QLatin1String(t.refused));
     }
@@ -122,24 +129,26 @@ WorkOrderRowState assignmentState(const clsWorkRequest& record) {
 
 } // namespace
 
-void frmOpenWorkOrdersList::WriteListCells(int row, const QList<std::pair<int, QString>>& cells, int state) {
+void frmOpenWorkOrdersList::WriteListCells(const QString& number, const QList<std::pair<int, QString>>& cells,
+                                           int state) {
     DataGrid* grid = flxList();
+    const int row = rowOfNumber(grid, number);
+    if (row < grid->fixedRows())
+        return;
     for (const auto& [col, text] : cells)
         grid->setTextMatrix(row, col, text);
     grid->setRowState(row, state);
 }
 
-void frmOpenWorkOrdersList::CloseWorkOrder() {
+void frmOpenWorkOrdersList::CloseWorkOrder() { RunAsCommand([this] { CloseSelected(); }); }
+
+void frmOpenWorkOrdersList::CloseSelected() {
     try {
-        DataGrid* grid = flxList();
-        const QList<int> rows = selectedRowsOf(grid, listHasRows());
-        if (!confirmBulk(kCloseTexts, rows, grid))
+        const QStringList numbers = selectedNumbersOf(flxList(), listHasRows());
+        if (!confirmBulk(kCloseTexts, numbers))
             return;
         WaitCursor busy;
         letEventsRun();
-        QStringList numbers;
-        for (int row : rows)
-            numbers << grid->textMatrix(row, kColWorkReqNo);
         // The Work Activity screen reports what it cannot do; the list is not
         // told and keeps its rows.
         for (const QString& number : std::as_const(numbers))
@@ -152,24 +161,27 @@ void frmOpenWorkOrdersList::CloseWorkOrder() {
     }
 }
 
-void frmOpenWorkOrdersList::HideWorkOrders() { SetHidden(true); }
+void frmOpenWorkOrdersList::HideWorkOrders() { RunAsCommand([this] { SetHidden(true); }); }
 
-void frmOpenWorkOrdersList::UnHideWorkOrders() { SetHidden(false); }
+void frmOpenWorkOrdersList::UnHideWorkOrders() { RunAsCommand([this] { SetHidden(false); }); }
 
 void frmOpenWorkOrdersList::SetHidden(bool hide) {
     try {
         DataGrid* grid = flxList();
-        const QList<int> rows = selectedRowsOf(grid, listHasRows());
-        if (!confirmBulk(hide ? kHideTexts : kUnHideTexts, rows, grid))
+        const QStringList numbers = selectedNumbersOf(grid, listHasRows());
+        if (!confirmBulk(hide ? kHideTexts : kUnHideTexts, numbers))
             return;
         WaitCursor working;
         letEventsRun();
-        for (int row : rows) {
+        for (const QString& number : numbers) {
+            const int row = rowOfNumber(grid, number);
+            if (row < grid->fixedRows())
+                continue;
             const bool hidden = grid->textMatrix(row, kColHidden) == QLatin1String("1");
             if (hidden == hide)
                 continue;
             clsWorkRequest record;
-            record.WorkReqNo = grid->textMatrix(row, kColWorkReqNo);
+            record.WorkReqNo = number;
             record.Hidden = 1;
             if (!record.Load(true))
                 continue;
@@ -178,7 +190,7 @@ void frmOpenWorkOrdersList::SetHidden(bool hide) {
             // been shown by the record; its row stays as it was.
             if (!record.Save(true, true))
                 continue;
-            WriteListCells(row, {{kColHidden, hide ? QStringLiteral("1") : QStringLiteral("0")}, {kColStatus, record.Status}},
+            WriteListCells(number, {{kColHidden, hide ? QStringLiteral("1") : QStringLiteral("0")}, {kColStatus, record.Status}},
                            hide ? kWoHidden : assignmentState(record));
         }
         working.release();
@@ -189,25 +201,25 @@ void frmOpenWorkOrdersList::SetHidden(bool hide) {
     }
 }
 
-void frmOpenWorkOrdersList::ReOpenWorkOrder() {
+void frmOpenWorkOrdersList::ReOpenWorkOrder() { RunAsCommand([this] { ReOpenSelected(); }); }
+
+void frmOpenWorkOrdersList::ReOpenSelected() {
     try {
-        DataGrid* grid = flxList();
-        const QList<int> rows = selectedRowsOf(grid, listHasRows());
-        if (rows.isEmpty()) {
+        const QStringList numbers = selectedNumbersOf(flxList(), listHasRows());
+        if (numbers.isEmpty()) {
             inform(QStringLiteral("Please select a work order to reopen."));
             return;
         }
-        if (rows.size() > 1) {
+        if (numbers.size() > 1) {
             inform(QStringLiteral("Please select one work order at a time."));
             return;
         }
-        const int row = rows.first();
-        const QString number = grid->textMatrix(row, kColWorkReqNo);
+        const QString& number = numbers.first();
         WaitCursor busy;
         letEventsRun();
         clsWorkRequest record;
         if (record.ReOpenWorkOrder(number, true)) {
-            WriteListCells(row, {{kColStatus, QStringLiteral("R")}}, kWoReopened);
+            WriteListCells(number, {{kColStatus, QStringLiteral("R")}}, kWoReopened);
             busy.release();
             inform(QStringLiteral("Work Order %1 has been successfully reopened.").arg(number));
         }
@@ -219,22 +231,25 @@ void frmOpenWorkOrdersList::ReOpenWorkOrder() {
     }
 }
 
-void frmOpenWorkOrdersList::AssignWorkOrders() {
+void frmOpenWorkOrdersList::AssignWorkOrders() { RunAsCommand([this] { AssignSelected(); }); }
+
+void frmOpenWorkOrdersList::AssignSelected() {
     try {
         DataGrid* grid = flxList();
-        const QList<int> rows = selectedRowsOf(grid, listHasRows());
-        if (rows.isEmpty()) {
+        const QStringList numbers = selectedNumbersOf(grid, listHasRows());
+        if (numbers.isEmpty()) {
             inform(QStringLiteral("Please select a work order to assign."));
             return;
         }
+        // The first selected row's work group, before any event can move it.
+        const QString workGroup = grid->textMatrix(grid->selectedRow(0), kColWorkgroup);
         bool showErrors = true;
-        if (rows.size() > 1) {
+        if (numbers.size() > 1) {
             if (MsgBox(QStringLiteral("Employee list will be filtered by the workgroup of first work order selected."),
                        MsgButtons::OkCancel, MsgIcon::Information, kProgramFileTitle) == MsgResult::Cancel)
                 return;
             showErrors = false;
         }
-        const QString workGroup = grid->textMatrix(rows.first(), kColWorkgroup);
         EmployeeChoice choice;
         if (chooseEmployee) {
             choice = chooseEmployee(workGroup);
@@ -251,9 +266,9 @@ void frmOpenWorkOrdersList::AssignWorkOrders() {
         const std::optional<int> assignCol = headingColumn(grid, QStringLiteral("Assign To"));
         const std::optional<int> groupCol = headingColumn(grid, QStringLiteral("Work Group ID"));
         QStringList failed;
-        for (int row : rows) {
+        for (const QString& number : numbers) {
             clsWorkRequest record;
-            record.WorkReqNo = grid->textMatrix(row, kColWorkReqNo);
+            record.WorkReqNo = number;
             record.Hidden = 1;
             if (!record.Load(true))
                 continue;
@@ -277,7 +292,7 @@ void frmOpenWorkOrdersList::AssignWorkOrders() {
                 cells.append({*assignCol, choice.name});
             if (groupCol)
                 cells.append({*groupCol, record.workgroupid});
-            WriteListCells(row, cells, assignmentState(record));
+            WriteListCells(number, cells, assignmentState(record));
         }
         busy.release();
         letEventsRun();

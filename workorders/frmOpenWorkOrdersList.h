@@ -284,11 +284,18 @@ protected:
 private:
     QMenu* popupMenu() const;
     QString ReportFile(WorkOrderReportKind kind) const;
+    // Sets the printed flag of a work order whose job went to the printer.
+    void MarkPrinted(clsWorkRequest& record);
     bool RunWorkOrderReport(WorkOrderReportKind kind, const QString& workReqNo, bool preview, QString driver,
                             QString name, QString port);
     // Hide and un-hide: the question for the selection, then each row.
     void SetHidden(bool hide);
-    void WriteListCells(int row, const QList<std::pair<int, QString>>& cells, int state);
+    void CloseSelected();
+    void ReOpenSelected();
+    void AssignSelected();
+    // Rewrites the cells of a work order's row, wherever it is now, and
+    // gives the row its state; nothing when the row has gone.
+    void WriteListCells(const QString& number, const QList<std::pair<int, QString>>& cells, int state);
     void buildDetails();
     void buildGeneralTab(QWidget* page);
     void buildAdditionalTab(QWidget* page);

@@ -16,6 +16,7 @@
 #include "common/widgets/FieldEdit.h"
 #include "common/widgets/modForms.h"
 #include "common/widgets/modWindows.h"
+#include "reports/clsCrystalReport.h"
 #include "reports/engine/SelectionFormula.h"
 #include "reports/frmReportView.h"
 #include "reports/modReports.h"
@@ -137,6 +138,25 @@ bool frmOpenWorkOrdersList::PrintWorkOrderForm(const clsWorkRequest& record, boo
     return RunWorkOrderReport(kind, record.WorkReqNo, preview, driver, name, port);
 }
 
+void frmOpenWorkOrdersList::MarkPrinted(clsWorkRequest& record) {
+    record.Printed = 1;
+    if (record.Save(true, false))
+        return;
+    // Changed by someone else while it printed: the flag goes on the work
+    // order as it now stands, or the print server prints it a second time.
+    clsWorkRequest fresh;
+    fresh.WorkReqNo = record.WorkReqNo;
+    fresh.Hidden = 1;
+    if (!fresh.Load(false) || fresh.Printed != 0)
+        return;
+    fresh.Printed = 1;
+    if (!fresh.Save(true, false))
+        MsgBox(QStringLiteral("Work Order %1 was printed but could not be marked printed: the print server will "
+                              "print it again.")
+                   .arg(record.WorkReqNo),
+               MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+}
+
 void frmOpenWorkOrdersList::PrintSelectedWorkOrders(bool preview) {
     try {
         DataGrid* grid = flxList();
@@ -151,9 +171,18 @@ void frmOpenWorkOrdersList::PrintSelectedWorkOrders(bool preview) {
         QStringList numbers;
         for (int i = 0; i < count; ++i)
             numbers << grid->textMatrix(grid->selectedRow(i), kColWorkReqNo);
+        // Without a printer every job would fail with the same message: it
+        // is said once.
+        if (!preview && !HasDefaultPrinter()) {
+            MsgBox(QStringLiteral("No default printer is set."), MsgButtons::Ok, MsgIcon::Information,
+                   kProgramFileTitle);
+            return;
+        }
         for (const QString& number : std::as_const(numbers)) {
+            // A hidden work order the list shows prints as any other.
             clsWorkRequest record;
             record.WorkReqNo = number;
+            record.Hidden = 1;
             if (!record.Load(true))
                 continue;
             bool printed = false;
@@ -171,10 +200,8 @@ void frmOpenWorkOrdersList::PrintSelectedWorkOrders(bool preview) {
             // A work order counts as printed once its job is with the print
             // system; a preview or a print that failed leaves it to the
             // print server.
-            if (printed && record.Printed == 0) {
-                record.Printed = 1;
-                record.Save(true, false);
-            }
+            if (printed && record.Printed == 0)
+                MarkPrinted(record);
         }
     } catch (const std::exception& e) {
         MsgBox(ErrorText(e));

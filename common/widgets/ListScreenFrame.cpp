@@ -456,6 +456,21 @@ void ListScreenFrame::dispatch(const QString& commandKey, const std::optional<Bu
         commandRunning_ = false;
 }
 
+bool ListScreenFrame::RunAsCommand(const std::function<void()>& step) {
+    if (commandRunning_)
+        return false;
+    QPointer<ListScreenFrame> alive(this);
+    commandRunning_ = true;
+    try {
+        step();
+    } catch (const std::exception& e) {
+        ShowError(ErrorText(e));
+    }
+    if (alive)
+        commandRunning_ = false;
+    return true;
+}
+
 void ListScreenFrame::runCommand(const QString& key) {
     const ListCommands& c = values_.commands;
     auto is = [&key](const QString& command) { return !command.isEmpty() && key == command; };

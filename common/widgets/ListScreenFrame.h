@@ -248,6 +248,11 @@ public:
     // A click on a toolbar button, or its function key.
     void RunButton(ListTab toolbar, const QString& buttonKey);
     bool commandRunning() const { return commandRunning_; }
+    // Runs a step that does not come through the dispatcher (the main
+    // window's popup menu) as a command: never while another command runs,
+    // keys and buttons that come while it lets events run are dropped, and
+    // the window does not close under it. False when it could not start.
+    bool RunAsCommand(const std::function<void()>& step);
 
     // ---- screen state ----
     bool changed() const { return changed_; }

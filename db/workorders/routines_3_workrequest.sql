@@ -393,8 +393,8 @@ END $$;
 
 -- Gives a work order its work group and assigned employee (none unassigns
 -- it) and hands back the new change token, so that the record that
--- assigned it can still be saved. The assignment is a change of its own, not
--- one of the fields as read: no token is asked for.
+-- assigned it can still be saved. The token read comes with it: an
+-- assignment over another user's change is refused.
 CREATE FUNCTION sp_assignworkrequest(
     workreqno   citext DEFAULT NULL,
     majorlocid  citext DEFAULT NULL,

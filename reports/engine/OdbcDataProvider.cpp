@@ -19,8 +19,6 @@ namespace tandrel::report {
 
 namespace {
 
-// Frees the wrapper's statement however the reading ends.
-
 // Runs a call; a failure is the database's message as a ReportError.
 void execute(const QString& call, const QString& failure) {
     if (!OdbcExecute(OdbcConnectionInfo, call, false)) {

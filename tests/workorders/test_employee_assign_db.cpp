@@ -222,11 +222,13 @@ INSTANTIATE_TEST_SUITE_P(Confirmations, AssignChoose,
 
 // An employee the site no longer has, or whose load fails, is not chosen:
 // neither an id nor a name leaves the dialog, whatever was chosen before.
+// One the site no longer has is said so, and the list is read again.
 struct UnreadableCase {
     std::string name;
     const char* breakSql;   // run after the list was filled
     const char* restoreSql; // run afterwards
-    int databaseMessages;
+    const char* notice;     // the one message shown; nullptr: the database's
+    bool listedAfter;       // 1042 in the list after the OK
 };
 void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 
@@ -243,6 +245,7 @@ TEST_P(AssignUnreadable, KeepsTheDialogOpen) {
     ASSERT_EQ(d.EmployeeName(), QStringLiteral("O'Brien Dan"));
 
     bool open = false;
+    bool listed = false;
     QString idWhileOpen, nameWhileOpen;
     display(d, QStringLiteral("MAINT"), [&](D& shown) {
         db().exec(QString::fromUtf8(c.breakSql));
@@ -251,6 +254,7 @@ TEST_P(AssignUnreadable, KeepsTheDialogOpen) {
         open = shown.isVisible();
         idWhileOpen = shown.EmployeeID();
         nameWhileOpen = shown.EmployeeName();
+        listed = rowOf(*shown.vsfEmployee(), QStringLiteral("1042")) > 0;
         db().exec(QString::fromUtf8(c.restoreSql));
         // The user picks someone else.
         choose(shown, QStringLiteral("1045"));
@@ -259,7 +263,10 @@ TEST_P(AssignUnreadable, KeepsTheDialogOpen) {
     EXPECT_TRUE(open);
     EXPECT_TRUE(idWhileOpen.isEmpty());
     EXPECT_TRUE(nameWhileOpen.isEmpty());
-    EXPECT_EQ(test::MessageTexts().size(), c.databaseMessages) << test::ShownMessages();
+    ASSERT_EQ(test::MessageTexts().size(), 1) << test::ShownMessages();
+    if (c.notice)
+        EXPECT_EQ(test::MessageTexts().first(), QLatin1String(c.notice));
+    EXPECT_EQ(listed, c.listedAfter);
     EXPECT_EQ(d.EmployeeID(), QStringLiteral("1045"));
     EXPECT_EQ(d.EmployeeName(), QStringLiteral("O'Brien Dan"));
 }
@@ -268,12 +275,13 @@ INSTANTIATE_TEST_SUITE_P(
     Employees, AssignUnreadable,
     ::testing::Values(
         UnreadableCase{"gone_since_the_list_was_filled",
-                       "DELETE FROM employee WHERE majorlocid = 'MAIN' AND employeeid = '1042'", "SELECT 1", 0},
+                       "DELETE FROM employee WHERE majorlocid = 'MAIN' AND employeeid = '1042'", "SELECT 1",
+                       "Employee 1042 is no longer on file at this location.", false},
         UnreadableCase{"moved_to_another_site",
                        "UPDATE employee SET majorlocid = 'NORTH' WHERE majorlocid = 'MAIN' AND employeeid = '1042'",
-                       "SELECT 1", 0},
+                       "SELECT 1", "Employee 1042 is no longer on file at this location.", false},
         UnreadableCase{"load_fails", "ALTER FUNCTION retemployee(citext, citext) RENAME TO retemployee_kept",
-                       "ALTER FUNCTION retemployee_kept(citext, citext) RENAME TO retemployee", 1}),
+                       "ALTER FUNCTION retemployee_kept(citext, citext) RENAME TO retemployee", nullptr, true}),
     CaseName());
 
 // ---------------------------------------------------------------------------

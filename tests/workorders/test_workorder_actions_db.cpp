@@ -6,6 +6,7 @@
 // re-open, assign and close on the rows selected, with their questions and
 // the rows rewritten and recoloured in place.
 
+#include "ModalScript.h"
 #include "PrivateCups.h"
 #include "Prompts.h"
 #include "TestDatabase.h"
@@ -15,20 +16,27 @@
 #include "common/clsTandrel.h"
 #include "common/Globals.h"
 #include "common/modIni.h"
+#include "common/modOdbc.h"
 #include "common/modPrivileged.h"
 #include "common/PromptService.h"
 #include "common/widgets/DataGrid.h"
 #include "common/widgets/KeyedToolBar.h"
+#include "common/widgets/modForms.h"
 #include "common/widgets/TabStrip.h"
 #include "reports/engine/SelectionFormula.h"
 #include "workorders/clsWorkRequest.h"
+#include "workorders/frmEmployeeAssign.h"
 #include "workorders/frmOpenWorkOrdersList.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QPointer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -558,6 +566,147 @@ TEST_F(WorkOrderActionsDb, AnAssignmentRefusedForSomeRowsNamesThem) {
     EXPECT_EQ(cells(*s, "402"), before);
     EXPECT_EQ(s->flxList()->textMatrix(rowOf(*s, QStringLiteral("400")), 5), QStringLiteral("Nguyen Linh"));
     EXPECT_EQ(s->flxList()->textMatrix(rowOf(*s, QStringLiteral("401")), 5), QStringLiteral("Nguyen Linh"));
+}
+
+// A refill or a close asked for while an action lets events run waits for
+// it; a heading sort meanwhile moves the rows, and each work order's row is
+// found again by its number.
+TEST_F(WorkOrderActionsDb, AnActionKeepsToItsWorkOrdersWhileEventsRun) {
+    ini(QStringLiteral("User Settings"), QStringLiteral("Bypass Confirmation Messages"), QStringLiteral("1"));
+    // The window as the program opens it, in a main window's area.
+    QMdiArea area;
+    SetMdiHost({&area, QIcon(), [] { return 0; }, [] {}});
+    struct NoHost {
+        ~NoHost() { SetMdiHost({}); }
+    } noHost;
+    area.resize(1000, 600);
+    area.show();
+    OdbcConnectionInfo.AppGroupID = 1; // the Administrators, who may open every window
+    QPointer<frmOpenWorkOrdersList> s = new frmOpenWorkOrdersList();
+    ASSERT_TRUE(OpenChildForm(s, QStringLiteral("frmOpenWorkOrdersList"))) << test::ShownMessages();
+    s->tmrCheck()->stop();
+    prompts().clear();
+    // A work order that a refill would put above the others.
+    db().exec(QStringLiteral("INSERT INTO workrequest (majorlocid, workreqno, reqdatetime, status, hidden, description) "
+                             "VALUES ('MAIN', '100', '2026-12-14 08:00', 'O', 0, 'Added meanwhile')"));
+    select(*s, {"408"});
+    QTimer::singleShot(0, s, [&] {
+        s->Action(QStringLiteral("refresh_openworkorders_list"));
+        s->frame()->close();
+        s->flxList()->sort(1, DataGrid::SortOrder::Descending);
+    });
+    s->HideWorkOrders();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(s) << "the window did not close under the action";
+    EXPECT_TRUE(s->isLoaded());
+    EXPECT_EQ(rowOf(*s, QStringLiteral("100")), -1) << "the refill waited";
+    EXPECT_EQ(one(QStringLiteral("SELECT string_agg(workreqno, ',' ORDER BY workreqno) FROM workrequest "
+                                 "WHERE majorlocid = 'MAIN' AND hidden = 1")),
+              QStringLiteral("405,408"));
+    EXPECT_EQ(colour(*s, "408"), kGreen) << "408's row, wherever the sort put it";
+    EXPECT_EQ(colour(*s, "407"), kWindow);
+    EXPECT_EQ(rowOf(*s, QStringLiteral("408")), 1) << "sorted by number, descending";
+    // Afterwards the window closes as ever.
+    s->frame()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(s);
+}
+
+// A hide over another user's change is refused by the record (and shown);
+// the row keeps its cells and colour.
+TEST_F(WorkOrderActionsDb, ARefusedHideLeavesItsRow) {
+    ini(QStringLiteral("User Settings"), QStringLiteral("Bypass Confirmation Messages"), QStringLiteral("1"));
+    auto s = open();
+    db().exec(QStringLiteral("CREATE OR REPLACE FUNCTION test_refuse_hide() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                             "IF NEW.hidden = 1 AND OLD.hidden = 0 AND NEW.workreqno = '408' THEN "
+                             "RAISE EXCEPTION 'refused for the test'; END IF; RETURN NEW; END $$;"
+                             "CREATE TRIGGER test_refuse_hide BEFORE UPDATE ON workrequest FOR EACH ROW "
+                             "EXECUTE FUNCTION test_refuse_hide();"));
+    struct DropTrigger {
+        ~DropTrigger() {
+            db().exec(QStringLiteral("DROP TRIGGER test_refuse_hide ON workrequest; DROP FUNCTION test_refuse_hide();"));
+        }
+    } drop;
+    const QString before = cells(*s, "408");
+    select(*s, {"400", "408"});
+    s->HideWorkOrders();
+    EXPECT_EQ(messages().size(), 1) << "the database's refusal, shown by the record";
+    EXPECT_EQ(cells(*s, "408"), before);
+    EXPECT_EQ(colour(*s, "408"), kCyan);
+    EXPECT_EQ(colour(*s, "400"), kGreen);
+}
+
+// The columns rewritten by an assignment: the key columns always, and of
+// the user's columns the rightmost headed "Assign To" and "Work Group ID"
+// in any letter case; with neither, the key columns alone.
+TEST_F(WorkOrderActionsDb, AssignRewritesTheHeadedColumnsItFinds) {
+    struct Case {
+        const char* name;
+        const char* columns;
+        const char* names;
+        const char* cells; // of 408, from column 2, after assigning 1002
+    };
+    const Case cases[] = {
+        {"neither heading", "<workreqno, <workgroupid, <assignto", "<Work Order|<Group|<Employee",
+         "O|BIOMED|0|Nguyen Linh|408|HVAC|"},
+        {"the rightmost of two, any case", "<assignto, <workreqno, <assignto, <workgroupid",
+         "<Assign To|<Work Order|<ASSIGN TO|<work group id", "O|BIOMED|0|Nguyen Linh||408|Nguyen Linh|BIOMED"},
+    };
+    for (const Case& c : cases) {
+        db().exec(QStringLiteral("UPDATE workrequest SET assignto = NULL, workgroupid = 'HVAC' "
+                                 "WHERE majorlocid = 'MAIN' AND workreqno = '408'"));
+        ini(kScreen, QStringLiteral("Columns"), QLatin1String(c.columns));
+        ini(kScreen, QStringLiteral("Column Names"), QLatin1String(c.names));
+        auto s = open();
+        // The dialog gives the employee's work group: the row takes the
+        // record's, which the assignment leaves.
+        s->chooseEmployee = [](const QString&) {
+            return frmOpenWorkOrdersList::EmployeeChoice{QStringLiteral("1002"), QStringLiteral("Nguyen Linh")};
+        };
+        db().exec(QStringLiteral("UPDATE workrequest SET workgroupid = 'BIOMED' "
+                                 "WHERE majorlocid = 'MAIN' AND workreqno = '408'"));
+        select(*s, {"408"});
+        s->AssignWorkOrders();
+        EXPECT_TRUE(messages().isEmpty()) << c.name << ": " << test::ShownMessages();
+        EXPECT_EQ(cells(*s, "408"), QLatin1String(c.cells)) << c.name;
+    }
+}
+
+// The assignment with the real dialog: Cancel there changes nothing.
+TEST_F(WorkOrderActionsDb, CancelInTheAssignDialogChangesNothing) {
+    auto s = open();
+    const QString before = cells(*s, "408");
+    select(*s, {"408"});
+    QString caption;
+    test::WhenModalOpens([&](QWidget* dialog) {
+        caption = dialog->windowTitle();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    const QStringList sent = test::LoggedTexts([&] { s->AssignWorkOrders(); });
+    EXPECT_EQ(caption, QStringLiteral("Assign Employee [HVAC]"));
+    EXPECT_TRUE(sent.filter(QStringLiteral("sp_assignworkrequest"), Qt::CaseInsensitive).isEmpty());
+    EXPECT_EQ(cells(*s, "408"), before);
+    EXPECT_EQ(colour(*s, "408"), kCyan);
+}
+
+// A hidden work order that the list shows prints as any other; one already
+// printed is not written again.
+TEST_F(WorkOrderActionsDb, AHiddenWorkOrderPrintsAndAPrintedOneIsNotWrittenAgain) {
+    setDefaultPrinter(true);
+    const int before = cups().jobs(0, 0).size();
+    db().exec(QStringLiteral("UPDATE workrequest SET printed = 1 WHERE majorlocid = 'MAIN' AND workreqno = '400'"));
+    auto s = open();
+    select(*s, {"400", "405"});
+    const QStringList saves = test::LoggedTexts([&] { s->Action(QStringLiteral("print_workorders")); })
+                                  .filter(QRegularExpression(QStringLiteral("^exec updworkrequest"),
+                                                             QRegularExpression::CaseInsensitiveOption));
+    EXPECT_TRUE(messages().isEmpty()) << test::ShownMessages();
+    const QStringList jobs = jobsSince(before, 2);
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_TRUE(pdfText(jobs.at(1)).contains(QLatin1String("Door closer")));
+    EXPECT_EQ(printed("405"), QStringLiteral("1"));
+    ASSERT_EQ(saves.size(), 1) << "400 was printed already";
+    EXPECT_TRUE(saves.first().contains(QLatin1String("'405'"))) << saves.first().toStdString();
 }
 
 } // namespace
