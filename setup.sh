@@ -16,6 +16,7 @@ packages=(
     qt6-base-dev libgl-dev fonts-dejavu-core xdg-utils oxygen-icon-theme
     libxlsxwriter-dev unzip
     unixodbc unixodbc-dev odbc-postgresql
+    libssl-dev libssl3
     postgresql-15 postgresql-contrib libpq-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     poppler-utils cups-daemon cups-client
@@ -38,7 +39,7 @@ deps() {
 
 # The programs a user runs; the test programs and benchmarks are built for
 # the test run only.
-programs=(Tandrel32)
+programs=(Tandrel32 Spoolwright)
 
 configure() {
     cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -38,10 +38,10 @@ QVariant clsLog::AddLog(const QString& message) {
     if (file_.isOpen()) {
         QByteArray line;
         const QByteArray text = message.toUtf8();
-        line.reserve(text.size() + 26);
+        line.reserve(text.size() + 28);
         line += '"';
         line += timeStamp();
-        line += "  ";
+        line += style_.form == LineForm::StampCommaMessage ? "\",\"" : "  ";
         line += text;
         line += "\"\r\n";
         file_.write(line);
@@ -58,7 +58,7 @@ bool clsLog::OpenLog(const QString& path) {
     // past the limit is deleted and begun anew; deleting can fail (no rights),
     // and the line then goes to the end of the old file.
     file_.setFileName(path);
-    if (file_.open(QIODevice::WriteOnly | QIODevice::Append) && file_.size() > kSizeLimit) {
+    if (file_.open(QIODevice::WriteOnly | QIODevice::Append) && file_.size() > style_.sizeLimit) {
         file_.close();
         QFile::remove(path);
         file_.open(QIODevice::WriteOnly | QIODevice::Append);

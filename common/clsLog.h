@@ -8,12 +8,30 @@
 namespace tandrel {
 
 // A plain text log of time-stamped lines, thrown away and begun anew when it
-// has grown past 5,000,000 bytes. Each object writes only to its own file.
+// has grown past its size limit. Each object writes only to its own file.
+//
+// The main program's lines are the stamp, two blanks and the message, all in
+// one pair of double quotes, and its logs start again past 5,000,000 bytes.
+// The print server writes the stamp and the message as two quoted items
+// separated by a comma and starts again past 2,000,000 bytes. Either way the
+// stamp is "mm/dd/yyyy hh:mm:ss" (24-hour clock), a line ends with CR LF and
+// double quotes inside the message are written as they are.
 class clsLog {
 public:
     static constexpr qint64 kSizeLimit = 5000000;
 
+    enum class LineForm {
+        StampAndMessage,    // "mm/dd/yyyy hh:mm:ss  message"
+        StampCommaMessage,  // "mm/dd/yyyy hh:mm:ss","message"
+    };
+    struct Style {
+        LineForm form = LineForm::StampAndMessage;
+        // A file larger than this is deleted before the next line.
+        qint64 sizeLimit = kSizeLimit;
+    };
+
     clsLog() = default;
+    explicit clsLog(Style style) : style_(style) {}
     ~clsLog();
     clsLog(const clsLog&) = delete;
     clsLog& operator=(const clsLog&) = delete;
@@ -24,11 +42,16 @@ public:
     bool PurgeLog();
 
     const QString& path() const { return path_; }
+    const Style& style() const { return style_; }
 
 private:
+    Style style_;
     QString path_;
     QFile file_;
 };
+
+// The print server's log.
+inline constexpr clsLog::Style kSpoolwrightLogStyle{clsLog::LineForm::StampCommaMessage, 2000000};
 
 // The object through which the SQL log was last written (start-up also uses it
 // for TRDB.log).

@@ -14,10 +14,6 @@ namespace tandrel {
 
 namespace {
 
-// What a 1,024-character buffer holds besides its closing NUL: the values were
-// read through the Windows profile functions into such a buffer.
-constexpr qsizetype kMaxValueLength = 1023;
-
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 const QByteArray kCrLf("\r\n");
 
@@ -185,6 +181,10 @@ QString beforeNul(const QString& text) {
 } // namespace
 
 QString ReadIni(const QString& section, const QString& key, const QString& filePath) {
+    return ReadIni(section, key, filePath, IniReadRule::MainProgram());
+}
+
+QString ReadIni(const QString& section, const QString& key, const QString& filePath, const IniReadRule& rule) {
     QString value;
     IniFile ini;
     if (load(filePath, ini) == LoadResult::Loaded) {
@@ -193,15 +193,18 @@ QString ReadIni(const QString& section, const QString& key, const QString& fileP
             value = parse(ini.lines.at(at.key)).value;
     }
     value = beforeNul(value);
-    if (value.size() > kMaxValueLength) {
-        qsizetype length = kMaxValueLength;
+    if (value.size() > rule.maxLength) {
+        qsizetype length = qMax<qsizetype>(rule.maxLength, 0);
         // Never leave half of a surrogate pair at the end.
-        if (value.at(length - 1).isHighSurrogate())
+        if (length > 0 && value.at(length - 1).isHighSurrogate())
             --length;
         value.truncate(length);
     }
-    if (value.isEmpty())
-        WriteIni(section, key, QString(), filePath);
+    if (value.isEmpty() && rule.writtenWhenEmpty) {
+        WriteIni(section, key, *rule.writtenWhenEmpty, filePath);
+        if (rule.givesWritten)
+            return *rule.writtenWhenEmpty;
+    }
     return value;
 }
 

@@ -245,4 +245,53 @@ TEST_F(IniUnwritable, LineBreakInAValueIsRefused) {
     EXPECT_EQ(contents(path()), before);
 }
 
+// ---- reading by another program's rule -------------------------------------
+
+struct RuleCase {
+    const char* name;
+    std::optional<QByteArray> before; // no file when empty
+    IniReadRule rule;
+    QString value;
+    std::optional<QByteArray> after; // no file when empty
+};
+
+class IniReadByRule : public IniFiles, public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(IniReadByRule, ValueAndFileAfterwards) {
+    const RuleCase& c = GetParam();
+    if (c.before)
+        put(path(), *c.before);
+    EXPECT_EQ(ReadIni("Settings", "Interval", path(), c.rule), c.value);
+    EXPECT_EQ(QFileInfo::exists(path()), c.after.has_value());
+    if (c.after) {
+        EXPECT_EQ(contents(path()), *c.after);
+    }
+}
+
+const QByteArray kOf300 = "[Settings]\r\nInterval=" + lettersOfLength(300).toUtf8() + "\r\n";
+const QByteArray kOf254 = "[Settings]\r\nInterval=" + lettersOfLength(254).toUtf8() + "\r\n";
+const QByteArray kPairAt254 = "[Settings]\r\nInterval=" + lettersOfLength(253).toUtf8() + "\xF0\x9F\x98\x80\r\n";
+const QByteArray kEmptyInterval = "[Settings]\r\nServer=db\r\nInterval=\r\nDatabase=x\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintServer, IniReadByRule,
+    ::testing::Values(
+        RuleCase{"cut_to_254", kOf300, IniReadRule::PrintServer(), lettersOfLength(254), kOf300},
+        RuleCase{"254_whole", kOf254, IniReadRule::PrintServer(QStringLiteral("60")), lettersOfLength(254), kOf254},
+        RuleCase{"no_half_pair_at_the_cut", kPairAt254, IniReadRule::PrintServer(), lettersOfLength(253), kPairAt254},
+        RuleCase{"absent_default_written_read_empty", std::nullopt, IniReadRule::PrintServer(QStringLiteral("60")),
+                 QString(), QByteArray("[Settings]\r\nInterval=60\r\n")},
+        RuleCase{"empty_default_written_in_place", kEmptyInterval, IniReadRule::PrintServer(QStringLiteral("60")),
+                 QString(), QByteArray("[Settings]\r\nServer=db\r\nInterval=60\r\nDatabase=x\r\n")},
+        RuleCase{"absent_without_default_writes_nothing", std::nullopt, IniReadRule::PrintServer(), QString(),
+                 std::nullopt},
+        RuleCase{"empty_without_default_stays", kEmptyInterval, IniReadRule::PrintServer(), QString(), kEmptyInterval},
+        RuleCase{"value_present_default_unused", QByteArray("[Settings]\r\nInterval=30\r\n"),
+                 IniReadRule::PrintServer(QStringLiteral("60")), QStringLiteral("30"),
+                 QByteArray("[Settings]\r\nInterval=30\r\n")},
+        RuleCase{"default_written_and_given", std::nullopt, IniReadRule{1023, QStringLiteral("60"), true},
+                 QStringLiteral("60"), QByteArray("[Settings]\r\nInterval=60\r\n")},
+        RuleCase{"never_written", std::nullopt, IniReadRule{254, std::nullopt, false}, QString(), std::nullopt}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
 } // namespace

@@ -29,12 +29,15 @@ bool write(const QString& path, const QString& text) {
     return true;
 }
 
-// The back end: "capture:DIR" keeps each job as DIR/job-N.prn.
+// The back end: "capture:DIR" keeps each job as DIR/job-N.prn, and the
+// queue it came through as DIR/job-N.queue, each written whole before the
+// job's file is there.
 const char* const kCaptureBackend = R"sh(#!/bin/sh
 if [ $# -eq 0 ]; then echo 'file capture "Unknown" "Keep each job as a file"'; exit 0; fi
 umask 022
 dir=${DEVICE_URI#capture:}
 if [ $# -ge 6 ]; then cat "$6" > "$dir/job-$1.tmp"; else cat > "$dir/job-$1.tmp"; fi
+printf '%s' "$PRINTER" > "$dir/job-$1.queue"
 mv "$dir/job-$1.tmp" "$dir/job-$1.prn"
 exit 0
 )sh";
@@ -162,6 +165,11 @@ QStringList PrivateCups::jobs(int count, int waitMs) const {
         QThread::msleep(100);
     } while (waited.elapsed() < waitMs);
     return found;
+}
+
+QString PrivateCups::queueOf(const QString& job) const {
+    QFile file(QFileInfo(job).path() + QLatin1Char('/') + QFileInfo(job).completeBaseName() + QStringLiteral(".queue"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()).trimmed() : QString();
 }
 
 } // namespace tandrel::test

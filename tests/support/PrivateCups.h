@@ -28,6 +28,8 @@ public:
     // The jobs kept so far, oldest first (full paths), after waiting up to
     // the given time for at least `count` of them.
     QStringList jobs(int count = 1, int waitMs = 10000) const;
+    // The queue a kept job came through.
+    QString queueOf(const QString& job) const;
 
 private:
     QString run(const QString& program, const QStringList& arguments) const;

@@ -11,6 +11,7 @@
 #include "Prompts.h"
 #include "TestDatabase.h"
 #include "SqlLog.h"
+#include "StoredTemplates.h"
 #include "TestSupport.h"
 
 #include "common/clsTandrel.h"
@@ -57,7 +58,6 @@ QStringList messages() { return test::MessageTexts(); }
 
 const QString kScreen = QStringLiteral("Open Work Orders Screen");
 const QString kFilter = QStringLiteral("Open Work Orders Filter");
-const QString kTemplates = QStringLiteral(TANDREL_SOURCE_DIR "/reports/templates");
 const QString kAdminPassword = QStringLiteral("S3c'admin");
 
 QString adminLogin() { return (db().name() + QStringLiteral("_tradmin")).toLower(); }
@@ -92,7 +92,6 @@ INSERT INTO workrequest (majorlocid, workreqno, reqdatetime, status, workgroupid
 INSERT INTO workhistory (workhistoryid, majorlocid, workreqno, requestorname, completedate, completetime, employeeid,
                          problem, solution) VALUES
     (9401, 'MAIN', '404', 'Nurse Aoife', '2026-12-15 14:00', 45, '1001', 'Pump alarm', 'Replaced the tubing set');
-INSERT INTO reportcategory (description) VALUES ('Work Orders') ON CONFLICT DO NOTHING;
 )sql";
 
 constexpr OleColor kWindow = 0x80000005;
@@ -105,22 +104,6 @@ QString pdfText(const QString& path) {
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// One catalogue row per template of the program's folder.
-void storeTemplates() {
-    for (const char* file : {"workrequest.rpt", "warrantywo.rpt", "PMWorkOrder2.rpt", "Work Order Summary.rpt",
-                             "openworkrequests.rpt"}) {
-        QFile f(kTemplates + QLatin1Char('/') + QLatin1String(file));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file;
-        const QByteArray bytes = f.readAll();
-        db().exec(QStringLiteral("INSERT INTO report (filename, categoryid, description, editdate, size, templateimage) "
-                                 "SELECT '%1', categoryid, '%1', '2026-12-01 08:00:00', %2, decode('%3', 'base64') "
-                                 "FROM reportcategory WHERE description = 'Work Orders'")
-                      .arg(QLatin1String(file))
-                      .arg(bytes.size())
-                      .arg(QString::fromLatin1(bytes.toBase64())));
-    }
 }
 
 // One print server for the whole program: the print library keeps to the
@@ -158,7 +141,9 @@ protected:
     }
     void SetUp() override {
         db().exec(QString::fromUtf8(kFixture));
-        storeTemplates();
+        test::StoreReportTemplates({QStringLiteral("workrequest.rpt"), QStringLiteral("warrantywo.rpt"),
+                                    QStringLiteral("PMWorkOrder2.rpt"), QStringLiteral("Work Order Summary.rpt"),
+                                    QStringLiteral("openworkrequests.rpt")});
         db().loginWorksAt({QStringLiteral("MAIN"), QStringLiteral("NORTH")});
         db().useForOdbc();
         gFacade = std::make_unique<clsTandrel>();
