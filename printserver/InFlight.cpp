@@ -4,7 +4,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <fcntl.h>
 
 #include <unistd.h>
 
@@ -45,7 +48,13 @@ void InFlightRecord::load() {
         phase_ = Phase::None;
 }
 
-void InFlightRecord::save() const {
+QString InFlightRecord::Key(const QString& site, const QString& number) {
+    return site.trimmed().toUpper() + QLatin1Char('\t') + number;
+}
+QString InFlightRecord::SiteOf(const QString& key) { return key.section(QLatin1Char('\t'), 0, 0); }
+QString InFlightRecord::NumberOf(const QString& key) { return key.section(QLatin1Char('\t'), 1); }
+
+bool InFlightRecord::save() {
     QJsonObject o;
     o.insert(QStringLiteral("phase"), phase_ == Phase::Printing  ? QStringLiteral("printing")
                                       : phase_ == Phase::Printed ? QStringLiteral("printed")
@@ -57,18 +66,48 @@ void InFlightRecord::save() const {
     // Written whole beside the old one, synced, then put in its place: a
     // stop at any moment leaves the old record or the new one.
     QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
-    file.flush();
-    ::fsync(file.handle());
-    file.commit();
+    bool stored = file.open(QIODevice::WriteOnly);
+    stored = stored && file.write(QJsonDocument(o).toJson(QJsonDocument::Compact)) >= 0 && file.flush() &&
+             ::fsync(file.handle()) == 0;
+    stored = stored && file.commit();
+    if (!stored) {
+        lastError_ = QStringLiteral("the record %1 could not be written (%2)").arg(path_, file.errorString());
+        return false;
+    }
+    // The rename too must survive a power cut.
+    const int folder = ::open(QFile::encodeName(QFileInfo(path_).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    lastError_.clear();
+    return true;
 }
 
-void InFlightRecord::beginPrinting(const QString& number) {
-    attempts_ = number == number_ ? attempts_ + 1 : 1;
+bool InFlightRecord::beginPrinting(const QString& number) {
+    attemptsBefore_ = number == number_ ? attempts_ : 0;
+    attempts_ = attemptsBefore_ + 1;
     number_ = number;
     phase_ = Phase::Printing;
+    return save();
+}
+
+void InFlightRecord::abandon(const QString& number) {
+    if (number_ != number)
+        return;
+    if (attemptsBefore_ > 0) {
+        // Earlier stops on it still count; this attempt does not.
+        attempts_ = attemptsBefore_;
+    } else {
+        phase_ = Phase::None;
+        number_.clear();
+        attempts_ = 0;
+    }
+    save();
+}
+
+void InFlightRecord::releaseHeldOut() {
+    held_.clear();
     save();
 }
 

@@ -21,9 +21,18 @@ public:
 
     // Read again from the file (a missing or unreadable file is empty).
     void load();
-    // Before the job: the number and one more attempt at it (the count
-    // starts again for another number). Written whole and synced.
-    void beginPrinting(const QString& number);
+    // Work orders are known by their location and number together: numbers
+    // repeat from one location to the next.
+    static QString Key(const QString& site, const QString& number);
+    static QString SiteOf(const QString& key);
+    static QString NumberOf(const QString& key);
+
+    // Before the job: the work order and one more attempt at it (the count
+    // starts again for another one). Written whole and synced; false, and
+    // lastError() saying why, when the record could not be stored.
+    bool beginPrinting(const QString& number);
+    // Nothing reached the printer: the attempt does not count.
+    void abandon(const QString& number);
     // The job is with the print system: the mark is all that is left.
     void printed(const QString& number);
     // The mark is in the database.
@@ -36,6 +45,7 @@ public:
     // Work orders whose printing stopped the print server three times.
     const QStringList& heldOut() const { return held_; }
     void holdOut(const QString& number);
+    void releaseHeldOut();
     bool isHeldOut(const QString& number) const { return held_.contains(number); }
     // Work orders printed but not yet marked printed.
     const QStringList& unmarked() const { return unmarked_; }
@@ -43,9 +53,10 @@ public:
     void removeUnmarked(const QString& number);
 
     static constexpr int kMaxAttempts = 3;
+    const QString& lastError() const { return lastError_; }
 
 private:
-    void save() const;
+    bool save();
 
     QString path_;
     Phase phase_ = Phase::None;
@@ -53,6 +64,9 @@ private:
     int attempts_ = 0;
     QStringList held_;
     QStringList unmarked_;
+    // The attempts of the work order before the one in flight, for abandon.
+    int attemptsBefore_ = 0;
+    QString lastError_;
 };
 
 } // namespace tandrel::spool

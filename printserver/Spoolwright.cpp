@@ -61,8 +61,15 @@ int main(int argc, char* argv[]) {
     const bool override = args.join(QLatin1Char(' ')).toUpper() == QLatin1String("OVERRIDE");
     // A second print server on the machine ends at once, silently; a
     // restart passes "OVERRIDE" while the old one is still ending.
-    if (!takeInstanceLock() && !override)
+    bool locked = takeInstanceLock();
+    if (!locked && !override)
         return 0;
+    // A restart waits a little for the old print server to end and hand
+    // over the lock, so that a later plain start still finds it taken.
+    for (int wait = 0; !locked && wait < 50; ++wait) {
+        ::usleep(200 * 1000);
+        locked = takeInstanceLock();
+    }
 
     UnattendedPrompts presenter;
     PromptService::instance().setPresenter(&presenter);
@@ -76,9 +83,16 @@ int main(int argc, char* argv[]) {
 
     const QString version = QApplication::applicationVersion();
     frmPrintServer window(settings, version);
-    window.show();
+    // A restart comes up minimized: the print server it replaces stopped on
+    // its own, and no one asked for its window.
+    if (override)
+        window.showMinimized();
+    else
+        window.show();
     QCoreApplication::processEvents();
     try {
+        // What the last run left in flight, before anything can scan.
+        window.RecoverInFlight();
         WriteIni(QStringLiteral("Spoolwright"), QStringLiteral("LastVersion"), version,
                  MachineFile(QStringLiteral("RemoteSetup.Ini")));
         if (settings.DefaultLocation().isEmpty()) {
@@ -93,7 +107,6 @@ int main(int argc, char* argv[]) {
         const QString reports = settings.ReportPath();
         if (!QFileInfo(reports).isDir())
             QDir().mkdir(reports);
-        window.RecoverInFlight();
     } catch (const std::exception& e) {
         // A start that did not finish does not poll: it would print with no
         // location, or without its report folder.

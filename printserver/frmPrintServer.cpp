@@ -13,6 +13,7 @@
 #include "common/widgets/DataGrid.h"
 #include "reports/clsCrystalReport.h"
 #include "reports/engine/OdbcDataProvider.h"
+#include "reports/engine/ReportRenderer.h"
 #include "reports/engine/SelectionFormula.h"
 #include "reports/modReports.h"
 
@@ -150,11 +151,18 @@ frmPrintServer::frmPrintServer(clsSetting& settings, const QString& versionText,
     connect(timPolling_, &QTimer::timeout, this, [this] { ScanForWorkOrders(); });
     connect(timPrinter_, &QTimer::timeout, this, [this] { printerTick_ = true; });
     connect(cmdSetLocation_, &QPushButton::clicked, this, [this] {
+        bool saved = false;
         if (showSetLocation) {
-            showSetLocation();
+            saved = showSetLocation();
         } else {
             frmSetLocation dialog(settings_, this);
-            dialog.exec();
+            saved = dialog.exec() == QDialog::Accepted;
+        }
+        // Settings saved (a printer mended, another location): the work
+        // orders held out may print again.
+        if (saved && !inFlight_->heldOut().isEmpty()) {
+            LogMessage(QStringLiteral("The work orders held out are tried again."));
+            inFlight_->releaseHeldOut();
         }
         Form_Activate();
     });
@@ -206,19 +214,25 @@ void frmPrintServer::RecoverInFlight() {
     } else if (record.phase() == InFlightRecord::Phase::Printing) {
         LogMessage(QStringLiteral("Work order %1 may have been printed twice: the print server stopped while printing "
                                   "it.")
-                       .arg(record.number()));
+                       .arg(InFlightRecord::NumberOf(record.number())));
     }
 }
 
 void frmPrintServer::markPending() {
     // Work orders printed whose mark did not reach the database: only the
     // mark is tried again, never the print.
+    const QString site = settings_.DefaultLocation();
     const QStringList pending = inFlight_->unmarked();
-    for (const QString& number : pending) {
+    for (const QString& key : pending) {
+        // Another location's work orders wait until this print server
+        // serves that location again.
+        if (InFlightRecord::SiteOf(key).compare(site, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString number = InFlightRecord::NumberOf(key);
         clsWorkRequest request;
         try {
             if (request.SetPrinted(number)) {
-                inFlight_->removeUnmarked(number);
+                inFlight_->removeUnmarked(key);
                 LogMessage(QStringLiteral("Work Order %1 is now marked printed").arg(number));
             }
         } catch (const std::exception& e) {
@@ -256,7 +270,13 @@ void frmPrintServer::ScanForWorkOrders() {
                 bool first = true;
                 for (int row = 0; row < rows; ++row) {
                     const QString number = list.value(0).value(row);
-                    if (inFlight_->isHeldOut(number) || inFlight_->unmarked().contains(number))
+                    const QString key = InFlightRecord::Key(settings_.DefaultLocation(), number.trimmed());
+                    if (inFlight_->isHeldOut(key)) {
+                        LogMessage(QStringLiteral("Work order %1 is held out; Set Location lets it print again.")
+                                       .arg(number.trimmed()));
+                        continue;
+                    }
+                    if (inFlight_->unmarked().contains(key))
                         continue;
                     // The pause after each job: the next tick of the printer
                     // timer that the window handles after it.
@@ -291,7 +311,7 @@ void frmPrintServer::ScanForWorkOrders() {
                         FaultPoint("after-mark");
                         inFlight_->finished();
                     } else {
-                        inFlight_->addUnmarked(number);
+                        inFlight_->addUnmarked(key);
                         LogMessage(QStringLiteral("Work Order %1 was printed but could not be marked printed; the "
                                                   "mark is tried again at the next scan.")
                                        .arg(number));
@@ -357,8 +377,10 @@ bool frmPrintServer::PrintWorkRequest(const QString& WorkReqNo) {
             loadedNumber = pm.WorkReqNo;
             loadedSite = pm.majorlocid;
         } else {
+            // Hidden work orders are printed as the others: the list holds them.
             clsWorkRequest request;
             request.WorkReqNo = number;
+            request.Hidden = 1;
             loaded = request.Load();
             loadedNumber = request.WorkReqNo;
             loadedSite = request.majorlocid;
@@ -384,22 +406,38 @@ bool frmPrintServer::PrintWorkRequest(const QString& WorkReqNo) {
         // A work order whose printing stopped the print server three times
         // is held out; the others go on.
         InFlightRecord& record = *inFlight_;
-        if (record.phase() == InFlightRecord::Phase::Printing && record.number() == number &&
+        const QString key = InFlightRecord::Key(settings_.DefaultLocation(), number);
+        if (record.phase() == InFlightRecord::Phase::Printing && record.number() == key &&
             record.attempts() >= InFlightRecord::kMaxAttempts) {
-            record.holdOut(number);
+            record.holdOut(key);
             LogMessage(QStringLiteral("Work order %1 is held out: printing it stopped the print server %2 times.")
                            .arg(number)
                            .arg(InFlightRecord::kMaxAttempts));
             return false;
         }
-        record.beginPrinting(number);
+        // Without its record a stop could lose the work order or print it
+        // twice unsaid: it is not printed then.
+        if (!record.beginPrinting(key)) {
+            LogMessage(QStringLiteral("Work Order %1 was not printed: %2").arg(number, record.lastError()));
+            return false;
+        }
         FaultPoint("before-job");
-        if (!PrintReport(choice.file, choice.title, formula)) {
-            record.finished();
+        bool sent = false;
+        try {
+            sent = PrintReport(choice.file, choice.title, formula);
+        } catch (const Restarted&) {
+            throw;
+        } catch (...) {
+            // Nothing reached the printer: no stop to count.
+            record.abandon(key);
+            throw;
+        }
+        if (!sent) {
+            record.abandon(key);
             return false;
         }
         FaultPoint("after-job");
-        record.printed(number);
+        record.printed(key);
         return true;
     } catch (const Restarted&) {
         throw;
@@ -435,19 +473,27 @@ bool frmPrintServer::PrintReport(const QString& templateFile, const QString& tit
             // The printer the check found: the department's, or the default.
             runner.Report()->SelectPrinter(QString(), checkedPrinter_, QString());
         }
+        // What can fail before anything reaches the printer fails here: the
+        // printer's check, and the rows and pages of the report.
+        runner.Report()->CheckPrinter();
+        report::OdbcDataProvider provider;
+        const std::unique_ptr<report::ReportRenderer> pages = runner.Report()->Layout(provider);
         WriteLogFile(QStringLiteral("Send print job to the printer."));
         jobStarted = true;
-        report::OdbcDataProvider provider;
-        runner.Report()->PrintOut(provider);
+        if (jobSending)
+            jobSending();
+        runner.Report()->PrintLaidOut(*pages);
         WriteLogFile(QStringLiteral("Finished sending print job to the printer."));
         QApplication::restoreOverrideCursor();
         WriteLogFile(QStringLiteral("exit Print Report Function"));
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
         WriteLogFile(QStringLiteral("Error detected in Print Report Function"));
         QApplication::restoreOverrideCursor();
         if (!jobStarted)
             throw;
+        // Why the job failed, before the program starts again.
+        WriteLogFile(ErrorText(e));
         WriteLogFile(QStringLiteral("Restarting Print Server "));
         WriteLogFile(stars());
         restart();
@@ -457,9 +503,10 @@ bool frmPrintServer::PrintReport(const QString& templateFile, const QString& tit
 
 void frmPrintServer::RestartProgram() {
     const QString program = QCoreApplication::applicationFilePath();
-    if (QFileInfo::exists(program))
-        QProcess::startDetached(program, {QStringLiteral("OVERRIDE")});
-    else
+    if (QFileInfo::exists(program)) {
+        if (!QProcess::startDetached(program, {QStringLiteral("OVERRIDE")}))
+            WriteLogFile(QStringLiteral("Cannot restart print server.  The program did not start. "));
+    } else
         WriteLogFile(QStringLiteral("Cannot restart print server.  Executable not found. "));
     // At once: the work order in flight stays unmarked, and the new instance
     // prints it again.

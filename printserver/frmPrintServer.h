@@ -59,7 +59,11 @@ public:
     // program again with "OVERRIDE" and end this one), and the location
     // dialog.
     std::function<void()> restart;
-    std::function<void()> showSetLocation;
+    // True when the dialog saved.
+    std::function<bool()> showSetLocation;
+    // Called once the job has started, before it is sent: tests make it
+    // fail there.
+    std::function<void()> jobSending;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -138,18 +138,35 @@ std::unique_ptr<report::ReportRenderer> OpenedReport::Layout(report::DataProvide
     return renderer;
 }
 
-void OpenedReport::PrintOut(report::DataProvider& provider, int copies) const {
-    QPrinterInfo target;
-    if (!printer_.isEmpty()) {
-        target = findPrinter(printer_);
+namespace {
+
+// The printer chosen, or the default one; throws when it is not there.
+QPrinterInfo printerTarget(const QString& chosen) {
+    if (!chosen.isEmpty()) {
+        const QPrinterInfo target = findPrinter(chosen);
         if (target.isNull())
-            throw report::ReportError(QStringLiteral("The printer %1 is not installed.").arg(printer_));
-    } else {
-        target = QPrinterInfo::defaultPrinter();
-        if (target.isNull())
-            throw report::ReportError(QStringLiteral("No default printer is set."));
+            throw report::ReportError(QStringLiteral("The printer %1 is not installed.").arg(chosen));
+        return target;
     }
+    const QPrinterInfo target = QPrinterInfo::defaultPrinter();
+    if (target.isNull())
+        throw report::ReportError(QStringLiteral("No default printer is set."));
+    return target;
+}
+
+} // namespace
+
+void OpenedReport::CheckPrinter() const { printerTarget(printer_); }
+
+void OpenedReport::PrintOut(report::DataProvider& provider, int copies) const {
+    printerTarget(printer_);
     const std::unique_ptr<report::ReportRenderer> renderer = Layout(provider);
+    PrintLaidOut(*renderer, copies);
+}
+
+void OpenedReport::PrintLaidOut(const report::ReportRenderer& laidOut, int copies) const {
+    const QPrinterInfo target = printerTarget(printer_);
+    const report::ReportRenderer* renderer = &laidOut;
     QPrinter printer(target, QPrinter::HighResolution);
     printer.setDocName(title_.isEmpty() ? QFileInfo(template_.name).completeBaseName() : title_);
     printer.setCopyCount(std::max(1, copies));

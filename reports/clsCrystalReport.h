@@ -58,6 +58,11 @@ public:
     // dialog: throws ReportError when that printer is not installed or the
     // job cannot be started.
     void PrintOut(report::DataProvider& provider, int copies = 1) const;
+    // The two halves of a print, for a caller that must know when the job
+    // itself begins: the printer's check (throws as PrintOut does), and the
+    // print of a report laid out already.
+    void CheckPrinter() const;
+    void PrintLaidOut(const report::ReportRenderer& laidOut, int copies = 1) const;
     void PrintOut() const;
     // Writes the report as a PDF file.
     void ExportPdf(const QString& path, report::DataProvider& provider) const;

@@ -274,38 +274,84 @@ TEST_F(PrintServerDb, AMissingTemplateLeavesTheWorkOrderUnprinted) {
     EXPECT_EQ(messages().first(), QStringLiteral("workrequest.rpt does not exist in database."));
 }
 
-// A job that fails once it was sent restarts the print server; the new one
-// says that the work order may print twice and prints it. A work order that
-// stopped the print server three times is held out; the others go on.
+// A job that fails once it was sent restarts the print server, its reason
+// logged; the new one says that the work order may print twice and prints
+// it. A work order that stopped the print server three times is held out;
+// the others go on; saving the settings lets it print again.
 TEST_F(PrintServerDb, AStopInTheMiddleOfAJobLeavesItForTheNextStart) {
     db().exec(QStringLiteral("UPDATE workrequest SET printed = 1 WHERE workreqno NOT IN ('701', '702')"));
-    // An alternate printer that is not there fails the job once it started.
-    settings->setUseAlternatePrinter(QStringLiteral("1"));
-    settings->setPrinterName(QStringLiteral("NoSuchQueue"));
     for (int start = 1; start <= 3; ++start) {
         frmPrintServer& w = open();
+        w.jobSending = [] { throw std::runtime_error("The printer went away."); };
         w.RecoverInFlight();
         w.ScanForWorkOrders();
         EXPECT_EQ(restarts, start) << "start " << start;
-        EXPECT_EQ(w.inFlight().number(), QStringLiteral("701"));
+        EXPECT_EQ(InFlightRecord::NumberOf(w.inFlight().number()), QStringLiteral("701"));
         EXPECT_EQ(w.inFlight().attempts(), start);
     }
     EXPECT_TRUE(log().contains(QLatin1String("Work order 701 may have been printed twice: the print server stopped "
                                              "while printing it.")));
+    EXPECT_TRUE(log().contains(QLatin1String("\"The printer went away.\""))) << "the reason, before the restart";
     EXPECT_TRUE(log().contains(QLatin1String("Restarting Print Server ")));
     EXPECT_TRUE(log().contains(QString(78, QLatin1Char('*'))));
 
-    // The fourth start holds 701 out and prints 702 on a printer that works.
-    settings->setUseAlternatePrinter(QStringLiteral("0"));
+    // The fourth start holds 701 out and prints 702.
     frmPrintServer& w = open();
     w.RecoverInFlight();
     w.ScanForWorkOrders();
     EXPECT_EQ(restarts, 3);
-    EXPECT_TRUE(w.inFlight().isHeldOut(QStringLiteral("701")));
+    EXPECT_TRUE(w.inFlight().isHeldOut(InFlightRecord::Key(QStringLiteral("MAIN"), QStringLiteral("701"))));
     EXPECT_EQ(printed(QStringLiteral("701")), QStringLiteral("0"));
     EXPECT_EQ(printed(QStringLiteral("702")), QStringLiteral("1"));
     EXPECT_TRUE(log().contains(QLatin1String("Work order 701 is held out")));
     EXPECT_EQ(jobs(2, 1500).size(), 1);
+
+    // Saving the settings lets it print again.
+    w.showSetLocation = [] { return true; };
+    w.cmdSetLocation()->click();
+    w.ScanForWorkOrders();
+    EXPECT_EQ(printed(QStringLiteral("701")), QStringLiteral("1"));
+    EXPECT_EQ(jobs(2).size(), 2);
+}
+
+// What fails before anything reaches the printer (a printer that is not
+// there, a template that does not read) is no stop: nothing is held out and
+// nothing is said to print twice.
+TEST_F(PrintServerDb, AFailureBeforeTheJobIsNoStop) {
+    db().exec(QStringLiteral("UPDATE workrequest SET printed = 1 WHERE workreqno <> '701'"));
+    settings->setUseAlternatePrinter(QStringLiteral("1"));
+    settings->setPrinterName(QStringLiteral("Ward4x"));
+    for (int scan = 0; scan < 4; ++scan) {
+        frmPrintServer& w = open();
+        w.RecoverInFlight();
+        w.ScanForWorkOrders();
+    }
+    EXPECT_EQ(restarts, 0);
+    EXPECT_TRUE(log().contains(QLatin1String("The printer Ward4x is not installed."))) << log().toStdString();
+    EXPECT_FALSE(log().contains(QLatin1String("may have been printed twice")));
+    EXPECT_FALSE(log().contains(QLatin1String("held out")));
+    EXPECT_EQ(window->inFlight().phase(), InFlightRecord::Phase::None);
+    settings->setPrinterName(QStringLiteral("Ward4"));
+    window->ScanForWorkOrders();
+    EXPECT_EQ(printed(QStringLiteral("701")), QStringLiteral("1"));
+    ASSERT_EQ(jobs(1).size(), 1);
+    EXPECT_EQ(cups().queueOf(jobs(1).first()), QStringLiteral("Ward4"));
+}
+
+// A hidden work order prints; the marks the database refused wait for the
+// location they belong to.
+TEST_F(PrintServerDb, HiddenWorkOrdersPrintAndMarksKeepToTheirLocation) {
+    db().exec(QStringLiteral("UPDATE workrequest SET printed = 1 WHERE workreqno <> '701' AND majorlocid = 'MAIN'"));
+    db().exec(QStringLiteral("UPDATE workrequest SET hidden = 1 WHERE workreqno = '701' AND majorlocid = 'MAIN'"));
+    frmPrintServer& w = open();
+    w.inFlight().addUnmarked(InFlightRecord::Key(QStringLiteral("NORTH"), QStringLiteral("701")));
+    w.ScanForWorkOrders();
+    EXPECT_EQ(printed(QStringLiteral("701")), QStringLiteral("1")) << log().toStdString();
+    EXPECT_EQ(jobs(1).size(), 1);
+    EXPECT_EQ(one(QStringLiteral("SELECT printed FROM workrequest WHERE majorlocid = 'NORTH' AND workreqno = '701'")),
+              QStringLiteral("0"))
+        << "NORTH's mark waits for a print server of NORTH";
+    EXPECT_TRUE(w.inFlight().unmarked().contains(InFlightRecord::Key(QStringLiteral("NORTH"), QStringLiteral("701"))));
 }
 
 // A mark that the database refuses is tried again; after that only the mark
@@ -321,7 +367,7 @@ TEST_F(PrintServerDb, AMarkThatFailsIsTriedAgainWithoutAnotherPrint) {
     w.ScanForWorkOrders();
     db().exec(QStringLiteral("DROP TRIGGER test_refuse_mark ON workrequest; DROP FUNCTION test_refuse_mark();"));
     EXPECT_EQ(printed(QStringLiteral("701")), QStringLiteral("0"));
-    EXPECT_TRUE(w.inFlight().unmarked().contains(QStringLiteral("701")));
+    EXPECT_TRUE(w.inFlight().unmarked().contains(InFlightRecord::Key(QStringLiteral("MAIN"), QStringLiteral("701"))));
     w.ScanForWorkOrders();
     EXPECT_EQ(printed(QStringLiteral("701")), QStringLiteral("1"));
     EXPECT_TRUE(w.inFlight().unmarked().isEmpty());
@@ -344,7 +390,7 @@ TEST_F(PrintServerDb, TheWindowShowsItsLocationAndTheAlternatePrinter) {
     EXPECT_EQ(w.lstMessages()->textMatrix(0, 1), QStringLiteral("Ellen Shaw"));
     EXPECT_EQ(w.lstMessages()->textMatrix(0, 2), QStringLiteral("Room too hot"));
 
-    if (qEnvironmentVariableIsSet("TANDREL_SCREENSHOTS") || true) {
+    {
         w.resize(720, 420);
         w.show();
         QApplication::processEvents();
