@@ -1,5 +1,7 @@
 #include "clsWorkRequest.h"
 
+#include "modRecordText.h"
+
 #include "common/clsLog.h"
 #include "common/Globals.h"
 #include "common/modOdbc.h"
@@ -20,53 +22,9 @@ constexpr long kErrOverflow = 6;
 
 const QString kSource = QStringLiteral("clsWorkRequest");
 
-// A number as the call texts carry it: plain decimal digits with a point, no
-// exponent, no trailing zeros, a whole number without decimals.
-QString numberText(double value) {
-    QString text = QString::number(value, 'f', 4);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
-}
-
-// The text of one stored-procedure call: "exec name " and its items, each the
-// item's fixed text immediately followed by its value, joined by ", ".
-class CallText {
-public:
-    explicit CallText(const char* procedure)
-        : text_(QStringLiteral("exec ") + QLatin1String(procedure) + QLatin1Char(' ')) {}
-
-    CallText& text(const char* item, const QString& value) { return put(item, SqlLiteral(value)); }
-    CallText& number(const char* item, double value) { return put(item, numberText(value)); }
-    CallText& flag(const char* item, bool on) { return put(item, on ? QStringLiteral("1") : QStringLiteral("0")); }
-    // The next item follows after a comma alone.
-    CallText& tight() {
-        tight_ = true;
-        return *this;
-    }
-    const QString& str() const { return text_; }
-
-private:
-    CallText& put(const char* item, const QString& value) {
-        if (items_++ > 0)
-            text_ += tight_ ? QStringLiteral(",") : QStringLiteral(", ");
-        tight_ = false;
-        text_ += QLatin1String(item) + value;
-        return *this;
-    }
-
-    QString text_;
-    int items_ = 0;
-    bool tight_ = false;
-};
-
 // The items that describe the work, which an add and a save send alike, in
 // their order; the next item follows after a comma alone.
-CallText& describedBy(CallText& call, const clsWorkRequest& w) {
+ItemCall& describedBy(ItemCall& call, const clsWorkRequest& w) {
     return call.text("@departmentid =", w.DepartmentID)
         .text("@workgroupid =", w.workgroupid)
         .text("@status =", w.Status)
@@ -102,13 +60,6 @@ bool readNewToken(clsWorkRequest& w) {
     return fetched != kFetchFailed;
 }
 
-// The number a text begins with; 0 when it begins with none.
-double leadingNumber(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
-}
-
 quint8 byteValue(double value) {
     const double rounded = std::nearbyint(value); // halves to even
     if (rounded < 0 || rounded > 255)
@@ -125,7 +76,7 @@ quint8 wholeByte(const QString& text) {
     return byteValue(value);
 }
 
-double currencyValue(const QString& text) { return std::round(leadingNumber(text) * 10000.0) / 10000.0; }
+double currencyValue(const QString& text) { return std::round(LeadingNumber(text) * 10000.0) / 10000.0; }
 
 } // namespace
 
@@ -134,7 +85,7 @@ TextCollection clsWorkRequest::getNotes(bool showErrors) {
     showErrors = true;
     TextCollection notes;
     const QString text =
-        CallText("retworkrequestnotes").text("@workreqno =", WorkReqNo).text("@majorlocid =", gMajorLocID).str();
+        ItemCall("retworkrequestnotes").text("@workreqno =", WorkReqNo).text("@majorlocid =", gMajorLocID).str();
     StatementGuard guard;
     if (!OdbcExecute(OdbcConnectionInfo, text, showErrors)) {
         notes.setStatus(TextCollection::Status::Failed);
@@ -164,7 +115,7 @@ TextCollection clsWorkRequest::getNotes(bool showErrors) {
 }
 
 bool clsWorkRequest::Load(bool showErrors) {
-    const QString text = CallText("retWorkRequest")
+    const QString text = ItemCall("retWorkRequest")
                              .text("@workreqno =", WorkReqNo)
                              .text("@majorlocid =", gMajorLocID)
                              .number("@hidden =", Hidden)
@@ -202,7 +153,7 @@ bool clsWorkRequest::Load(bool showErrors) {
             row.PM = cell(22) == QLatin1String("1");
             row.SystemId = cell(23);
             row.SubSystemId = cell(24);
-            row.Printed = byteValue(leadingNumber(cell(26)));
+            row.Printed = byteValue(LeadingNumber(cell(26)));
             row.AssignTo = cell(27);
             row.Priority = cell(29);
             row.WorkType = cell(30);
@@ -213,7 +164,7 @@ bool clsWorkRequest::Load(bool showErrors) {
             row.VendorNo = cell(36);
             row.PONumber = cell(37);
             row.EstCompleteDate = cell(38);
-            row.EstHours = double(float(leadingNumber(cell(39))));
+            row.EstHours = double(float(LeadingNumber(cell(39))));
             row.EstLaborCost = currencyValue(cell(40));
             row.EstPartsCost = currencyValue(cell(41));
             row.OpenWorkActivityRecords = cell(42) == QLatin1String("1");
@@ -234,7 +185,7 @@ bool clsWorkRequest::Load(bool showErrors) {
 bool clsWorkRequest::Save(bool bypassQrtSettings, bool showErrors) {
     if (!bIsLoaded)
         return false;
-    CallText call("updWorkRequest");
+    ItemCall call("updWorkRequest");
     call.text("@workreqno =", WorkReqNo).text("@majorlocid =", gMajorLocID);
     const QString text = describedBy(call, *this)
                              .text("@lastupdatedate =", LastUpdateDate)
@@ -264,7 +215,7 @@ bool clsWorkRequest::Save(bool bypassQrtSettings, bool showErrors) {
 bool clsWorkRequest::Assign(bool showErrors) {
     if (!bIsLoaded)
         return false;
-    const QString text = CallText("sp_assignworkrequest")
+    const QString text = ItemCall("sp_assignworkrequest")
                              .text("@workreqno =", WorkReqNo)
                              .text("@majorlocid =", gMajorLocID)
                              .text("@workgroupid =", workgroupid)
@@ -280,7 +231,7 @@ bool clsWorkRequest::Assign(bool showErrors) {
 }
 
 bool clsWorkRequest::Add(bool systemGenerated, bool bypassQrtSettings, bool showErrors) {
-    CallText call("addWorkRequest");
+    ItemCall call("addWorkRequest");
     call.text("@majorlocid =", gMajorLocID);
     const QString text = describedBy(call, *this)
                              .number("@printed=", Printed)
@@ -327,7 +278,7 @@ bool clsWorkRequest::Add(bool systemGenerated, bool bypassQrtSettings, bool show
 bool clsWorkRequest::Delete(bool showErrors) {
     if (!bIsLoaded)
         return false;
-    const QString text = CallText("delWorkRequest")
+    const QString text = ItemCall("delWorkRequest")
                              .text("@workreqno =", WorkReqNo)
                              .text("@majorlocid =", MajorlocID)
                              .text("@lastupdatedate =", LastUpdateDate)
@@ -340,7 +291,7 @@ bool clsWorkRequest::Delete(bool showErrors) {
 
 bool clsWorkRequest::AddByClassCode(const QString& classCodeId, bool systemGenerated, bool currentLocationOnly,
                                     bool showErrors) {
-    const QString text = CallText("sp_addclasscoderequests")
+    const QString text = ItemCall("sp_addclasscoderequests")
                              .text("@classcodeid =", classCodeId)
                              .text("@majorlocid =", gMajorLocID)
                              .text("@departmentid =", DepartmentID)
@@ -379,7 +330,7 @@ bool clsWorkRequest::AddByClassCode(const QString& classCodeId, bool systemGener
 
 bool clsWorkRequest::ReOpenWorkOrder(const QString& workReqNo, bool showErrors) {
     const QString text =
-        CallText("sp_reopenworkorder").text("@majorlocid = ", gMajorLocID).text("@workreqno = ", workReqNo).str();
+        ItemCall("sp_reopenworkorder").text("@majorlocid = ", gMajorLocID).text("@workreqno = ", workReqNo).str();
     return runPrivileged(text, showErrors);
 }
 

@@ -6,8 +6,10 @@
 -- exactly what its callers read, in their order. The configurable lists
 -- return their hidden key columns first, then the chosen columns.
 --
--- Errors raised on purpose: TR002 a value the operation needs is missing or
--- cannot be taken, TR004 the record named does not exist (any more).
+-- Errors raised on purpose: TR001 the row was changed since it was read,
+-- TR002 a value the operation needs is missing or cannot be taken, TR004 the
+-- record named does not exist (any more), TR005 the caller may not do this
+-- (a site outside the caller's user locations).
 
 -- The next work order number of a site: the site's own count, in digits,
 -- after an optional prefix (PM work orders carry "P", by which the print
@@ -217,74 +219,95 @@ AS $$
      ORDER BY u.dateused DESC, u.partsusedid DESC
 $$;
 
--- Books a quantity of a part for a work order, on one of its activity
--- records or on the order alone. The record's work order is taken when none
--- is given, and so is its employee; a work order that contradicts the
--- record's is refused. The cost is the part's price at the site today.
--- Returns the new id and its change token.
-CREATE FUNCTION addpartsused(
-    partno     citext  DEFAULT NULL,
-    dateused   date    DEFAULT NULL,
-    workreqno  citext  DEFAULT NULL,
-    eventid    integer DEFAULT NULL,
-    majorlocid citext  DEFAULT NULL,
-    qty        integer DEFAULT NULL,
-    employeeid citext  DEFAULT NULL)
-RETURNS TABLE (r_partsusedid integer, r_lastupdatedate text)
-LANGUAGE plpgsql AS $$
+-- The values of a part used as they are stored at a site, checked: the
+-- part is one the site keeps, the quantity is not 0, the employee (when
+-- there is one) works at the site, and the work order exists there and is
+-- not deleted. A part booked on an activity record or on a history record
+-- takes that record's work order when none is given, and its employee; a
+-- work order that contradicts the record's is refused, and so is a part on
+-- both kinds of record at once. Codes come back as their lists spell them,
+-- whatever case they were typed in, with the part's price at the site.
+-- The caller has guarded the site.
+CREATE FUNCTION tr_partsused_checked(
+    site          citext,
+    partno        citext,
+    workreqno     citext,
+    eventid       integer,
+    workhistoryid integer,
+    qty           integer,
+    employeeid    citext)
+RETURNS TABLE (r_partno citext, r_workreqno citext, r_employeeid citext, r_price numeric)
+LANGUAGE plpgsql STABLE AS $$
 DECLARE
-    site citext := nullif(btrim(addpartsused.majorlocid), '');
-    part citext := nullif(btrim(addpartsused.partno), '');
-    workorder citext := nullif(btrim(addpartsused.workreqno), '');
-    employeecode citext := nullif(btrim(addpartsused.employeeid), '');
-    activity record;
+    part citext := nullif(btrim(tr_partsused_checked.partno), '');
+    workorder citext := nullif(btrim(tr_partsused_checked.workreqno), '');
+    employeecode citext := nullif(btrim(tr_partsused_checked.employeeid), '');
+    booked record;
     spelled citext;
     orderstatus text;
     price numeric(19, 4);
 BEGIN
-    IF site IS NULL THEN
-        RAISE EXCEPTION 'A part used needs the site it was used at.' USING ERRCODE = 'TR002';
-    END IF;
-    PERFORM tr_require_site(site);
-    SELECT m.majorlocid INTO site FROM majorloc m WHERE m.majorlocid = site;
-    IF NOT FOUND THEN
-        RAISE EXCEPTION 'Site % does not exist.', addpartsused.majorlocid USING ERRCODE = 'TR004';
-    END IF;
     IF part IS NULL THEN
         RAISE EXCEPTION 'A part used needs its part number.' USING ERRCODE = 'TR002';
     END IF;
-    IF coalesce(addpartsused.qty, 0) = 0 THEN
+    IF coalesce(tr_partsused_checked.qty, 0) = 0 THEN
         RAISE EXCEPTION 'Enter the quantity of part % that was used.', part USING ERRCODE = 'TR002';
     END IF;
+    IF tr_partsused_checked.eventid IS NOT NULL AND tr_partsused_checked.workhistoryid IS NOT NULL THEN
+        RAISE EXCEPTION 'A part used is on a work activity record or on a work history record, not on both.'
+            USING ERRCODE = 'TR002';
+    END IF;
 
-    IF addpartsused.eventid IS NOT NULL THEN
-        SELECT e.majorlocid, e.workreqno, e.employeeid INTO activity
-          FROM event e WHERE e.eventid = addpartsused.eventid;
+    IF tr_partsused_checked.eventid IS NOT NULL THEN
+        SELECT e.majorlocid, e.workreqno, e.employeeid INTO booked
+          FROM event e WHERE e.eventid = tr_partsused_checked.eventid;
         IF NOT FOUND THEN
             RAISE EXCEPTION 'Work activity record % does not exist; it may have been committed or deleted.',
-                addpartsused.eventid USING ERRCODE = 'TR004';
+                tr_partsused_checked.eventid USING ERRCODE = 'TR004';
         END IF;
-        IF activity.majorlocid <> site THEN
-            RAISE EXCEPTION 'Work activity record % belongs to another site.', addpartsused.eventid
+        IF booked.majorlocid <> site THEN
+            RAISE EXCEPTION 'Work activity record % belongs to another site.', tr_partsused_checked.eventid
                 USING ERRCODE = 'TR002';
         END IF;
         IF workorder IS NULL THEN
-            workorder := activity.workreqno;
-        ELSIF activity.workreqno IS DISTINCT FROM workorder THEN
+            workorder := booked.workreqno;
+        ELSIF booked.workreqno IS DISTINCT FROM workorder THEN
             RAISE EXCEPTION 'Work activity record % is for work order %, not %.',
-                addpartsused.eventid, coalesce(activity.workreqno, '(none)'), workorder USING ERRCODE = 'TR002';
+                tr_partsused_checked.eventid, coalesce(booked.workreqno, '(none)'), workorder USING ERRCODE = 'TR002';
         END IF;
-        employeecode := coalesce(employeecode, activity.employeeid);
+        employeecode := coalesce(employeecode, booked.employeeid);
+    ELSIF tr_partsused_checked.workhistoryid IS NOT NULL THEN
+        SELECT h.majorlocid, h.workreqno, h.employeeid INTO booked
+          FROM workhistory h WHERE h.workhistoryid = tr_partsused_checked.workhistoryid;
+        IF NOT FOUND THEN
+            RAISE EXCEPTION 'Work history record % does not exist.', tr_partsused_checked.workhistoryid
+                USING ERRCODE = 'TR004';
+        END IF;
+        IF booked.majorlocid <> site THEN
+            RAISE EXCEPTION 'Work history record % belongs to another site.', tr_partsused_checked.workhistoryid
+                USING ERRCODE = 'TR002';
+        END IF;
+        IF workorder IS NULL THEN
+            workorder := booked.workreqno;
+        ELSIF booked.workreqno IS DISTINCT FROM workorder THEN
+            RAISE EXCEPTION 'Work history record % is for work order %, not %.',
+                tr_partsused_checked.workhistoryid, coalesce(booked.workreqno, '(none)'), workorder
+                USING ERRCODE = 'TR002';
+        END IF;
+        employeecode := coalesce(employeecode, booked.employeeid);
     END IF;
+
     IF employeecode IS NOT NULL THEN
-        SELECT coalesce(max(e.employeeid), employeecode) INTO employeecode
-          FROM employee e WHERE e.majorlocid = site AND e.employeeid = employeecode;
+        SELECT e.employeeid INTO spelled FROM employee e WHERE e.majorlocid = site AND e.employeeid = employeecode;
+        IF NOT FOUND THEN
+            RAISE EXCEPTION 'Employee % does not work at %.', employeecode, site USING ERRCODE = 'TR002';
+        END IF;
+        employeecode := spelled;
     END IF;
+
     IF workorder IS NULL THEN
         RAISE EXCEPTION 'A part used needs the work order it was used for.' USING ERRCODE = 'TR002';
     END IF;
-
-    -- Codes are stored as their lists spell them, whatever case they were typed in.
     SELECT w.workreqno, w.status INTO spelled, orderstatus
       FROM workrequest w WHERE w.majorlocid = site AND w.workreqno = workorder;
     IF NOT FOUND THEN
@@ -299,48 +322,123 @@ BEGIN
     IF NOT FOUND THEN
         RAISE EXCEPTION 'Part number % is not kept at %.', part, site USING ERRCODE = 'TR002';
     END IF;
-    part := spelled;
+    RETURN QUERY SELECT spelled, workorder, employeecode, coalesce(price, 0)::numeric;
+END $$;
+
+-- Books a quantity of a part for a work order, on one of its activity
+-- records, on one of its history records or on the order alone, checked as
+-- tr_partsused_checked says. The cost is the part's price at the site today
+-- times the quantity, whatever cost is sent; the id is the database's, and
+-- the change is recorded under the session's login, whatever user is sent.
+-- Returns the new id and its change token.
+CREATE FUNCTION addpartsused(
+    partsusedid    integer DEFAULT NULL,
+    partno         citext  DEFAULT NULL,
+    majorlocid     citext  DEFAULT NULL,
+    employeeid     citext  DEFAULT NULL,
+    workreqno      citext  DEFAULT NULL,
+    dateused       date    DEFAULT NULL,
+    eventid        integer DEFAULT NULL,
+    qty            integer DEFAULT NULL,
+    workhistoryid  integer DEFAULT NULL,
+    qtycost        numeric DEFAULT NULL,
+    lastupdatedate text    DEFAULT NULL,
+    lastupdateuser text    DEFAULT NULL)
+RETURNS TABLE (r_partsusedid integer, r_lastupdatedate text)
+LANGUAGE plpgsql AS $$
+DECLARE
+    site citext := nullif(btrim(addpartsused.majorlocid), '');
+    checked record;
+BEGIN
+    IF site IS NULL THEN
+        RAISE EXCEPTION 'A part used needs the site it was used at.' USING ERRCODE = 'TR002';
+    END IF;
+    PERFORM tr_require_site(site);
+    SELECT m.majorlocid INTO site FROM majorloc m WHERE m.majorlocid = site;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'Site % does not exist.', addpartsused.majorlocid USING ERRCODE = 'TR004';
+    END IF;
+    SELECT * INTO checked
+      FROM tr_partsused_checked(site, addpartsused.partno, addpartsused.workreqno, addpartsused.eventid,
+                                addpartsused.workhistoryid, addpartsused.qty, addpartsused.employeeid);
 
     RETURN QUERY
     INSERT INTO partsused AS u (partno, majorlocid, employeeid, workreqno, dateused, qty, qtycost, eventid,
-                                lastupdateuser)
-    VALUES (part, site, employeecode, workorder, coalesce(addpartsused.dateused, current_date), addpartsused.qty,
-            price * addpartsused.qty, addpartsused.eventid, session_user)
+                                workhistoryid, lastupdateuser)
+    VALUES (checked.r_partno, site, checked.r_employeeid, checked.r_workreqno,
+            coalesce(addpartsused.dateused, current_date), addpartsused.qty, checked.r_price * addpartsused.qty,
+            addpartsused.eventid, addpartsused.workhistoryid, session_user)
     RETURNING u.partsusedid, tr_token(u.lastupdatedate);
 END $$;
 
--- Removes one part used.
-CREATE PROCEDURE delpartsused(partsusedid integer DEFAULT NULL)
+-- Removes one part used. The record's other values are accepted and not
+-- used, except these: a site, when one is sent, must be the part's; a
+-- change token, when one is sent, must still be the row's (a caller that
+-- never read the row sends none). The part's own site must be one of the
+-- caller's.
+CREATE PROCEDURE delpartsused(
+    partsusedid    integer DEFAULT NULL,
+    partno         citext  DEFAULT NULL,
+    majorlocid     citext  DEFAULT NULL,
+    employeeid     citext  DEFAULT NULL,
+    workreqno      citext  DEFAULT NULL,
+    dateused       date    DEFAULT NULL,
+    eventid        integer DEFAULT NULL,
+    qty            integer DEFAULT NULL,
+    workhistoryid  integer DEFAULT NULL,
+    qtycost        numeric DEFAULT NULL,
+    lastupdatedate text    DEFAULT NULL,
+    lastupdateuser text    DEFAULT NULL)
 LANGUAGE plpgsql AS $$
+DECLARE
+    site citext := nullif(btrim(delpartsused.majorlocid), '');
+    old partsused%ROWTYPE;
 BEGIN
     IF delpartsused.partsusedid IS NULL THEN
         RAISE EXCEPTION 'Name the part used to delete.' USING ERRCODE = 'TR002';
     END IF;
-    DELETE FROM partsused u WHERE u.partsusedid = delpartsused.partsusedid;
-    IF NOT FOUND THEN
-        RAISE EXCEPTION 'Part used % does not exist; it may have been deleted already.', delpartsused.partsusedid
-            USING ERRCODE = 'TR004';
+    IF site IS NOT NULL THEN
+        PERFORM tr_require_site(site);
     END IF;
+    SELECT * INTO old FROM partsused u
+     WHERE u.partsusedid = delpartsused.partsusedid AND (site IS NULL OR u.majorlocid = site)
+       FOR UPDATE;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'Part used % does not exist%; it may have been deleted already.', delpartsused.partsusedid,
+            CASE WHEN site IS NULL THEN '' ELSE ' at ' || site END USING ERRCODE = 'TR004';
+    END IF;
+    PERFORM tr_require_site(old.majorlocid);
+    IF nullif(btrim(delpartsused.lastupdatedate), '') IS NOT NULL THEN
+        PERFORM tr_refuse_if_stale(old.lastupdatedate, delpartsused.lastupdatedate);
+    END IF;
+    DELETE FROM partsused u WHERE u.partsusedid = old.partsusedid;
 END $$;
 
--- Brings a validated work activity record back for editing: its status
--- returns to "I", so it leaves the commit list and is in the activity list
--- again. A record not yet validated stays as it is. Records are recalled one
--- at a time: without an id nothing is recalled.
+-- Brings validated work activity records back for editing: their status
+-- returns to "I", so they leave the commit list and are in the activity
+-- list again. With an id, that record (a record not yet validated stays as
+-- it is); without one, every validated record the caller owns at the
+-- caller's sites, and no one else's. The owner stays the owner.
 CREATE PROCEDURE updeventrecall(eventid integer DEFAULT NULL)
 LANGUAGE plpgsql AS $$
+DECLARE
+    old event%ROWTYPE;
 BEGIN
     IF updeventrecall.eventid IS NULL THEN
-        RAISE EXCEPTION 'Name the work activity record to recall; records are recalled one at a time.'
-            USING ERRCODE = 'TR002';
+        UPDATE event e
+           SET status = 'I', lastupdatedate = tr_next_stamp(e.lastupdatedate)
+         WHERE e.lastupdateuser = session_user::citext AND e.status = 'V' AND tr_caller_has_site(e.majorlocid);
+        RETURN;
     END IF;
-    UPDATE event e
-       SET status = 'I', lastupdatedate = date_trunc('milliseconds', clock_timestamp())
-     WHERE e.eventid = updeventrecall.eventid AND e.status <> 'I';
-    IF NOT FOUND AND NOT EXISTS (SELECT 1 FROM event e WHERE e.eventid = updeventrecall.eventid) THEN
+    SELECT * INTO old FROM event e WHERE e.eventid = updeventrecall.eventid FOR UPDATE;
+    IF NOT FOUND THEN
         RAISE EXCEPTION 'Work activity record % does not exist; it may have been committed or deleted.',
             updeventrecall.eventid USING ERRCODE = 'TR004';
     END IF;
+    PERFORM tr_require_site(old.majorlocid);
+    UPDATE event e
+       SET status = 'I', lastupdatedate = tr_next_stamp(old.lastupdatedate)
+     WHERE e.eventid = old.eventid AND e.status <> 'I';
 END $$;
 
 -- Makes the caller the owner of a work activity record. The change token is

@@ -433,10 +433,12 @@ QString eventState(int id) {
                    .arg(id));
 }
 
-TEST_F(WorkOrdersDb, RecallWithoutAnIdIsRefusedAndRecallsNothing) {
+// Without an id a recall brings back the caller's own valid records only:
+// the administrator here owns none, so nothing changes.
+TEST_F(WorkOrdersDb, RecallWithoutAnIdRecallsOnlyTheCallersOwnRecords) {
     const QString before = one(QStringLiteral("SELECT string_agg(eventid || status, ',' ORDER BY eventid) FROM event"));
-    EXPECT_EQ(outcome(QStringLiteral("CALL updeventrecall(NULL)")), QStringLiteral("TR002"));
-    EXPECT_EQ(outcome(QStringLiteral("CALL updeventrecall()")), QStringLiteral("TR002"));
+    EXPECT_EQ(outcome(QStringLiteral("CALL updeventrecall(NULL)")), QStringLiteral("ok"));
+    EXPECT_EQ(outcome(QStringLiteral("CALL updeventrecall()")), QStringLiteral("ok"));
     EXPECT_EQ(one(QStringLiteral("SELECT string_agg(eventid || status, ',' ORDER BY eventid) FROM event")), before);
 }
 
