@@ -264,8 +264,9 @@ TEST_P(AssignUnreadable, KeepsTheDialogOpen) {
     EXPECT_TRUE(idWhileOpen.isEmpty());
     EXPECT_TRUE(nameWhileOpen.isEmpty());
     ASSERT_EQ(test::MessageTexts().size(), 1) << test::ShownMessages();
-    if (c.notice)
+    if (c.notice) {
         EXPECT_EQ(test::MessageTexts().first(), QLatin1String(c.notice));
+    }
     EXPECT_EQ(listed, c.listedAfter);
     EXPECT_EQ(d.EmployeeID(), QStringLiteral("1045"));
     EXPECT_EQ(d.EmployeeName(), QStringLiteral("O'Brien Dan"));
