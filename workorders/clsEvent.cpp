@@ -15,29 +15,12 @@ namespace tandrel {
 
 namespace {
 
-constexpr long kErrTypeMismatch = 13;
-constexpr long kErrOverflow = 6;
 
 const QString kSource = QStringLiteral("clsEvent");
 
 const QString& cell(int index) { return ResultCell(index, kSource); }
 
-// A column that must hold a number: its value, else a type mismatch.
-double numericColumn(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
-        throw TandrelError(kErrTypeMismatch, kSource, QStringLiteral("Type mismatch"));
-    return value;
-}
-
-// A whole number within [low, high], halves rounded to even.
-qint64 wholeNumber(double value, double low, double high) {
-    const double rounded = std::nearbyint(value);
-    if (!std::isfinite(rounded) || rounded < low || rounded > high)
-        throw TandrelError(kErrOverflow, kSource, QStringLiteral("Overflow"));
-    return qint64(rounded);
-}
+double numericColumn(const QString& text) { return NumericColumn(text, kSource); }
 
 // A truth-value column: a number (anything but 0 is true) or the words True
 // and False; anything else, an empty column among them, is a type mismatch.
@@ -106,8 +89,7 @@ bool clsEvent::Load(bool showErrors) {
         while ((fetched = OdbcFetchRow(OdbcConnectionInfo, ResultRow)) == kFetchRow) {
             // A row that cannot be read leaves the fields as they were.
             clsEvent row = *this;
-            row.EventID = int(wholeNumber(LeadingNumber(cell(1)), std::numeric_limits<qint32>::min(),
-                                          std::numeric_limits<qint32>::max()));
+            row.EventID = WholeNumber<qint32>(LeadingNumber(cell(1)), kSource);
             row.MajorlocID = cell(2);
             row.RequestDate = cell(3);
             row.PriorityID = cell(4);
@@ -120,7 +102,7 @@ bool clsEvent::Load(bool showErrors) {
             row.PhysLocation = cell(11);
             row.Description = cell(12);
             row.CompleteDate = cell(13);
-            row.CompleteTime = QString::number(wholeNumber(LeadingNumber(cell(14)), -9.2e18, 9.2e18));
+            row.CompleteTime = QString::number(WholeNumber<qint64>(LeadingNumber(cell(14)), kSource));
             row.EmployeeID = cell(15);
             row.FailureCodeID = cell(16);
             row.workgroupid = cell(17);
@@ -137,7 +119,7 @@ bool clsEvent::Load(bool showErrors) {
             row.Comments = cell(28);
             row.LastUpdateDate = cell(29);
             row.LastUpdateUser = cell(30);
-            row.Complete = quint8(wholeNumber(numericColumn(cell(31)), 0, 255));
+            row.Complete = WholeNumber<quint8>(numericColumn(cell(31)), kSource);
             row.TimeOnSite = cell(32);
             row.Chargeable = truthColumn(cell(33));
             row.VendorNo = cell(34);
@@ -251,8 +233,7 @@ bool clsEvent::Add(bool showErrors) {
     if (!OdbcExecute(OdbcConnectionInfo, text, showErrors))
         return false;
     while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow) {
-        EventID = int(wholeNumber(LeadingNumber(cell(1)), std::numeric_limits<qint32>::min(),
-                                  std::numeric_limits<qint32>::max()));
+        EventID = WholeNumber<qint32>(LeadingNumber(cell(1)), kSource);
         RequestDate = cell(2);
         CasioStringShort = cell(3);
         LastUpdateDate = cell(4);

@@ -15,24 +15,12 @@ namespace tandrel {
 
 namespace {
 
-constexpr long kErrOverflow = 6;
-
 const QString kSource = QStringLiteral("clsPartsUsed");
 
 const QString& cell(int index) { return ResultCell(index, kSource); }
 
 // An id of another record: its digits, or the bare word NULL for none.
 QString idOrNull(int id) { return id == 0 ? QStringLiteral("NULL") : QString::number(id); }
-
-// A whole number of the type's range, halves rounded to even.
-template <class Int>
-Int wholeNumber(double value) {
-    const double rounded = std::nearbyint(value);
-    if (!std::isfinite(rounded) || rounded < double(std::numeric_limits<Int>::min()) ||
-        rounded > double(std::numeric_limits<Int>::max()))
-        throw TandrelError(kErrOverflow, kSource, QStringLiteral("Overflow"));
-    return Int(rounded);
-}
 
 // The call of a write: "exec name " and the whole record, each item's fixed
 // text immediately followed by its value, joined by ", ".
@@ -67,7 +55,7 @@ bool clsPartsUsed::Add(bool showErrors) {
         if (ran) {
             try {
                 while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow) {
-                    const int id = wholeNumber<qint32>(LeadingNumber(cell(1)));
+                    const int id = WholeNumber<qint32>(LeadingNumber(cell(1)), kSource);
                     const QString token = cell(2);
                     partsusedid = id;
                     LastUpdateDate = token;
@@ -128,16 +116,16 @@ bool clsPartsUsed::Load(bool showErrors) {
         while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow) {
             // A row that cannot be read leaves the fields as they were.
             clsPartsUsed row = *this;
-            row.partsusedid = wholeNumber<qint32>(LeadingNumber(cell(1)));
+            row.partsusedid = WholeNumber<qint32>(LeadingNumber(cell(1)), kSource);
             row.PartNo = cell(2);
             row.MajorlocID = cell(3);
             row.EmployeeID = cell(4);
             row.WorkReqNo = cell(5);
             row.dateused = cell(6);
-            row.qty = wholeNumber<qint16>(LeadingNumber(cell(7)));
+            row.qty = WholeNumber<qint16>(LeadingNumber(cell(7)), kSource);
             row.qtycost = std::round(LeadingNumber(cell(8)) * 10000.0) / 10000.0;
-            row.EventID = wholeNumber<qint32>(LeadingNumber(cell(9)));
-            row.WorkHistoryID = wholeNumber<qint32>(LeadingNumber(cell(10)));
+            row.EventID = WholeNumber<qint32>(LeadingNumber(cell(9)), kSource);
+            row.WorkHistoryID = WholeNumber<qint32>(LeadingNumber(cell(10)), kSource);
             row.LastUpdateDate = cell(11);
             row.LastUpdateUser = cell(12);
             *this = std::move(row);

@@ -17,9 +17,6 @@ namespace tandrel {
 
 namespace {
 
-constexpr long kErrTypeMismatch = 13;
-constexpr long kErrOverflow = 6;
-
 const QString kSource = QStringLiteral("clsWorkRequest");
 
 // The items that describe the work, which an add and a save send alike, in
@@ -60,21 +57,8 @@ bool readNewToken(clsWorkRequest& w) {
     return fetched != kFetchFailed;
 }
 
-quint8 byteValue(double value) {
-    const double rounded = std::nearbyint(value); // halves to even
-    if (rounded < 0 || rounded > 255)
-        throw TandrelError(kErrOverflow, kSource, QStringLiteral("Overflow"));
-    return quint8(rounded);
-}
-
 // A flag column that must hold a number, as Hidden and CapitalProj must.
-quint8 wholeByte(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
-        throw TandrelError(kErrTypeMismatch, kSource, QStringLiteral("Type mismatch"));
-    return byteValue(value);
-}
+quint8 wholeByte(const QString& text) { return WholeNumber<quint8>(NumericColumn(text, kSource), kSource); }
 
 double currencyValue(const QString& text) { return std::round(LeadingNumber(text) * 10000.0) / 10000.0; }
 
@@ -153,7 +137,7 @@ bool clsWorkRequest::Load(bool showErrors) {
             row.PM = cell(22) == QLatin1String("1");
             row.SystemId = cell(23);
             row.SubSystemId = cell(24);
-            row.Printed = byteValue(LeadingNumber(cell(26)));
+            row.Printed = WholeNumber<quint8>(LeadingNumber(cell(26)), kSource);
             row.AssignTo = cell(27);
             row.Priority = cell(29);
             row.WorkType = cell(30);

@@ -15,6 +15,14 @@ QString CallNumber(double value) {
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
+double NumericColumn(const QString& text, const QString& source) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok)
+        throw TandrelError(13, source, QStringLiteral("Type mismatch"));
+    return value;
+}
+
 double LeadingNumber(const QString& text) {
     static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
     const QRegularExpressionMatch match = number.match(text);

@@ -4,7 +4,10 @@
 // their result columns.
 
 #include "common/modSql.h"
+#include "common/TandrelError.h"
 
+#include <cmath>
+#include <limits>
 #include <QString>
 
 namespace tandrel {
@@ -15,6 +18,23 @@ QString CallNumber(double value);
 
 // The number a text begins with; 0 when it begins with none.
 double LeadingNumber(const QString& text);
+
+// A column that must hold a number: its value; anything else is the error
+// 13 "Type mismatch" of the source named.
+double NumericColumn(const QString& text, const QString& source);
+
+// A whole number of the type's range, halves rounded to even; anything
+// outside it is the error 6 "Overflow" of the source named.
+template <class Int>
+Int WholeNumber(double value, const QString& source) {
+    const double rounded = std::nearbyint(value);
+    // The type's highest value plus one, which a double holds exactly where
+    // the highest value itself may round up.
+    if (!std::isfinite(rounded) || rounded < double(std::numeric_limits<Int>::min()) ||
+        rounded >= double(std::numeric_limits<Int>::max()) + 1.0)
+        throw TandrelError(6, source, QStringLiteral("Overflow"));
+    return Int(rounded);
+}
 
 // The text of one stored-procedure call: "exec name " and its items, each the
 // item's fixed text immediately followed by its value, joined by ", ".
