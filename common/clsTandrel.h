@@ -2,10 +2,10 @@
 
 #include "TextCollection.h"
 
+#include <memory>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 namespace tandrel {
 
@@ -103,7 +103,8 @@ public:
     QString GetSetting(const QString& settingType, const QString& settingName, const QString& defaultValue) const;
     QString getPMPrintInterval() const;
     QString getReportName(const QString& reportTitle, const QString& defaultFileName) const;
-    bool updSetting(const QString& settingType, const QString& settingName, const QString& value, bool showErrors) const;
+    bool updSetting(const QString& settingType, const QString& settingName, const QString& value,
+                    bool showErrors) const;
     TextCollection getSettingList(const QString& settingType, const QString& settingName, const QString& settingValue,
                                   bool showErrors) const;
 
@@ -243,6 +244,9 @@ public:
 
     // ---- Work operations ----
     bool RecallEventData(const QString& eventId) const;
+    // Every validated record of the caller's own goes back to "I"; the
+    // database decides which those are.
+    bool RecallAllEventData() const;
     bool PartsUse(const QString& partNo, const QString& workReqNo, const QString& dateUsed, short quantity,
                   const QString& employeeId, int eventId) const;
     bool PartsUseDelete(const QString& partsUsedId) const;

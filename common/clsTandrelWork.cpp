@@ -1,8 +1,8 @@
 // The facade's work operations: each one stored-procedure call.
 
+#include "clsTandrel.h"
 #include "FacadeFrame.h"
 #include "Globals.h"
-#include "clsTandrel.h"
 #include "modOdbc.h"
 #include "modSql.h"
 
@@ -30,6 +30,8 @@ bool clsTandrel::RecallEventData(const QString& eventId) const {
         return false;
     return run(QStringLiteral("exec updEventRecall ") + SqlLiteral(eventId), true);
 }
+
+bool clsTandrel::RecallAllEventData() const { return run(QStringLiteral("exec updEventRecall NULL"), true); }
 
 bool clsTandrel::PartsUse(const QString& partNo, const QString& workReqNo, const QString& dateUsed, short quantity,
                           const QString& employeeId, int eventId) const {

@@ -10,6 +10,7 @@
 #include "common/widgets/ImageLists.h"
 #include "common/widgets/modCombo.h"
 #include "common/widgets/modCombos.h"
+#include "common/widgets/modWindows.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -403,16 +404,10 @@ bool frmWorkOrderFilter::WriteSection() {
         on ? kOn : kOff,
     };
     const QStringList keys = WrittenKeys();
-    for (int i = 0; i < keys.size(); ++i) {
-        if (WriteIni(kSection, keys.at(i), values.at(i), gUserIni) == 0) {
-            // The list would go on with the old filter while the user
-            // believes the new one applies.
-            MsgBox(QStringLiteral("The filter could not be saved in %1.").arg(QDir::toNativeSeparators(gUserIni)),
-                   MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
-            return false;
-        }
-    }
-    return true;
+    QList<std::pair<QString, QString>> written;
+    for (int i = 0; i < keys.size(); ++i)
+        written.append({keys.at(i), values.at(i)});
+    return WriteFilterSection(kSection, written);
 }
 
 void frmWorkOrderFilter::cmdOK_Click() {

@@ -3,11 +3,9 @@
 // What the work order records share in writing their call texts and reading
 // their result columns.
 
+#include "common/modColumnText.h"
 #include "common/modSql.h"
-#include "common/TandrelError.h"
 
-#include <cmath>
-#include <limits>
 #include <QString>
 
 namespace tandrel {
@@ -15,26 +13,6 @@ namespace tandrel {
 // A number as the call texts carry it: plain decimal digits with a point, no
 // exponent, no trailing zeros, a whole number without decimals.
 QString CallNumber(double value);
-
-// The number a text begins with; 0 when it begins with none.
-double LeadingNumber(const QString& text);
-
-// A column that must hold a number: its value; anything else is the error
-// 13 "Type mismatch" of the source named.
-double NumericColumn(const QString& text, const QString& source);
-
-// A whole number of the type's range, halves rounded to even; anything
-// outside it is the error 6 "Overflow" of the source named.
-template <class Int>
-Int WholeNumber(double value, const QString& source) {
-    const double rounded = std::nearbyint(value);
-    // The type's highest value plus one, which a double holds exactly where
-    // the highest value itself may round up.
-    if (!std::isfinite(rounded) || rounded < double(std::numeric_limits<Int>::min()) ||
-        rounded >= double(std::numeric_limits<Int>::max()) + 1.0)
-        throw TandrelError(6, source, QStringLiteral("Overflow"));
-    return Int(rounded);
-}
 
 // The text of one stored-procedure call: "exec name " and its items, each the
 // item's fixed text immediately followed by its value, joined by ", ".

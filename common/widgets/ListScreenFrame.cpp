@@ -28,10 +28,7 @@ namespace tandrel {
 
 namespace {
 
-// The per-user file keeps window sizes in twips, as it always has.
-constexpr int kTwipsPerPixel = 15;
-// The extra space every list column gets beyond its contents.
-constexpr int kFitTwips = 50;
+constexpr int kFitTwips = kListFitTwips;
 
 const QString kUseFilterKey = QStringLiteral("UseFilter");
 const QString kFilterNone = QStringLiteral("Filter: None");
@@ -39,25 +36,6 @@ const QString kSaveFirst = QStringLiteral("Please save or discard changes before
 
 void letEventsRun() { QCoreApplication::processEvents(); }
 void letEventsRunWithoutInput() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-
-// A positive whole number of twips as pixels; nothing for any other text.
-// Runs a handler of a control's signal: an error must not leave through the
-// control, so it ends the handler with its text as any command's would.
-template <class F> void guarded(F&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
-    }
-}
-
-std::optional<int> pixelsOf(const QString& twips) {
-    bool ok = false;
-    const double value = twips.trimmed().toDouble(&ok);
-    if (!ok || value < kTwipsPerPixel)
-        return std::nullopt;
-    return int(value / kTwipsPerPixel);
-}
 
 } // namespace
 
@@ -210,28 +188,28 @@ void ListScreenFrame::buildControls() {
     flxList_->setFixedCols(0);
     tabMain_->page(kListTab)->layout()->addWidget(flxList_);
     static_cast<QVBoxLayout*>(tabMain_->page(kListTab)->layout())->setStretchFactor(flxList_, 1);
-    connect(flxList_, &DataGrid::rowColChange, this, [this] { guarded([this] { UpdateListSelection(); }); });
-    connect(flxList_, &DataGrid::selChange, this, [this] { guarded([this] { UpdateListSelection(); }); });
-    connect(flxList_, &DataGrid::dblClick, this, [this] { guarded([this] { listDoubleClick(); }); });
-    connect(flxList_, &DataGrid::gotFocus, this, [this] { guarded([this] { listGotFocus(); }); });
+    connect(flxList_, &DataGrid::rowColChange, this, [this] { RunGuarded([this] { UpdateListSelection(); }); });
+    connect(flxList_, &DataGrid::selChange, this, [this] { RunGuarded([this] { UpdateListSelection(); }); });
+    connect(flxList_, &DataGrid::dblClick, this, [this] { RunGuarded([this] { listDoubleClick(); }); });
+    connect(flxList_, &DataGrid::gotFocus, this, [this] { RunGuarded([this] { listGotFocus(); }); });
     if (values_.multiSelect)
         flxList_->setSelectionMode(DataGrid::SelectionMode::ListBox);
     if (values_.headerSort) {
         flxList_->setHeaderSort(true);
-        connect(flxList_, &DataGrid::afterSort, this, [this] { guarded([this] { NumberListRows(); }); });
+        connect(flxList_, &DataGrid::afterSort, this, [this] { RunGuarded([this] { NumberListRows(); }); });
     }
     if (!values_.rowStateColors.isEmpty())
         flxList_->setRowStateColors(values_.rowStateColors, values_.rowStateFirstCol);
     connect(
         flxList_, &DataGrid::mouseDown, this,
         [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y, bool&) {
-            guarded([&] { listMouseDown(button, x, y); });
+            RunGuarded([&] { listMouseDown(button, x, y); });
         },
         Qt::DirectConnection);
     if (values_.storeColumnWidths)
         connect(flxList_, &DataGrid::afterUserResize, this, [this](int row, int) {
             if (row < 0)
-                guarded([this] { SaveGridColumnWidths(*flxList_, values_.formName); });
+                RunGuarded([this] { SaveGridColumnWidths(*flxList_, values_.formName); });
         });
 
     tabDetails_ = new TabStrip(tabMain_->page(kDetailsTab));
@@ -349,16 +327,9 @@ void ListScreenFrame::Form_Unload() {
 
 void ListScreenFrame::Form_Activate() { ActivateWindowTab(values_.caption); }
 
-void ListScreenFrame::restoreSize() {
-    const std::optional<int> height = pixelsOf(ReadIni(values_.sizeSection, QStringLiteral("Height"), gUserIni));
-    const std::optional<int> width = pixelsOf(ReadIni(values_.sizeSection, QStringLiteral("Width"), gUserIni));
-    resize(width.value_or(this->width()), height.value_or(this->height()));
-}
+void ListScreenFrame::restoreSize() { RestoreWindowSize(this, values_.sizeSection); }
 
-void ListScreenFrame::storeSize() {
-    WriteIni(values_.sizeSection, QStringLiteral("Height"), QString::number(height() * kTwipsPerPixel), gUserIni);
-    WriteIni(values_.sizeSection, QStringLiteral("Width"), QString::number(width() * kTwipsPerPixel), gUserIni);
-}
+void ListScreenFrame::storeSize() { StoreWindowSize(this, values_.sizeSection); }
 
 // ---- state ----
 
@@ -495,8 +466,7 @@ void ListScreenFrame::runCommand(const QString& key) {
         // read, set again by a failure or by an edit made meanwhile.
         if (!RunSave())
             changed_ = true;
-    }
-    else if (is(c.applyFilter) || is(c.refreshList) || is(c.sort) || is(c.columns) || is(c.excel))
+    } else if (is(c.applyFilter) || is(c.refreshList) || is(c.sort) || is(c.columns) || is(c.excel))
         listCommand(key);
     else if (is(c.moveNext))
         MoveNextRecord();
@@ -901,33 +871,10 @@ QString ListScreenFrame::FilterCaption() const {
 void ListScreenFrame::ShowFilterCaption() { sbList_->setPanelText(QStringLiteral("filter"), FilterCaption()); }
 
 void ListScreenFrame::FormatList() {
-    const QString names = layoutValue(kColumnNamesKey).trimmed();
-    const QString frozen = layoutValue(kFrozenColumnsKey).trimmed();
-    flxList_->setCols(0);
-    flxList_->setRows(0);
-    flxList_->setFixedRows(1);
-    flxList_->setFixedCols(0);
-    flxList_->setFormatString(values_.hiddenColumns);
-    const int hidden = flxList_->cols();
     // The numbering column is fixed and shown; the key columns after it are
     // hidden.
-    const int fixed = values_.numberRows && hidden > 0 ? 1 : 0;
-    for (int c = fixed; c < hidden; ++c)
-        flxList_->setColHidden(c, true);
-    if (!names.isEmpty())
-        flxList_->setFormatString(values_.hiddenColumns + QLatin1Char('|') + names);
-    flxList_->setRows(1);
-    flxList_->setFixedCols(fixed);
-    flxList_->setFrozenCols(0);
-    bool isNumber = false;
-    const int count = frozen.toInt(&isNumber);
-    // Frozen columns count after the fixed one.
-    if (isNumber && count >= 0 && count <= flxList_->cols())
-        flxList_->setFrozenCols(count + hidden - fixed);
-    if (flxList_->cols() > 0) {
-        flxList_->setCellFontBold(0, 0, 0, flxList_->cols() - 1, true);
-        flxList_->autoSize(0, flxList_->cols() - 1, kFitTwips);
-    }
+    FormatListGrid(*flxList_, values_.hiddenColumns, values_.numberRows ? 1 : 0, values_.numberRows,
+                   layoutValue(kColumnNamesKey), layoutValue(kFrozenColumnsKey));
 }
 
 void ListScreenFrame::FillList() {

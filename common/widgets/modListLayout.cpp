@@ -1,5 +1,8 @@
 #include "modListLayout.h"
 
+#include "DataGrid.h"
+
+#include <algorithm>
 #include <iterator>
 
 namespace tandrel {
@@ -42,6 +45,35 @@ QString ColumnListOf(const QString& columns) {
     QString list = columns;
     list.remove(QLatin1Char('<')).remove(QLatin1Char('^')).remove(QLatin1Char('>'));
     return list;
+}
+
+void FormatListGrid(DataGrid& grid, const QString& leadingHeader, int shownLeading, bool fixedLeading,
+                    const QString& columnNames, const QString& frozenColumns) {
+    const QString names = columnNames.trimmed();
+    grid.setCols(0);
+    grid.setRows(0);
+    grid.setFixedRows(1);
+    grid.setFixedCols(0);
+    grid.setFormatString(leadingHeader);
+    const int leading = grid.cols();
+    const int shown = std::clamp(shownLeading, 0, leading);
+    for (int c = shown; c < leading; ++c)
+        grid.setColHidden(c, true);
+    if (!names.isEmpty())
+        grid.setFormatString(leadingHeader + QLatin1Char('|') + names);
+    grid.setRows(1);
+    const int fixed = fixedLeading ? shown : 0;
+    grid.setFixedCols(fixed);
+    grid.setFrozenCols(0);
+    bool isNumber = false;
+    const int count = frozenColumns.trimmed().toInt(&isNumber);
+    // The frozen columns count after the fixed ones, which never scroll.
+    if (isNumber && count >= 0 && count <= grid.cols())
+        grid.setFrozenCols(count + leading - fixed);
+    if (grid.cols() > 0) {
+        grid.setCellFontBold(0, 0, 0, grid.cols() - 1, true);
+        grid.autoSize(0, grid.cols() - 1, kListFitTwips);
+    }
 }
 
 } // namespace tandrel

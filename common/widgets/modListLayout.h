@@ -42,4 +42,20 @@ QString ListScreenTable(int screen);
 // without its alignment marks.
 QString ColumnListOf(const QString& columns);
 
+class DataGrid;
+
+// Lays a list grid out afresh, without data rows: the leading columns of
+// leadingHeader ("<EventID|<Status") of which all but the first shownLeading
+// are hidden, then one column per heading of columnNames. The shown leading
+// columns are the grid's fixed column when fixedLeading is set (a row
+// numbering), else ordinary ones (a tick). frozenColumns, when it is a whole
+// number no greater than the column count, freezes that many chosen columns
+// beside the leading ones; any other text freezes none. The header row is
+// bold and every column fits its heading plus the list's margin.
+void FormatListGrid(DataGrid& grid, const QString& leadingHeader, int shownLeading, bool fixedLeading,
+                    const QString& columnNames, const QString& frozenColumns);
+
+// The extra width every list column gets beyond its contents, in twips.
+inline constexpr int kListFitTwips = 50;
+
 } // namespace tandrel

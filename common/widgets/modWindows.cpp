@@ -1,10 +1,13 @@
 #include "modWindows.h"
 
 #include "common/Globals.h"
+#include "common/modIni.h"
 #include "common/PromptService.h"
+#include "common/TandrelError.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -13,6 +16,9 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QWidget>
+
+#include <exception>
+#include <optional>
 
 namespace tandrel {
 
@@ -46,6 +52,52 @@ void ActivateWindowTab(const QString& caption) {
         // program closes, must not stop the window from activating.
     }
     gWindowListUpdating = false;
+}
+
+namespace {
+
+// The per-user file keeps window sizes in twips.
+constexpr int kTwipsPerPixel = 15;
+
+// A positive number of twips as pixels; nothing for any other text.
+std::optional<int> pixelsOf(const QString& twips) {
+    bool ok = false;
+    const double value = twips.trimmed().toDouble(&ok);
+    if (!ok || value < kTwipsPerPixel)
+        return std::nullopt;
+    return int(value / kTwipsPerPixel);
+}
+
+} // namespace
+
+void RestoreWindowSize(QWidget* window, const QString& section) {
+    const std::optional<int> height = pixelsOf(ReadIni(section, QStringLiteral("Height"), gUserIni));
+    const std::optional<int> width = pixelsOf(ReadIni(section, QStringLiteral("Width"), gUserIni));
+    window->resize(width.value_or(window->width()), height.value_or(window->height()));
+}
+
+void StoreWindowSize(const QWidget* window, const QString& section) {
+    WriteIni(section, QStringLiteral("Height"), QString::number(window->height() * kTwipsPerPixel), gUserIni);
+    WriteIni(section, QStringLiteral("Width"), QString::number(window->width() * kTwipsPerPixel), gUserIni);
+}
+
+void RunGuarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+    }
+}
+
+bool WriteFilterSection(const QString& section, const QList<std::pair<QString, QString>>& keys) {
+    for (const auto& [key, value] : keys) {
+        if (WriteIni(section, key, value, gUserIni) == 0) {
+            MsgBox(QStringLiteral("The filter could not be saved in %1.").arg(QDir::toNativeSeparators(gUserIni)),
+                   MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+            return false;
+        }
+    }
+    return true;
 }
 
 void CenterForm(QWidget* window) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <QList>
 #include <QString>
+#include <utility>
 
 class QIcon;
 class QToolBar;
@@ -19,6 +21,23 @@ void SetWindowListChecker(std::function<void(const QString& caption)> checker);
 
 // Places a window in the middle of the screen.
 void CenterForm(QWidget* window);
+
+// A window's size kept per user: "Height" and "Width" of a section of the
+// per-user INI file, in twips as the file has always held them. Restoring
+// leaves each side that is empty or no size as it is.
+void RestoreWindowSize(QWidget* window, const QString& section);
+void StoreWindowSize(const QWidget* window, const QString& section);
+
+// Runs a handler of a control's signal: an error must not leave through the
+// control, so it ends the handler with its text in an information box, as a
+// command's error would.
+void RunGuarded(const std::function<void()>& handler);
+
+// Writes a filter dialog's keys into its per-user section, in the order
+// given. On the first key that cannot be written the user is told and the
+// result is false: the list would otherwise go on with the old filter while
+// the user believes the new one applies.
+bool WriteFilterSection(const QString& section, const QList<std::pair<QString, QString>>& keys);
 
 // Asks whether to leave the program; sets gExiting first.
 bool ConfirmExit();

@@ -1,20 +1,20 @@
 // The facade's chosen-column lists, detail lists, array getters and work
 // operations: their call texts, and what they make of the rows.
 
+#include "common/clsTandrel.h"
 #include "common/Globals.h"
+#include "common/modOdbc.h"
+#include "common/modPaths.h"
 #include "common/PromptService.h"
 #include "common/TandrelError.h"
 #include "SqlLog.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "common/clsTandrel.h"
-#include "common/modOdbc.h"
-#include "common/modPaths.h"
 
-#include <QFile>
 #include <functional>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QRegularExpression>
 
 using namespace tandrel;
 using tandrel::test::TestDatabase;
@@ -72,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         Golden{"work_requests",
                [](clsTandrel& f) {
                    f.getWorkRequestList2(none, none, none, none, none, none, true, true, false, false, false,
-                                         QStringLiteral("workreqno DESC"), QStringLiteral("workreqno, status"), false, none,
-                                         none, none, none);
+                                         QStringLiteral("workreqno DESC"), QStringLiteral("workreqno, status"), false,
+                                         none, none, none, none);
                },
                QStringLiteral("exec retWorkRequestList @majorlocid ='M1', @WorkGroupId =Null, @assignto =Null, "
                               "@minorlocid =Null, @CostCenterID =Null, @equipmentid = Null, @requestdate =Null, "
@@ -82,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "@workreqno=Null, @RequestorName=Null")},
         Golden{"events",
                [](clsTandrel& f) {
-                   f.getEventList2(QStringLiteral("1001"), none, none, QStringLiteral("I"), QStringLiteral("TECH1"), false,
-                                   none, QStringLiteral("workreqno, equipmentid"));
+                   f.getEventList2(QStringLiteral("1001"), none, none, QStringLiteral("I"), QStringLiteral("TECH1"),
+                                   false, none, QStringLiteral("workreqno, equipmentid"));
                },
                QStringLiteral("exec retEventList2 @majorlocid ='M1', @status ='I', @lastupdateuser ='TECH1', "
                               "@employeeid =Null, @workreqno ='1001', @completedate = Null, @sortorder=Null, "
@@ -93,9 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
                    f.getPartList2(none, none, none, QStringLiteral("Y"), false, QStringLiteral("partno"),
                                   QStringLiteral("partno, description, qtyonhand, manufacturerno, active"));
                },
-               QStringLiteral("exec retPartList2 @majorlocid ='M1', @partno =Null, @Description =Null, @Workgroupid =Null, "
-                              "@Active ='Y', @sortorder='partno', @select='partno, description, qtyonhand, "
-                              "manufacturerno, active'")},
+               QStringLiteral(
+                   "exec retPartList2 @majorlocid ='M1', @partno =Null, @Description =Null, @Workgroupid =Null, "
+                   "@Active ='Y', @sortorder='partno', @select='partno, description, qtyonhand, "
+                   "manufacturerno, active'")},
         Golden{"equipment",
                [](clsTandrel& f) {
                    f.getEquipmentList2(QStringLiteral("E%"), none, none, none, QStringLiteral("CC1"), none, none, none,
@@ -107,37 +108,58 @@ INSTANTIATE_TEST_SUITE_P(
                               "@costcenterid = 'CC1', @serialno = Null, @category = Null, @workclassid = Null, "
                               "@utilitycodeid = Null, @status = 'A', @sortorder='equipmentid', "
                               "@select='equipmentid, description, classcodeid, status'")},
-        Golden{"cost_centres",
-               [](clsTandrel& f) { f.getCostCenterList2(none, none, none, QStringLiteral("Y"), false, none, QStringLiteral("costcenterid, description")); },
-               QStringLiteral("exec retCostCenterList2   @majorlocid = 'M1', @costcenterid = Null, @description = Null, "
-                              "@costcentergroupid = Null, @active = 'Y', @sortorder = Null, "
-                              "@select = 'costcenterid, description'")},
+        Golden{
+            "cost_centres",
+            [](clsTandrel& f) {
+                f.getCostCenterList2(none, none, none, QStringLiteral("Y"), false, none,
+                                     QStringLiteral("costcenterid, description"));
+            },
+            QStringLiteral("exec retCostCenterList2   @majorlocid = 'M1', @costcenterid = Null, @description = Null, "
+                           "@costcentergroupid = Null, @active = 'Y', @sortorder = Null, "
+                           "@select = 'costcenterid, description'")},
         Golden{"class_codes",
-               [](clsTandrel& f) { f.getClassCodeList2(none, none, none, QStringLiteral("Y"), false, QStringLiteral("classcodeid ASC"), QStringLiteral("classcodeid, description")); },
+               [](clsTandrel& f) {
+                   f.getClassCodeList2(none, none, none, QStringLiteral("Y"), false, QStringLiteral("classcodeid ASC"),
+                                       QStringLiteral("classcodeid, description"));
+               },
                QStringLiteral("exec retClassCodeList   @classcodeid = Null, @description = Null, @workgroupid = Null, "
                               "@active = 'Y', @sortorder = 'classcodeid ASC', @select = 'classcodeid, description'")},
         Golden{"part_orders_all",
-               [](clsTandrel& f) { f.getPartOrderList(QStringLiteral("P1"), QStringLiteral("x"), none, QStringLiteral("55"), none, none, false, none, QStringLiteral("orderby"), 0); },
+               [](clsTandrel& f) {
+                   f.getPartOrderList(QStringLiteral("P1"), QStringLiteral("x"), none, QStringLiteral("55"), none, none,
+                                      false, none, QStringLiteral("orderby"), 0);
+               },
                QStringLiteral("exec retPartOrderList @majorlocid ='M1', @OrderDate =Null, @OrderLocationID =Null, "
                               "@StatusCode =Null, @partorderid =NULL, @sortorder=Null, @select='orderby'")},
         Golden{"part_order_one",
-               [](clsTandrel& f) { f.getPartOrderList(none, none, none, none, none, none, false, none, QStringLiteral("orderby"), 17); },
+               [](clsTandrel& f) {
+                   f.getPartOrderList(none, none, none, none, none, none, false, none, QStringLiteral("orderby"), 17);
+               },
                QStringLiteral("exec retPartOrderList @majorlocid ='M1', @OrderDate =Null, @OrderLocationID =Null, "
                               "@StatusCode =Null, @partorderid =17, @sortorder=Null, @select='orderby'")},
         Golden{"shipments",
-               [](clsTandrel& f) { f.getPartShipList(none, none, none, QStringLiteral("WEST"), QStringLiteral("KV"), false, none, QStringLiteral("partshipid"), true, 0); },
+               [](clsTandrel& f) {
+                   f.getPartShipList(none, none, none, QStringLiteral("WEST"), QStringLiteral("KV"), false, none,
+                                     QStringLiteral("partshipid"), true, 0);
+               },
                QStringLiteral("exec retPartShipList @majorlocid ='KV', @orderlocationid ='WEST', @partno =Null, "
                               "@Description =Null, @shippeddate =Null, @PartShipID =NULL, @ShowNotReceivedOnly =1, "
                               "@sortorder=Null, @select='partshipid'")},
         Golden{"receipts",
-               [](clsTandrel& f) { f.getPartReceiveList(none, none, none, none, false, none, QStringLiteral("partreceiveid"), 0); },
+               [](clsTandrel& f) {
+                   f.getPartReceiveList(none, none, none, none, false, none, QStringLiteral("partreceiveid"), 0);
+               },
                QStringLiteral("exec retPartReceiveList @majorlocid ='M1', @shippinglocationid =Null, @partno =Null, "
                               "@Description =Null, @receivedate =Null, @PartReceiveID =null, @sortorder=Null, "
                               "@select='partreceiveid'")},
-        Golden{"pms_due",
-               [](clsTandrel& f) { f.getPMsDue(QStringLiteral("3"), none, true, QStringLiteral("duedate"), QStringLiteral("2007"), false, &count, &total); },
-               QStringLiteral("exec retPMsDue @majorlocid = 'M1', @workgroupid = Null, @monthindex = '3', @showall = 1, "
-                              "@sortorder = 'duedate', @year = '2007'")},
+        Golden{
+            "pms_due",
+            [](clsTandrel& f) {
+                f.getPMsDue(QStringLiteral("3"), none, true, QStringLiteral("duedate"), QStringLiteral("2007"), false,
+                            &count, &total);
+            },
+            QStringLiteral("exec retPMsDue @majorlocid = 'M1', @workgroupid = Null, @monthindex = '3', @showall = 1, "
+                           "@sortorder = 'duedate', @year = '2007'")},
         Golden{"parts_used_of_event", [](clsTandrel& f) { f.getPartsUsedListE(812, &total); },
                QStringLiteral("exec retpartsusedliste @eventid = 812")},
         Golden{"parts_used_of_order", [](clsTandrel& f) { f.getPartsUsedList(QStringLiteral("1001"), &total); },
@@ -157,18 +179,24 @@ INSTANTIATE_TEST_SUITE_P(
         Golden{"lookup",
                [](clsTandrel& f) {
                    clsTandrel::TextArray rows;
-                   f.getLookupInfo(rows, QStringLiteral("Workgroup"), QStringLiteral("M1"), QStringLiteral("WORK_EVENT_FORM"), none, false, false);
+                   f.getLookupInfo(rows, QStringLiteral("Workgroup"), QStringLiteral("M1"),
+                                   QStringLiteral("WORK_EVENT_FORM"), none, false, false);
                },
                QStringLiteral("exec retLookupInfo @lookuptype = 'Workgroup', @majorlocid = 'M1', @criteria = 'M1', "
                               "@criteria2 = 'WORK_EVENT_FORM', @criteria3 = Null, @limitrowcount = 0")},
-        Golden{"history_one_filter", [](clsTandrel& f) { f.GetHistoryList(none, none, none, none, QStringLiteral("E1"), QStringLiteral("  "), false); },
+        Golden{"history_one_filter",
+               [](clsTandrel& f) {
+                   f.GetHistoryList(none, none, none, none, QStringLiteral("E1"), QStringLiteral("  "), false);
+               },
                QStringLiteral("exec retWorkRequestHistory @EquipmentID='E1', @majorlocid = 'M1'")},
         Golden{"full_history_dates",
                [](clsTandrel& f) {
                    QString header;
-                   f.GetFullHistory(QStringLiteral("01/01/2007"), QStringLiteral("01/31/2007"), none, none, none, none, header, false);
+                   f.GetFullHistory(QStringLiteral("01/01/2007"), QStringLiteral("01/31/2007"), none, none, none, none,
+                                    header, false);
                },
-               QStringLiteral("exec retFullWorkOrderHistory @startdate='01/01/2007', @enddate='01/31/2007', @majorlocid = 'M1'")},
+               QStringLiteral(
+                   "exec retFullWorkOrderHistory @startdate='01/01/2007', @enddate='01/31/2007', @majorlocid = 'M1'")},
         Golden{"qrt_fields", [](clsTandrel& f) { f.getQRTFields(false); },
                QStringLiteral("exec web_get_qrt_fields @majorlocid = 'M1', @windowsinterface = 1")},
         Golden{"ship_methods",
@@ -177,21 +205,36 @@ INSTANTIATE_TEST_SUITE_P(
                    f.getShipMethods(rows);
                },
                QStringLiteral("exec sp_cbo_ShipMethod")},
-        Golden{"recall", [](clsTandrel& f) { f.RecallEventData(QStringLiteral("812")); }, QStringLiteral("exec updEventRecall '812'")},
-        Golden{"parts_use_no_event", [](clsTandrel& f) { f.PartsUse(QStringLiteral("AB-100"), QStringLiteral("1001"), QStringLiteral("03/15/2007"), 3, QStringLiteral("E7"), 0); },
+        Golden{"recall", [](clsTandrel& f) { f.RecallEventData(QStringLiteral("812")); },
+               QStringLiteral("exec updEventRecall '812'")},
+        Golden{"recall_all", [](clsTandrel& f) { f.RecallAllEventData(); }, QStringLiteral("exec updEventRecall NULL")},
+        Golden{"parts_use_no_event",
+               [](clsTandrel& f) {
+                   f.PartsUse(QStringLiteral("AB-100"), QStringLiteral("1001"), QStringLiteral("03/15/2007"), 3,
+                              QStringLiteral("E7"), 0);
+               },
                QStringLiteral("exec addpartsused @partno ='AB-100', @dateused ='03/15/2007', @workreqno ='1001', "
                               "@eventid =NULL, @majorlocid ='M1', @qty =3, @employeeid ='E7'")},
-        Golden{"parts_use_event", [](clsTandrel& f) { f.PartsUse(QStringLiteral("AB-100"), QStringLiteral("1001"), QStringLiteral("03/15/2007"), 3, QStringLiteral("E7"), 4711); },
+        Golden{"parts_use_event",
+               [](clsTandrel& f) {
+                   f.PartsUse(QStringLiteral("AB-100"), QStringLiteral("1001"), QStringLiteral("03/15/2007"), 3,
+                              QStringLiteral("E7"), 4711);
+               },
                QStringLiteral("exec addpartsused @partno ='AB-100', @dateused ='03/15/2007', @workreqno ='1001', "
                               "@eventid =4711, @majorlocid ='M1', @qty =3, @employeeid ='E7'")},
         Golden{"parts_use_delete", [](clsTandrel& f) { f.PartsUseDelete(QStringLiteral("42")); },
                QStringLiteral("exec delpartsused @partsusedid =42")},
-        Golden{"schedules", [](clsTandrel& f) { f.UpdateSched(false); }, QStringLiteral("exec sp_buildallpmsched @majorlocid = 'M1'")},
-        Golden{"valid_work_order", [](clsTandrel& f) { f.IsWorkReqNoValid(QStringLiteral("1001"), QStringLiteral("O")); },
+        Golden{"schedules", [](clsTandrel& f) { f.UpdateSched(false); },
+               QStringLiteral("exec sp_buildallpmsched @majorlocid = 'M1'")},
+        Golden{"valid_work_order",
+               [](clsTandrel& f) { f.IsWorkReqNoValid(QStringLiteral("1001"), QStringLiteral("O")); },
                QStringLiteral("exec sp_IsWorkReqNoValid @workreqno = '1001', @status = 'O', @majorlocid = 'M1'")},
-        Golden{"take_ownership", [](clsTandrel& f) { f.TakeOwnership(812, false); }, QStringLiteral("exec sp_takeownership @eventid =812")},
-        Golden{"generate_pm_work_orders", [](clsTandrel& f) { f.GenerateAllPMWorkOrders(QStringLiteral("03/01/2007"), true); },
-               QStringLiteral("sp_GenerateAllPMWorkOrders   @majorlocid='M1',  @entrydate='03/01/2007',  @nextmonth=1")}),
+        Golden{"take_ownership", [](clsTandrel& f) { f.TakeOwnership(812, false); },
+               QStringLiteral("exec sp_takeownership @eventid =812")},
+        Golden{
+            "generate_pm_work_orders",
+            [](clsTandrel& f) { f.GenerateAllPMWorkOrders(QStringLiteral("03/01/2007"), true); },
+            QStringLiteral("sp_GenerateAllPMWorkOrders   @majorlocid='M1',  @entrydate='03/01/2007',  @nextmonth=1")}),
     tandrel::test::CaseName());
 
 TEST_F(Details, TheNewWorkOrderCountIsNeverLogged) {
@@ -210,7 +253,8 @@ TEST_F(Details, CloseAllSendsTheCapitalProjectsSetting) {
 
 TEST_F(Details, IdsThatCouldBeAnythingAreNeverSent) {
     EXPECT_TRUE(loggedStatements([&] { EXPECT_FALSE(facade.RecallEventData(QStringLiteral("  "))); }).isEmpty());
-    EXPECT_TRUE(loggedStatements([&] { EXPECT_FALSE(facade.PartsUseDelete(QStringLiteral("1; DROP TABLE x"))); }).isEmpty());
+    EXPECT_TRUE(
+        loggedStatements([&] { EXPECT_FALSE(facade.PartsUseDelete(QStringLiteral("1; DROP TABLE x"))); }).isEmpty());
 }
 
 TEST_F(Details, PMsDueReorderTheirColumnsAndAddUpTheTime) {
@@ -224,7 +268,8 @@ TEST_F(Details, PMsDueReorderTheirColumnsAndAddUpTheTime) {
     )sql"));
     int pms = -1;
     double time = -1;
-    const TextCollection due = facade.getPMsDue(QStringLiteral("3"), {}, false, {}, QStringLiteral("2007"), true, &pms, &time);
+    const TextCollection due =
+        facade.getPMsDue(QStringLiteral("3"), {}, false, {}, QStringLiteral("2007"), true, &pms, &time);
     ASSERT_EQ(due.Count(), 2);
     EXPECT_EQ(due.Item(1), QStringLiteral("A\tB\tC\tD\tF\tE\t1.5\tI\tJ\tK\tH"));
     EXPECT_EQ(due.Key(1), QStringLiteral("A|D|F"));
@@ -232,7 +277,8 @@ TEST_F(Details, PMsDueReorderTheirColumnsAndAddUpTheTime) {
     EXPECT_DOUBLE_EQ(time, 3.5);
 
     define(QStringLiteral("DROP ROUTINE IF EXISTS retpmsdue"));
-    const TextCollection failed = facade.getPMsDue(QStringLiteral("3"), {}, false, {}, QStringLiteral("2007"), false, &pms, &time);
+    const TextCollection failed =
+        facade.getPMsDue(QStringLiteral("3"), {}, false, {}, QStringLiteral("2007"), false, &pms, &time);
     EXPECT_EQ(failed.Count(), 0);
     EXPECT_EQ(pms, 0);
     EXPECT_EQ(time, 0);
@@ -302,7 +348,8 @@ TEST_F(Details, FullHistoryRunsOnceAndNamesItsColumns) {
     EXPECT_EQ(header, QStringLiteral("Work Order|Problem"));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[1][0], QStringLiteral("Leak under sink"));
-    EXPECT_EQ(TestDatabase::instance().query(QStringLiteral("SELECT count(*) FROM t_history_runs")).value(0), QStringLiteral("1"));
+    EXPECT_EQ(TestDatabase::instance().query(QStringLiteral("SELECT count(*) FROM t_history_runs")).value(0),
+              QStringLiteral("1"));
 }
 
 TEST_F(Details, NewWorkOrdersAreAnnouncedWhenTheCountRises) {
@@ -319,15 +366,15 @@ TEST_F(Details, NewWorkOrdersAreAnnouncedWhenTheCountRises) {
     // Each step: the open count the database reports (negative: the query
     // fails), and whether the check announces new work orders.
     const std::pair<int, bool> steps[] = {
-        {12, false},  // the first check has nothing to compare with
-        {13, true}, {13, false}, {11, false}, {12, true},
-        {0, false}, {1, true},  // a rise from none is news too
-        {-1, false}, {5, false},  // after a failed check the next one only learns the count
+        {12, false}, // the first check has nothing to compare with
+        {13, true},  {13, false}, {11, false}, {12, true}, {0, false}, {1, true}, // a rise from none is news too
+        {-1, false}, {5, false}, // after a failed check the next one only learns the count
         {6, true},
     };
     for (const auto& [openCount, announced] : steps) {
         SCOPED_TRACE(openCount);
-        TestDatabase::instance().exec(QStringLiteral("DELETE FROM t_open_count; INSERT INTO t_open_count VALUES (%1)").arg(openCount));
+        TestDatabase::instance().exec(
+            QStringLiteral("DELETE FROM t_open_count; INSERT INTO t_open_count VALUES (%1)").arg(openCount));
         EXPECT_EQ(facade.CheckForNewWorkOrders(QStringLiteral("[O,R]"), false), announced);
     }
 }
