@@ -30,6 +30,18 @@ public:
     QString workgroupid;
     QString VendorNo;
     bool Disposable = false;
+
+    // Reads PartNo at the current location, or at MajorlocID with
+    // sUseOwnMajorlocID. True once the statement has run, also when the
+    // location does not keep the part: the fields then stay as they were, so
+    // a caller that must know tests a field. A row that cannot be read ends
+    // the reading with false; the columns before the bad one stay read.
+    bool Load(bool showErrors = true, bool sUseOwnMajorlocID = false);
+
+    bool isLoaded() const { return bIsLoaded; }
+
+private:
+    bool bIsLoaded = false;
 };
 
 } // namespace tandrel

@@ -1,17 +1,26 @@
 // The parts inventory's readers and tables, called as the program calls them:
-// named parameters, every value a quoted literal, columns read by position.
+// named parameters, every value a quoted literal, columns read by position;
+// and the part record's load through the program's own connection.
 
+#include "Prompts.h"
+#include "SqlLog.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 
+#include "common/Globals.h"
+#include "common/PromptService.h"
+#include "parts/clsParts.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
+#include <QRegularExpression>
 #include <QStringList>
 #include <string>
 #include <vector>
 
 namespace {
 
+using tandrel::clsParts;
 using tandrel::test::CaseName;
 using tandrel::test::TestDatabase;
 
@@ -343,5 +352,227 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"PartWithoutDescription",
                  "INSERT INTO parts (majorlocid, partno, description) VALUES ('MAIN', 'E-1', '  ')", "23514"}),
     CaseName());
+
+// ---------------------------------------------------------------------------
+// The part record's load through the program's own connection: its call
+// text, the columns into the fields by position, and the fields kept when no
+// row comes back or a row cannot be read.
+
+// Every field of the record, one "name=value" each, for whole-record checks.
+QStringList fields(const clsParts& p) {
+    return {QStringLiteral("PartNo=") + p.PartNo,
+            QStringLiteral("MajorlocID=") + p.MajorlocID,
+            QStringLiteral("qtyonhand=") + QString::number(p.qtyonhand),
+            QStringLiteral("Description=") + p.Description,
+            QStringLiteral("location1=") + p.location1,
+            QStringLiteral("location2=") + p.location2,
+            QStringLiteral("location3=") + p.location3,
+            QStringLiteral("avgcost=") + QString::number(p.avgcost),
+            QStringLiteral("Cost=") + QString::number(p.Cost),
+            QStringLiteral("reorderqty=") + QString::number(p.reorderqty),
+            QStringLiteral("keyword=") + p.keyword,
+            QStringLiteral("LastUpdateDate=") + p.LastUpdateDate,
+            QStringLiteral("LastUpdateUser=") + p.LastUpdateUser,
+            QStringLiteral("ManunfacturerNo=") + p.ManunfacturerNo,
+            QStringLiteral("AltPartNo1=") + p.AltPartNo1,
+            QStringLiteral("AltPartNo2=") + p.AltPartNo2,
+            QStringLiteral("Active=") + p.Active,
+            QStringLiteral("workgroupid=") + p.workgroupid,
+            QStringLiteral("VendorNo=") + p.VendorNo,
+            QStringLiteral("Disposable=") + (p.Disposable ? QStringLiteral("1") : QStringLiteral("0"))};
+}
+
+// A record whose every field holds a value no row of the fixture has.
+clsParts filledPart(const QString& partNo, const QString& site) {
+    clsParts p;
+    p.PartNo = partNo;
+    p.MajorlocID = site;
+    p.qtyonhand = -7;
+    p.Description = QStringLiteral("before");
+    p.location1 = p.location2 = p.location3 = QStringLiteral("before-loc");
+    p.avgcost = 1.25;
+    p.Cost = 2.5;
+    p.reorderqty = 9;
+    p.keyword = QStringLiteral("before-kw");
+    p.LastUpdateDate = QStringLiteral("before-token");
+    p.LastUpdateUser = QStringLiteral("before-user");
+    p.ManunfacturerNo = p.AltPartNo1 = p.AltPartNo2 = QStringLiteral("before-no");
+    p.Active = QStringLiteral("N");
+    p.workgroupid = QStringLiteral("before-wg");
+    p.VendorNo = QStringLiteral("before-vendor");
+    p.Disposable = true;
+    return p;
+}
+
+class PartLoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { loadFixture(); }
+    void SetUp() override {
+        TestDatabase::instance().useForOdbc();
+        tandrel::gMajorLocID = QStringLiteral("MAIN");
+        tandrel::PromptService::instance().clear();
+    }
+};
+
+struct PartCallCase {
+    std::string name;
+    QString partNo;
+    QString ownSite; // the record's MajorlocID
+    bool useOwnSite;
+    QString logged;
+};
+void PrintTo(const PartCallCase& c, std::ostream* os) { *os << c.name; }
+
+class PartLoadCall : public PartLoad, public ::testing::WithParamInterface<PartCallCase> {};
+
+TEST_P(PartLoadCall, IsLoggedAsWritten) {
+    const PartCallCase& c = GetParam();
+    clsParts p;
+    p.PartNo = c.partNo;
+    p.MajorlocID = c.ownSite;
+    const QStringList logged = tandrel::test::LoggedTexts([&] {
+                                   EXPECT_TRUE(p.Load(false, c.useOwnSite));
+                               }).filter(QRegularExpression(QStringLiteral("^exec ")));
+    EXPECT_EQ(logged, QStringList{c.logged});
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PartLoadCall,
+                         ::testing::Values(PartCallCase{"current_site", "A-100", "NORTH", false,
+                                                        "exec retparts @partno= 'A-100', @majorlocid = 'MAIN'"},
+                                           PartCallCase{"own_site", "A-100", "NORTH", true,
+                                                        "exec retparts @partno= 'A-100', @majorlocid = 'NORTH'"},
+                                           PartCallCase{"own_site_empty_is_null", "A-100", "", true,
+                                                        "exec retparts @partno= 'A-100', @majorlocid = Null"},
+                                           PartCallCase{"apostrophe_doubled_blanks_trimmed", " O'RING ", "", false,
+                                                        "exec retparts @partno= 'O''RING', @majorlocid = 'MAIN'"}),
+                         CaseName());
+
+TEST_F(PartLoad, ReadsTheColumnsByPositionDescriptionBeforeQuantity) {
+    clsParts p = filledPart(QStringLiteral("a-100"), QString());
+    ASSERT_FALSE(p.isLoaded());
+    ASSERT_TRUE(p.Load(true, false)) << tandrel::test::ShownMessages();
+    EXPECT_TRUE(p.isLoaded());
+    EXPECT_EQ(fields(p), (QStringList{"PartNo=A-100",
+                                      "MajorlocID=MAIN",
+                                      "qtyonhand=12",
+                                      "Description=Air filter 20x20",
+                                      "location1=R1",
+                                      "location2=R2",
+                                      "location3=R3",
+                                      "avgcost=6.85",
+                                      "Cost=7.2",
+                                      "reorderqty=4",
+                                      "keyword=filter",
+                                      "LastUpdateDate=2024-03-05 14:07:09.120",
+                                      "LastUpdateUser=jdoe",
+                                      "ManunfacturerNo=10",
+                                      "AltPartNo1=AF-1",
+                                      "AltPartNo2=AF-2",
+                                      "Active=Y",
+                                      "workgroupid=HVAC",
+                                      "VendorNo=9",
+                                      "Disposable=1"}));
+
+    // The bare row: Null columns empty their fields, numbers are 0.
+    clsParts bare = filledPart(QStringLiteral("A-101"), QString());
+    ASSERT_TRUE(bare.Load());
+    EXPECT_EQ(bare.Description, QStringLiteral("Zinc anode"));
+    EXPECT_EQ(bare.qtyonhand, 0);
+    EXPECT_TRUE(bare.location1.isEmpty());
+    EXPECT_TRUE(bare.ManunfacturerNo.isEmpty());
+    EXPECT_EQ(bare.Cost, 0.0);
+    EXPECT_FALSE(bare.Disposable);
+    EXPECT_TRUE(tandrel::test::MessageTexts().isEmpty()) << tandrel::test::ShownMessages();
+}
+
+TEST_F(PartLoad, ReadsTheOwnSitesRowWhenAsked) {
+    clsParts p;
+    p.PartNo = QStringLiteral("A-100");
+    p.MajorlocID = QStringLiteral("NORTH");
+    ASSERT_TRUE(p.Load(true, true));
+    EXPECT_EQ(p.MajorlocID, QStringLiteral("NORTH"));
+    EXPECT_EQ(p.Description, QStringLiteral("Air filter (North stock)"));
+}
+
+// No row: the statement ran, so the answer is true, and nothing is touched.
+struct NoRowCase {
+    std::string name;
+    QString partNo;
+    QString ownSite;
+    bool useOwnSite;
+};
+void PrintTo(const NoRowCase& c, std::ostream* os) { *os << c.name; }
+
+class PartLoadNoRow : public PartLoad, public ::testing::WithParamInterface<NoRowCase> {};
+
+TEST_P(PartLoadNoRow, LeavesEveryFieldAsItWas) {
+    const NoRowCase& c = GetParam();
+    clsParts p = filledPart(c.partNo, c.ownSite);
+    const QStringList before = fields(p);
+    EXPECT_TRUE(p.Load(true, c.useOwnSite));
+    EXPECT_EQ(fields(p), before);
+    EXPECT_TRUE(p.isLoaded());
+    EXPECT_TRUE(tandrel::test::MessageTexts().isEmpty()) << tandrel::test::ShownMessages();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PartLoadNoRow,
+                         ::testing::Values(NoRowCase{"kept_only_at_another_site", "N-900", "", false},
+                                           NoRowCase{"unknown_part", "ZZ-1", "", false},
+                                           NoRowCase{"own_site_empty", "A-100", "", true}),
+                         CaseName());
+
+// A statement that does not run answers false; its error is shown only when
+// asked, and the fields stay.
+class PartLoadFails : public PartLoad, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PartLoadFails, AnswersFalse) {
+    const bool showErrors = GetParam();
+    struct Withheld {
+        Withheld() {
+            TestDatabase::instance().exec(
+                QStringLiteral("ALTER FUNCTION retparts(citext, citext) RENAME TO retparts_kept"));
+        }
+        ~Withheld() {
+            TestDatabase::instance().exec(
+                QStringLiteral("ALTER FUNCTION retparts_kept(citext, citext) RENAME TO retparts"));
+        }
+    } withheld;
+    clsParts p = filledPart(QStringLiteral("A-100"), QString());
+    const QStringList before = fields(p);
+    EXPECT_FALSE(p.Load(showErrors, false));
+    EXPECT_EQ(fields(p), before);
+    EXPECT_FALSE(p.isLoaded());
+    EXPECT_EQ(tandrel::test::MessageTexts().size(), showErrors ? 1 : 0) << tandrel::test::ShownMessages();
+}
+
+INSTANTIATE_TEST_SUITE_P(ShowErrors, PartLoadFails, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "shown" : "not_shown"; });
+
+// A stored quantity beyond 16 bits is not wrapped round into the field: the
+// load answers false, and the columns before it stay read.
+TEST_F(PartLoad, AQuantityBeyondSixteenBitsEndsTheReading) {
+    struct Unchecked {
+        Unchecked() {
+            TestDatabase::instance().exec(QStringLiteral(
+                "ALTER TABLE parts DROP CONSTRAINT parts_reorderqty_check;"
+                "INSERT INTO parts (majorlocid, partno, description, qtyonhand, cost, reorderqty, keyword) "
+                "VALUES ('MAIN', 'OVR-1', 'Bulk washer', 5, 0.35, 40000, 'washer')"));
+        }
+        ~Unchecked() {
+            TestDatabase::instance().exec(QStringLiteral("DELETE FROM parts WHERE partno = 'OVR-1';"
+                                                         "ALTER TABLE parts ADD CONSTRAINT parts_reorderqty_check "
+                                                         "CHECK (reorderqty BETWEEN -32768 AND 32767)"));
+        }
+    } unchecked;
+    clsParts p = filledPart(QStringLiteral("OVR-1"), QString());
+    EXPECT_FALSE(p.Load());
+    EXPECT_EQ(p.Description, QStringLiteral("Bulk washer"));
+    EXPECT_EQ(p.qtyonhand, 5);
+    EXPECT_EQ(p.Cost, 0.35);
+    EXPECT_EQ(p.reorderqty, 9);
+    EXPECT_EQ(p.keyword, QStringLiteral("before-kw"));
+    EXPECT_FALSE(p.isLoaded());
+    EXPECT_TRUE(tandrel::test::MessageTexts().isEmpty()) << tandrel::test::ShownMessages();
+}
 
 } // namespace
