@@ -3,8 +3,8 @@
 #include "equipment/clsColPmSchedule.h"
 #include "reference/clsCostCenter.h"
 
-#include <QString>
 #include <memory>
+#include <QString>
 
 namespace tandrel {
 
@@ -32,6 +32,8 @@ public:
     QString PhysLocation;
     QString PONumber;
     QString WarrExpDate;
+    // Held in double precision: a save writes the cost back as it was read,
+    // and single precision would round a cost of 1234567.89 to 1234567.9.
     double Cost = 0.0;
     QString ScheduleMonth;
     QString BuildingID;
@@ -73,6 +75,42 @@ public:
     bool EmergencyPwr = false;
     std::unique_ptr<clsColPmSchedule> PMSchedule = std::make_unique<clsColPmSchedule>();
     bool bIsLoaded = false;
+
+    // The names behind the item's codes, as the last load read them.
+    QString ClassCodeDescription() const { return classCodeDescription_; }
+    QString DepartmentDescription() const { return departmentDescription_; }
+    QString VendorName() const { return vendorName_; }
+    QString MinorLocDescription() const { return minorLocDescription_; }
+
+    // Reads the class code of EquipmentID at the current site into
+    // ClassCodeID; true when the item was found with a class code, else the
+    // field stays as it was. Database errors are shown whatever the caller
+    // passes.
+    bool getClassCode(bool bDisplayError = true);
+    // Looks the held cost centre up by its code alone, once the record is
+    // loaded. An item without a cost centre keeps an empty one.
+    void LoadCostCenter();
+    // Replaces the schedule by the item's coming PMs, once the record is
+    // loaded; a row that cannot be read ends it with the rows before.
+    void LoadPMSchedule(bool bDisplayError = true);
+    // Reads EquipmentID at the current site, then its schedule and cost
+    // centre. True when the statement ran and its rows could be read, and
+    // the record is then loaded; an id the site does not have leaves every
+    // field as it was. Database errors are shown whatever the caller passes.
+    // A row that cannot be read ends the load at that column, with the
+    // loaded flag as it was.
+    bool Load(bool bDisplayError = true);
+    // Writes every field back as it stands, with the token read, and takes
+    // the new token; then reads the record again, whatever the outcome, so
+    // that a refused save leaves the stored values in the fields. A record
+    // never loaded is not sent ("Equipment object is not loaded").
+    bool Save(bool bDisplayError = true);
+
+private:
+    QString classCodeDescription_;
+    QString departmentDescription_;
+    QString vendorName_;
+    QString minorLocDescription_;
 };
 
 } // namespace tandrel

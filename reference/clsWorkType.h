@@ -25,6 +25,20 @@ public:
     bool ShowSignature = false;
     bool ShowOnQRT = false;
     short DefaultWorkTime = 0;
+
+    // Reads the work type of Code, whatever its description, work code and
+    // status. When several rows come back the last one wins; with none the
+    // fields stay as they were (empty defaults for a new record). True when
+    // the statement ran and every row could be read, and the record is then
+    // loaded. A database error is shown only when showErrors is set; a row
+    // that cannot be read (a flag that is no flag) ends the load at that
+    // column, without a message, with the loaded flag as it was.
+    bool Load(bool showErrors = true);
+
+    bool isLoaded() const { return loaded_; }
+
+private:
+    bool loaded_ = false;
 };
 
 } // namespace tandrel
