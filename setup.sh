@@ -94,6 +94,8 @@ ALTER ROLE tradmin LOGIN CREATEROLE PASSWORD :'adminpw';
 GRANT tandrel_user, tandrel_security TO tradmin;
 SQL
     mkdir -p "$TANDREL_PROGRAM_FOLDER"
+    # The picture shown for a work activity record without a signature.
+    install -m 644 "$top/reports/NOSIG.BMP" "$TANDREL_PROGRAM_FOLDER/NOSIG.BMP"
     local ini=$TANDREL_PROGRAM_FOLDER/Tandrel32.ini
     if [ ! -f "$ini" ]; then
         printf '[Settings]\r\nServer=%s\r\nPort=%s\r\nDatabase=%s\r\nLastLogin=demo\r\n' "$PGHOST" "$PGPORT" "$db" >"$ini"

@@ -9,6 +9,7 @@
 #include "common/widgets/modForms.h"
 #include "common/widgets/WidgetPrompts.h"
 #include "reports/clsCrystalReport.h"
+#include "reports/frmEventSignature.h"
 #include "reports/frmReportView.h"
 #include "workorders/clsWorkRequest.h"
 #include "workorders/frmOpenWorkOrdersList.h"
@@ -33,6 +34,11 @@ int main(int argc, char** argv) {
     tandrel::frmMainMDI::reopenWorkOrder = [](const QString& workOrder) {
         return tandrel::clsWorkRequest().ReOpenWorkOrder(workOrder, true);
     };
+    // Its Show Signature command shows and closes the signature window.
+    tandrel::frmMainMDI::showSignature = [](long eventId) {
+        tandrel::frmEventSignature::instance()->Display(qint32(eventId));
+    };
+    tandrel::frmMainMDI::closeSignature = [] { tandrel::frmEventSignature::Unload(); };
     const int ended = tandrel::Main();
     if (ended >= 0)
         return ended;
