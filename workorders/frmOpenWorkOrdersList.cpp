@@ -1,4 +1,5 @@
 #include "frmOpenWorkOrdersList.h"
+#include "frmProcessWorkOrderData.h"
 
 #include "clsWorkRequest.h"
 #include "frmWorkOrderFilter.h"
@@ -561,6 +562,14 @@ void frmOpenWorkOrdersList::FillStarting() {
 
 void RegisterWorkOrderWindows() {
     RegisterChildForm(kFormName, [] { return new frmOpenWorkOrdersList(); });
+    RegisterChildForm(frmProcessWorkOrderData::kFormName, [] { return new frmProcessWorkOrderData(); });
+    // Close hands each work order to the one Work Activity window, which
+    // opens itself when needed and says what it cannot do.
+    frmOpenWorkOrdersList::closeInWorkActivity = [](const QString& workReqNo) {
+        if (auto* activity =
+                qobject_cast<frmProcessWorkOrderData*>(ChildFormInstance(frmProcessWorkOrderData::kFormName)))
+            activity->CloseWorkOrder(workReqNo, false);
+    };
 }
 
 } // namespace tandrel
