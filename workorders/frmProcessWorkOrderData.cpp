@@ -804,8 +804,8 @@ void frmProcessWorkOrderData::runRecordCommand(const QString& key) {
         if (SaveEvent())
             ValidateEvent(currentEvent_->EventID, false, true);
     } else if (is("validate_all")) {
-        if (ConfirmDiscardChanges() == MsgResult::Yes)
-            ValidateAllEvents();
+        // It asks about unsaved changes itself.
+        ValidateAllEvents();
     } else if (is("recall")) {
         RecallEvents();
     } else if (is("take_ownership")) {
@@ -821,6 +821,7 @@ void frmProcessWorkOrderData::runRecordCommand(const QString& key) {
             if (TakeEventOwnership(currentEvent_->EventID)) {
                 mode_ = kEventEdit;
                 letEventsRun();
+                UpdatePartButtons();
             } else {
                 MsgBox(QStringLiteral("Unable to take ownership of record."), MsgButtons::Ok, MsgIcon::None,
                        kProgramTitle);
@@ -1052,20 +1053,19 @@ void frmProcessWorkOrderData::FillPartsGrid(const clsEvent& record) {
 }
 
 void frmProcessWorkOrderData::ActivityListSelection() {
-    if (flxList_->rows() < 2)
-        return;
-    const int selected = flxList_->selectedRows();
+    // An empty list (its last row deleted, or a fill without rows) offers
+    // nothing and names no owner.
+    const int selected = flxList_->rows() < 2 ? 0 : flxList_->selectedRows();
     const int row = selected == 1 ? flxList_->selectedRow(0) : -1;
-    const ActivitySelection s = row < 1 ? ActivitySelectionOf(selected, {}, {}, {}, {})
+    const ActivitySelection s = row < 1 ? ActivitySelectionOf(0, {}, {}, {}, {})
                                         : ActivitySelectionOf(1, flxList_->textMatrix(row, kActivityOwnerCol),
                                                               flxList_->textMatrix(row, kActivityStatusCol),
                                                               gFacade->getUserName(), EventAdministratorLogin());
     KeyedToolBar* bar = toolbars_[kActivityTab];
     const std::pair<const char*, bool> states[] = {
         {"edit", s.edit}, {"delete", s.remove}, {"take_ownership", s.takeOwnership}};
-    for (const auto& [button, on] : states) {
+    for (const auto& [button, on] : states)
         bar->setButtonEnabled(QLatin1String(button), on);
-    }
     sbList_->setPanelText(QStringLiteral("owner"), s.owner);
     sbList_->setPanelText(QStringLiteral("status"), s.status);
 }

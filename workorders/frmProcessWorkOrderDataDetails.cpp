@@ -423,7 +423,10 @@ void frmProcessWorkOrderData::WorkOrderNumberChanged() {
     }
     lblWorkOrderDateTime_->setText(date);
     lblWorkOrderRequestor_->setText(requestor);
-    txtProblem_->setPlainText(problem);
+    // The text box says "changed" even for the text it holds; the same
+    // problem put back is no change of the record.
+    if (txtProblem_->toPlainText() != problem)
+        txtProblem_->setPlainText(problem);
     CloseDescriptionDropDowns();
 }
 

@@ -534,7 +534,9 @@ bool frmProcessWorkOrderData::UpdateEvent() {
     ReadEventDetails(*currentEvent_);
     if (!workTimeFits(*currentEvent_))
         return false;
-    const bool saved = currentEvent_->Save(false);
+    // A refused save says why, except in the middle of Validate All, which
+    // goes on to the next record.
+    const bool saved = currentEvent_->Save(!busy_);
     if (saved) {
         letEventsRun();
         recordChanged_ = false;

@@ -318,6 +318,18 @@ TEST_F(WorkActivityDetailsDb, OnlyAKvWorkTypeMakesTheProblemTheRecordsOwn) {
 
 // ---- the code pairs and the marks of a change ----
 
+TEST_F(WorkActivityDetailsDb, LeavingTheWorkOrderNumberUnchangedMarksNothing) {
+    auto s = open();
+    show(*s, 1);
+    s->tmrEvent()->applyNow();
+    ASSERT_FALSE(s->RecordChanged());
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(s->field(QStringLiteral("txtWorkOrderNo")), &out);
+    EXPECT_FALSE(s->RecordChanged());
+    EXPECT_EQ(field<QPlainTextEdit>(*s, "txtProblem")->toPlainText(), QStringLiteral("Room too hot"));
+    EXPECT_EQ(s->CurrentEvent()->Status, QStringLiteral("I"));
+}
+
 TEST_F(WorkActivityDetailsDb, ACodeAndItsComboFollowEachOther) {
     auto s = open();
     show(*s, 1);

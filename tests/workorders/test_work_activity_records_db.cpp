@@ -17,6 +17,8 @@
 #include "common/widgets/DataGrid.h"
 #include "common/widgets/DateEdit.h"
 #include "common/widgets/FieldEdit.h"
+#include "common/widgets/KeyedStatusBar.h"
+#include "common/widgets/KeyedToolBar.h"
 #include "common/widgets/NumberEdit.h"
 #include "common/widgets/StateTimer.h"
 #include "common/widgets/TabStrip.h"
@@ -779,6 +781,22 @@ TEST_P(DeleteRecord, AsksUnlessBypassedAndDeletesTheRowsRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, DeleteRecord, kConfirmCases, CaseName());
+
+TEST_F(WorkActivityRecordsDb, DeletingTheLastRowLeavesNothingToEditOrOwn) {
+    db().exec(QStringLiteral("DELETE FROM event WHERE eventid IN (2, 3, 7)"));
+    bypassConfirmations();
+    auto s = open();
+    ASSERT_EQ(ids(*s->flxList()), QStringList{QStringLiteral("1")});
+    s->flxList()->select(1, 0);
+    s->Action(QStringLiteral("delete_event"));
+    EXPECT_EQ(s->flxList()->rows(), 1) << test::ShownMessages();
+    KeyedToolBar* bar = s->toolbar(kActivityTab);
+    for (const char* button : {"edit", "delete", "take_ownership"})
+        EXPECT_FALSE(bar->isButtonEnabled(QLatin1String(button))) << button;
+    EXPECT_EQ(s->sbList()->panelText(QStringLiteral("owner")), QString());
+    EXPECT_EQ(s->sbList()->panelText(QStringLiteral("status")), QString());
+    EXPECT_EQ(s->Mode(), kEventNone);
+}
 
 TEST_F(WorkActivityRecordsDb, DeletingARecordChangedMeanwhileIsRefused) {
     bypassConfirmations();
