@@ -6,7 +6,9 @@ namespace tandrel {
 
 // One record of committed work (a work-history record) as the history search
 // reads it, one field per result column in column order. Texts are kept as
-// the driver delivered them; dates are "mm/dd/yyyy" texts.
+// the driver delivered them; dates are "mm/dd/yyyy" texts. The change token
+// and its writer come last: an update sends the token it read, so that a
+// correction made meanwhile by someone else is refused, not overwritten.
 class WorkHistoryRecord {
 public:
     WorkHistoryRecord() = default;
@@ -28,8 +30,10 @@ public:
     // Where the work was done, as free text.
     QString Location;
     QString CompleteDate;
-    // Work time in minutes.
-    short CompleteTime = 0;
+    // Work time in minutes. The store holds 0 to 32767; the field is wider so
+    // that a larger value typed in the browser is refused by name rather
+    // than wrapped round.
+    qint32 CompleteTime = 0;
     QString EmployeeID;
     QString EmployeeName;
     // The action code.
@@ -47,6 +51,8 @@ public:
     int EventID = 0;
     bool Complete = false;
     bool Chargeable = false;
+    QString LastUpdateDate;
+    QString LastUpdateUser;
 };
 
 } // namespace tandrel

@@ -16,3 +16,13 @@ SELECT tr_register_permission_objects(
           'Utility codes', 'Work classes', 'Vendors', 'Work groups', 'Work types', 'Custom reports', 'Report preview', 'My reports',
           'User settings', 'Service-request web settings', 'Handheld synchronisation',
           'Navigator']);
+
+-- The guarded commands of the history windows: each checks its own button.
+SELECT tr_register_permission_objects(
+    ARRAY['frmHistory.cmdSearch', 'frmHistory.cmdSave',
+          'frmHistoryParts.cmdNew', 'frmHistoryParts.cmdApply', 'frmHistoryParts.cmdDelete',
+          'frmWorkOrderHistory.cmdSearch', 'frmWorkOrderHistory.cmdView', 'frmWorkOrderHistory.cmdPrint'],
+    ARRAY['Work history: Search', 'Work history: Save',
+          'Work history parts: New', 'Work history parts: Apply', 'Work history parts: Delete',
+          'Completed work order list: Search', 'Completed work order list: View',
+          'Completed work order list: Print']);

@@ -1,6 +1,6 @@
--- Readers of work history and of the weekly labour grids, and the writers of
--- the grids' day cells. Callers read the columns by position, so the order of
--- each RETURNS TABLE is the interface.
+-- Readers and the writer of work history (the weekly labour grids have
+-- theirs in routines_5_hours.sql). Callers read the columns by position, so
+-- the order of each RETURNS TABLE is the interface.
 --
 -- Dates travel as 'mm/dd/yyyy' texts both ways.
 
@@ -47,7 +47,8 @@ $$;
 
 -- The history browser's search and its record load (one id). Columns 19 and
 -- 27, which the browser carries but never shows, hold the employee's name and
--- the total cost of the parts used.
+-- the total cost of the parts used. The last two are the row's change token,
+-- which updworkhistory asks back, and the login that last changed it.
 CREATE FUNCTION retworkhistory(
     startdate     date    DEFAULT NULL,
     enddate       date    DEFAULT NULL,
@@ -88,7 +89,9 @@ RETURNS TABLE (
     r_timeonsite    text,
     r_eventid       integer,
     r_complete      integer,
-    r_chargeable    integer)
+    r_chargeable    integer,
+    r_lastupdatedate text,
+    r_lastupdateuser text)
 LANGUAGE sql STABLE
 AS $$
     SELECT h.workhistoryid, h.departmentid::text, to_char(h.requestdate, 'MM/DD/YYYY'), h.priorityid::text,
@@ -98,13 +101,160 @@ AS $$
            h.completetime, h.employeeid::text, nullif(concat_ws(', ', e.lastname, e.firstname), ''),
            h.failurecodeid::text, h.workgroupid::text, h.workclassid::text, h.utilitycodeid::text,
            h.vendorno::text, h.problem, h.solution, tr_workhistory_partscost(h.workhistoryid),
-           to_char(h.timeonsite, 'HH12:MI:SS AM'), h.eventid, h.complete, h.chargeable
+           to_char(h.timeonsite, 'HH12:MI:SS AM'), h.eventid, h.complete, h.chargeable,
+           tr_token(h.lastupdatedate), h.lastupdateuser::text
       FROM tr_workhistory_found(retworkhistory.majorlocid, retworkhistory.startdate, retworkhistory.enddate,
                                 retworkhistory.employeeid, retworkhistory.costcenterid, retworkhistory.equipmentid,
                                 retworkhistory.workreqno, retworkhistory.workhistoryid) AS h
       LEFT JOIN employee e ON e.majorlocid = h.majorlocid AND e.employeeid = h.employeeid
      ORDER BY h.completedate DESC NULLS LAST, h.workhistoryid DESC
 $$;
+
+-- A date the history browser sends back for a stored date and time: the
+-- browser shows the day alone, so the same day keeps the stored time of day,
+-- and another day takes it over (the time the work was done stays).
+CREATE FUNCTION tr_wh_day(sent date, stored timestamp)
+RETURNS timestamp
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE
+        WHEN sent IS NULL THEN NULL
+        WHEN stored IS NOT NULL AND sent = stored::date THEN stored
+        ELSE sent + coalesce(stored::time, time '00:00')
+    END
+$$;
+
+-- A 0/1 flag of a history record: none keeps the stored one.
+CREATE FUNCTION tr_wh_flag(value integer, stored integer, name text)
+RETURNS integer
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    IF value IS NOT NULL AND value NOT IN (0, 1) THEN
+        RAISE EXCEPTION 'The % flag of a work history record is 0 or 1, not %.', name, value USING ERRCODE = 'TR002';
+    END IF;
+    RETURN coalesce(value, stored);
+END $$;
+
+-- The history browser's correction of one record, at the record's own site,
+-- which must be one of the caller's user locations: a record is never moved
+-- to another site (its parts used and codes belong to that site). The token
+-- must be the one read; the department, the PM instruction and the work
+-- activity behind the record are not changed here. The change is recorded
+-- under the session's login, whatever login is sent. Gives the new token.
+--
+-- Refusals: TR001 the record was changed since it was read (or no token was
+-- sent), TR002 a value cannot be taken (an unknown code among them), TR004
+-- the record does not exist at that site, TR005 the site is not one of the
+-- caller's.
+CREATE FUNCTION updworkhistory(
+    workhistoryid  integer DEFAULT NULL,
+    requestdate    date    DEFAULT NULL,
+    priorityid     text    DEFAULT NULL,
+    majorlocid     text    DEFAULT NULL,
+    minorlocid     text    DEFAULT NULL,
+    costcenterid   text    DEFAULT NULL,
+    equipmentid    text    DEFAULT NULL,
+    worktypeid     text    DEFAULT NULL,
+    workreqno      text    DEFAULT NULL,
+    requestorname  text    DEFAULT NULL,
+    requestorphone text    DEFAULT NULL,
+    scheduledate   date    DEFAULT NULL,
+    location       text    DEFAULT NULL,
+    completedate   date    DEFAULT NULL,
+    completetime   numeric DEFAULT NULL,
+    employeeid     text    DEFAULT NULL,
+    failurecodeid  text    DEFAULT NULL,
+    workgroupid    text    DEFAULT NULL,
+    workclassid    text    DEFAULT NULL,
+    utilitycodeid  text    DEFAULT NULL,
+    vendorno       text    DEFAULT NULL,
+    problem        text    DEFAULT NULL,
+    solution       text    DEFAULT NULL,
+    timeonsite     time    DEFAULT NULL,
+    chargeable     integer DEFAULT NULL,
+    complete       integer DEFAULT NULL,
+    lastupdatedate text    DEFAULT NULL,
+    lastupdateuser text    DEFAULT NULL)
+RETURNS TABLE (r_lastupdatedate text)
+LANGUAGE plpgsql AS $$
+DECLARE
+    site citext := tr_wo_text(updworkhistory.majorlocid);
+    old workhistory;
+    stamp timestamp(3);
+    fkname text;
+    fkdetail text;
+    caption text;
+    keytext text;
+BEGIN
+    PERFORM tr_require_site(site);
+    IF updworkhistory.workhistoryid IS NULL THEN
+        RAISE EXCEPTION 'Name the work history record.' USING ERRCODE = 'TR002';
+    END IF;
+    SELECT * INTO old FROM workhistory h
+     WHERE h.workhistoryid = updworkhistory.workhistoryid AND h.majorlocid = site
+       FOR UPDATE;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'Work history record % does not exist at %.', updworkhistory.workhistoryid, site
+            USING ERRCODE = 'TR004';
+    END IF;
+    PERFORM tr_refuse_if_stale(old.lastupdatedate, updworkhistory.lastupdatedate);
+    stamp := tr_next_stamp(old.lastupdatedate);
+    UPDATE workhistory h
+       SET requestdate = tr_wh_day(updworkhistory.requestdate, old.requestdate),
+           priorityid = tr_wo_text(updworkhistory.priorityid),
+           minorlocid = tr_wo_text(updworkhistory.minorlocid),
+           costcenterid = tr_wo_text(updworkhistory.costcenterid),
+           equipmentid = tr_wo_text(updworkhistory.equipmentid),
+           worktypeid = tr_wo_text(updworkhistory.worktypeid),
+           workreqno = tr_wo_text(updworkhistory.workreqno),
+           requestorname = tr_wo_text(updworkhistory.requestorname),
+           reqphone = tr_wo_text(updworkhistory.requestorphone),
+           scheduledate = updworkhistory.scheduledate,
+           location = tr_wo_text(updworkhistory.location),
+           completedate = tr_wh_day(updworkhistory.completedate, old.completedate),
+           completetime = tr_ev_minutes(updworkhistory.completetime),
+           employeeid = tr_wo_text(updworkhistory.employeeid),
+           failurecodeid = tr_wo_text(updworkhistory.failurecodeid),
+           workgroupid = tr_wo_text(updworkhistory.workgroupid),
+           workclassid = tr_wo_text(updworkhistory.workclassid),
+           utilitycodeid = tr_wo_text(updworkhistory.utilitycodeid),
+           vendorno = tr_wo_text(updworkhistory.vendorno),
+           problem = tr_wo_text(updworkhistory.problem),
+           solution = tr_wo_text(updworkhistory.solution),
+           timeonsite = updworkhistory.timeonsite,
+           chargeable = tr_wh_flag(updworkhistory.chargeable, old.chargeable, 'chargeable'),
+           complete = tr_wh_flag(updworkhistory.complete, old.complete, 'complete'),
+           lastupdatedate = stamp,
+           lastupdateuser = session_user
+     WHERE h.workhistoryid = old.workhistoryid;
+    RETURN QUERY SELECT tr_token(stamp);
+EXCEPTION WHEN foreign_key_violation THEN
+    -- An unknown code in the browser's words: 'Employee "1009" is not on
+    -- file at MAIN.'
+    GET STACKED DIAGNOSTICS fkname = CONSTRAINT_NAME, fkdetail = PG_EXCEPTION_DETAIL;
+    caption := CASE fkname
+        WHEN 'workhistory_priorityid_fkey' THEN 'Priority'
+        WHEN 'workhistory_worktypeid_fkey' THEN 'Work type'
+        WHEN 'workhistory_failurecodeid_fkey' THEN 'Action code'
+        WHEN 'workhistory_workgroupid_fkey' THEN 'Work group'
+        WHEN 'workhistory_workclassid_fkey' THEN 'Work class'
+        WHEN 'workhistory_utilitycodeid_fkey' THEN 'Utility code'
+        WHEN 'workhistory_vendorno_fkey' THEN 'Vendor'
+        WHEN 'workhistory_majorlocid_minorlocid_fkey' THEN 'Minor location'
+        WHEN 'workhistory_majorlocid_costcenterid_fkey' THEN 'Cost center'
+        WHEN 'workhistory_majorlocid_equipmentid_fkey' THEN 'Equipment'
+        WHEN 'workhistory_majorlocid_employeeid_fkey' THEN 'Employee'
+        WHEN 'workhistory_majorlocid_workreqno_fkey' THEN 'Work order'
+    END;
+    keytext := substring(fkdetail FROM '\)=\((.*)\) is not present');
+    IF caption IS NULL OR keytext IS NULL THEN
+        RAISE;
+    END IF;
+    IF fkname LIKE 'workhistory\_majorlocid\_%' THEN
+        RAISE EXCEPTION '% "%" is not on file at %.', caption, substr(keytext, length(site) + 3), site
+            USING ERRCODE = 'TR002';
+    END IF;
+    RAISE EXCEPTION '% "%" is not on file.', caption, keytext USING ERRCODE = 'TR002';
+END $$;
 
 -- The completed work order list: work order number, complete date, cost
 -- centre, equipment, solution, history id and the id of the work activity
@@ -233,230 +383,3 @@ AS $$
      WHERE u.workhistoryid = retpartsusedlisth.workhistoryid
      ORDER BY u.dateused, u.partsusedid
 $$;
-
--- The Sunday that starts the week of a date.
-CREATE FUNCTION tr_week_sunday(day date)
-RETURNS date
-LANGUAGE sql IMMUTABLE PARALLEL SAFE
-AS $$
-    SELECT day - extract(dow FROM day)::integer
-$$;
-
--- Hours as the grids show them: 7.50 as "7.5", 8.00 as "8".
-CREATE FUNCTION tr_hours_text(hours numeric)
-RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE
-AS $$
-    SELECT trim_scale(hours)::text
-$$;
-
--- The headings of a week grid's day columns: "Sun 03/09" ... "Sat 03/15".
-CREATE FUNCTION tr_week_heading(sunday date, day integer)
-RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE
-AS $$
-    SELECT to_char(sunday + day, 'Dy MM/DD')
-$$;
-
--- The time sheet of the week (Sunday to Saturday) of a date: first a heading
--- row, then one row per employee of the site (the active ones, and any other
--- with hours in that week), by name: employee id, name, and the hours of
--- Sunday to Saturday (empty for a day without hours). Column 1 is the row's
--- place (0 for the headings) and is not shown. A site without employees gives
--- no rows at all, not even the headings. Without a date, the current week.
-CREATE FUNCTION rettimesheetlist(majorlocid text DEFAULT NULL, workdate date DEFAULT NULL)
-RETURNS TABLE (
-    r_row        integer,
-    r_employeeid text,
-    r_name       text,
-    r_sunday     text,
-    r_monday     text,
-    r_tuesday    text,
-    r_wednesday  text,
-    r_thursday   text,
-    r_friday     text,
-    r_saturday   text)
-LANGUAGE sql STABLE
-AS $$
-    WITH week AS (
-        SELECT tr_week_sunday(coalesce(rettimesheetlist.workdate, current_date)) AS sunday
-    ), body AS (
-        SELECT row_number() OVER (ORDER BY lower(e.lastname), lower(e.firstname), e.employeeid)::integer AS r,
-               e.employeeid::text AS id, nullif(concat_ws(', ', e.lastname, e.firstname), '') AS name,
-               tr_hours_text(max(t.hours) FILTER (WHERE t.workdate = w.sunday)) AS d0,
-               tr_hours_text(max(t.hours) FILTER (WHERE t.workdate = w.sunday + 1)) AS d1,
-               tr_hours_text(max(t.hours) FILTER (WHERE t.workdate = w.sunday + 2)) AS d2,
-               tr_hours_text(max(t.hours) FILTER (WHERE t.workdate = w.sunday + 3)) AS d3,
-               tr_hours_text(max(t.hours) FILTER (WHERE t.workdate = w.sunday + 4)) AS d4,
-               tr_hours_text(max(t.hours) FILTER (WHERE t.workdate = w.sunday + 5)) AS d5,
-               tr_hours_text(max(t.hours) FILTER (WHERE t.workdate = w.sunday + 6)) AS d6
-          FROM week w
-          JOIN employee e ON e.majorlocid = rettimesheetlist.majorlocid::citext
-          LEFT JOIN timesheet t ON t.majorlocid = e.majorlocid AND t.employeeid = e.employeeid
-                               AND t.workdate BETWEEN w.sunday AND w.sunday + 6
-         GROUP BY e.majorlocid, e.employeeid, e.lastname, e.firstname, e.active
-        HAVING e.active = 'Y' OR count(t.workdate) > 0
-    )
-    SELECT 0, 'Employee No.', 'Name',
-           tr_week_heading(w.sunday, 0), tr_week_heading(w.sunday, 1), tr_week_heading(w.sunday, 2),
-           tr_week_heading(w.sunday, 3), tr_week_heading(w.sunday, 4), tr_week_heading(w.sunday, 5),
-           tr_week_heading(w.sunday, 6)
-      FROM week w
-     WHERE EXISTS (SELECT 1 FROM body)
-    UNION ALL
-    SELECT r, id, name, d0, d1, d2, d3, d4, d5, d6 FROM body
-     ORDER BY 1
-$$;
-
--- The cost-centre hours of the week of a date, laid out as the time sheet:
--- one row per cost centre of the site (the active ones, and any other with
--- hours in that week), by code: cost centre, description, Sunday to Saturday.
-CREATE FUNCTION retcostcenterhourslist(majorlocid text DEFAULT NULL, workdate date DEFAULT NULL)
-RETURNS TABLE (
-    r_row          integer,
-    r_costcenterid text,
-    r_description  text,
-    r_sunday       text,
-    r_monday       text,
-    r_tuesday      text,
-    r_wednesday    text,
-    r_thursday     text,
-    r_friday       text,
-    r_saturday     text)
-LANGUAGE sql STABLE
-AS $$
-    WITH week AS (
-        SELECT tr_week_sunday(coalesce(retcostcenterhourslist.workdate, current_date)) AS sunday
-    ), body AS (
-        SELECT row_number() OVER (ORDER BY c.costcenterid)::integer AS r,
-               c.costcenterid::text AS id, c.description AS name,
-               tr_hours_text(max(t.hours) FILTER (WHERE t.workdate = w.sunday)) AS d0,
-               tr_hours_text(max(t.hours) FILTER (WHERE t.workdate = w.sunday + 1)) AS d1,
-               tr_hours_text(max(t.hours) FILTER (WHERE t.workdate = w.sunday + 2)) AS d2,
-               tr_hours_text(max(t.hours) FILTER (WHERE t.workdate = w.sunday + 3)) AS d3,
-               tr_hours_text(max(t.hours) FILTER (WHERE t.workdate = w.sunday + 4)) AS d4,
-               tr_hours_text(max(t.hours) FILTER (WHERE t.workdate = w.sunday + 5)) AS d5,
-               tr_hours_text(max(t.hours) FILTER (WHERE t.workdate = w.sunday + 6)) AS d6
-          FROM week w
-          JOIN costcenter c ON c.majorlocid = retcostcenterhourslist.majorlocid::citext
-          LEFT JOIN costcenterhours t ON t.majorlocid = c.majorlocid AND t.costcenterid = c.costcenterid
-                                     AND t.workdate BETWEEN w.sunday AND w.sunday + 6
-         GROUP BY c.majorlocid, c.costcenterid, c.description, c.active
-        HAVING c.active = 'Y' OR count(t.workdate) > 0
-    )
-    SELECT 0, 'Cost Center', 'Description',
-           tr_week_heading(w.sunday, 0), tr_week_heading(w.sunday, 1), tr_week_heading(w.sunday, 2),
-           tr_week_heading(w.sunday, 3), tr_week_heading(w.sunday, 4), tr_week_heading(w.sunday, 5),
-           tr_week_heading(w.sunday, 6)
-      FROM week w
-     WHERE EXISTS (SELECT 1 FROM body)
-    UNION ALL
-    SELECT r, id, name, d0, d1, d2, d3, d4, d5, d6 FROM body
-     ORDER BY 1
-$$;
-
--- The hours of one day cell as the grids send them: a number, or nothing to
--- clear the day. The grids take any number that rounds (halves to even) to 0
--- to 24; hours below 0 are refused all the same.
-CREATE FUNCTION tr_day_hours(hours text)
-RETURNS numeric
-LANGUAGE plpgsql IMMUTABLE
-AS $$
-DECLARE
-    value numeric;
-BEGIN
-    IF hours IS NULL OR btrim(hours) = '' THEN
-        RETURN NULL;
-    END IF;
-    BEGIN
-        value := btrim(hours)::numeric;
-    EXCEPTION WHEN invalid_text_representation THEN
-        RAISE EXCEPTION 'The hours "%" are not a number.', hours USING ERRCODE = 'TR002';
-    END;
-    IF value < 0 OR value > 24.5 THEN
-        RAISE EXCEPTION 'The hours of a day must lie from 0 to 24; % is out of range.', hours
-            USING ERRCODE = 'TR002';
-    END IF;
-    RETURN round(value, 2);
-END $$;
-
--- Writes an employee's hours of one day at the site; no hours remove the
--- day. The grid never holds a change token (it always sends none), so the
--- last writer wins; the change is recorded under the session's login.
-CREATE PROCEDURE updtimesheet(
-    employeeid     text DEFAULT NULL,
-    majorlocid     text DEFAULT NULL,
-    workdate       date DEFAULT NULL,
-    hours          text DEFAULT NULL,
-    lastupdatedate text DEFAULT NULL,
-    lastupdateuser text DEFAULT NULL)
-LANGUAGE plpgsql AS $$
-DECLARE
-    value numeric := tr_day_hours(updtimesheet.hours);
-BEGIN
-    PERFORM tr_require_site(updtimesheet.majorlocid::citext);
-    IF workdate IS NULL THEN
-        RAISE EXCEPTION 'The hours need a work date.' USING ERRCODE = 'TR002';
-    END IF;
-    IF NOT EXISTS (SELECT 1 FROM employee e
-                    WHERE e.majorlocid = updtimesheet.majorlocid::citext
-                      AND e.employeeid = updtimesheet.employeeid::citext) THEN
-        RAISE EXCEPTION 'Employee % does not work at site %.', updtimesheet.employeeid, updtimesheet.majorlocid
-            USING ERRCODE = 'TR002';
-    END IF;
-    IF value IS NULL THEN
-        DELETE FROM timesheet t
-         WHERE t.majorlocid = updtimesheet.majorlocid::citext
-           AND t.employeeid = updtimesheet.employeeid::citext
-           AND t.workdate = updtimesheet.workdate;
-        RETURN;
-    END IF;
-    INSERT INTO timesheet AS t (majorlocid, employeeid, workdate, hours, lastupdateuser)
-    SELECT e.majorlocid, e.employeeid, updtimesheet.workdate, value, session_user
-      FROM employee e
-     WHERE e.majorlocid = updtimesheet.majorlocid::citext AND e.employeeid = updtimesheet.employeeid::citext
-    ON CONFLICT ON CONSTRAINT timesheet_pkey DO UPDATE
-        SET hours = excluded.hours,
-            lastupdatedate = date_trunc('milliseconds', clock_timestamp()),
-            lastupdateuser = session_user;
-END $$;
-
--- Writes a cost centre's hours of one day at the site, as updtimesheet does.
-CREATE PROCEDURE updcostcenterhours(
-    costcenterid   text DEFAULT NULL,
-    majorlocid     text DEFAULT NULL,
-    workdate       date DEFAULT NULL,
-    hours          text DEFAULT NULL,
-    lastupdatedate text DEFAULT NULL,
-    lastupdateuser text DEFAULT NULL)
-LANGUAGE plpgsql AS $$
-DECLARE
-    value numeric := tr_day_hours(updcostcenterhours.hours);
-BEGIN
-    PERFORM tr_require_site(updcostcenterhours.majorlocid::citext);
-    IF workdate IS NULL THEN
-        RAISE EXCEPTION 'The hours need a work date.' USING ERRCODE = 'TR002';
-    END IF;
-    IF NOT EXISTS (SELECT 1 FROM costcenter c
-                    WHERE c.majorlocid = updcostcenterhours.majorlocid::citext
-                      AND c.costcenterid = updcostcenterhours.costcenterid::citext) THEN
-        RAISE EXCEPTION 'Cost center % does not belong to site %.', updcostcenterhours.costcenterid,
-            updcostcenterhours.majorlocid USING ERRCODE = 'TR002';
-    END IF;
-    IF value IS NULL THEN
-        DELETE FROM costcenterhours t
-         WHERE t.majorlocid = updcostcenterhours.majorlocid::citext
-           AND t.costcenterid = updcostcenterhours.costcenterid::citext
-           AND t.workdate = updcostcenterhours.workdate;
-        RETURN;
-    END IF;
-    INSERT INTO costcenterhours AS t (majorlocid, costcenterid, workdate, hours, lastupdateuser)
-    SELECT c.majorlocid, c.costcenterid, updcostcenterhours.workdate, value, session_user
-      FROM costcenter c
-     WHERE c.majorlocid = updcostcenterhours.majorlocid::citext
-       AND c.costcenterid = updcostcenterhours.costcenterid::citext
-    ON CONFLICT ON CONSTRAINT costcenterhours_pkey DO UPDATE
-        SET hours = excluded.hours,
-            lastupdatedate = date_trunc('milliseconds', clock_timestamp()),
-            lastupdateuser = session_user;
-END $$;

@@ -101,8 +101,8 @@ CREATE TABLE timesheet (
     majorlocid     citext NOT NULL REFERENCES majorloc (majorlocid),
     employeeid     citext NOT NULL,
     workdate       date NOT NULL,
-    -- The grid takes any number that rounds to 0 to 24 hours.
-    hours          numeric(5, 2) NOT NULL CHECK (hours BETWEEN 0 AND 24.5),
+    -- A day has no more than 24 hours.
+    hours          numeric(5, 2) NOT NULL CHECK (hours BETWEEN 0 AND 24),
     lastupdatedate timestamp(3) NOT NULL DEFAULT date_trunc('milliseconds', clock_timestamp()),
     lastupdateuser citext,
     PRIMARY KEY (majorlocid, employeeid, workdate),
@@ -116,7 +116,7 @@ CREATE TABLE costcenterhours (
     majorlocid     citext NOT NULL REFERENCES majorloc (majorlocid),
     costcenterid   citext NOT NULL,
     workdate       date NOT NULL,
-    hours          numeric(5, 2) NOT NULL CHECK (hours BETWEEN 0 AND 24.5),
+    hours          numeric(5, 2) NOT NULL CHECK (hours BETWEEN 0 AND 24),
     lastupdatedate timestamp(3) NOT NULL DEFAULT date_trunc('milliseconds', clock_timestamp()),
     lastupdateuser citext,
     PRIMARY KEY (majorlocid, costcenterid, workdate),

@@ -1,15 +1,15 @@
 // Work history, its parts and the weekly labour grids, read and written with
 // the call texts the program sends, through the program's statement wrapper.
 
+#include "common/modOdbc.h"
 #include "common/PromptService.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "common/modOdbc.h"
 
+#include <gtest/gtest.h>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
@@ -29,7 +29,7 @@ struct Outcome {
     bool executed = false;
     int nativeError = 0;
     QStringList columns;
-    QList<QStringList> rows;  // each row's cells from result column 1 on
+    QList<QStringList> rows; // each row's cells from result column 1 on
 };
 
 Outcome run(const QString& text) {
@@ -127,8 +127,8 @@ struct SearchCase {
     std::string name;
     const char* site;
     QString start, end, employee, costCenter, equipment, workOrder;
-    const char* expected;         // history ids, most recent first
-    const char* browserExpected;  // when the browser's appended "%" finds more; nullptr: the same
+    const char* expected;        // history ids, most recent first
+    const char* browserExpected; // when the browser's appended "%" finds more; nullptr: the same
 };
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
@@ -136,7 +136,7 @@ void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 QString historyListCall(const char* routine, const SearchCase& c) {
     QString call = QStringLiteral("exec %1 ").arg(QString::fromLatin1(routine));
     const std::pair<const char*, QString> filters[] = {
-        {"@startdate=", c.start},       {"@enddate=", c.end},         {"@EmployeeId=", c.employee},
+        {"@startdate=", c.start},         {"@enddate=", c.end},           {"@EmployeeId=", c.employee},
         {"@CostCenterID=", c.costCenter}, {"@EquipmentID=", c.equipment}, {"@WorkReqno=", c.workOrder},
     };
     for (const auto& [name, value] : filters) {
@@ -178,28 +178,27 @@ TEST_P(HistorySearch, FindsTheSameRecordsInEveryReader) {
 
 INSTANTIATE_TEST_SUITE_P(
     Criteria, HistorySearch,
-    ::testing::Values(
-        SearchCase{"NoCriteria", "MAIN", {}, {}, {}, {}, {}, {}, "3 2 1 4 5", nullptr},
-        // The end date takes the whole day; work before the start is out, and
-        // work without a date is found by no date range.
-        SearchCase{"DateRange", "MAIN", "03/01/2025", "03/14/2025", {}, {}, {}, {}, "3 2 1", nullptr},
-        SearchCase{"OneDay", "MAIN", "03/10/2025", "03/10/2025", {}, {}, {}, {}, "2", nullptr},
-        SearchCase{"StartOnly", "MAIN", "03/10/2025", {}, {}, {}, {}, {}, "3 2", nullptr},
-        SearchCase{"EndOnly", "MAIN", {}, "03/03/2025", {}, {}, {}, {}, "1 4", nullptr},
-        SearchCase{"Employee", "MAIN", {}, {}, "1001", {}, {}, {}, "3 1 5", nullptr},
-        // The list takes the number as typed; the browser makes it a prefix.
-        SearchCase{"EmployeePrefix", "MAIN", {}, {}, "10", {}, {}, {}, "", "3 2 1 4 5"},
-        SearchCase{"EmployeePattern", "MAIN", {}, {}, "100%", {}, {}, {}, "3 2 1 5", nullptr},
-        SearchCase{"CostCenter", "MAIN", {}, {}, {}, "4020", {}, {}, "3 2", nullptr},
-        SearchCase{"EquipmentInAnyCase", "MAIN", {}, {}, {}, {}, "inf-0042", {}, "1 4", nullptr},
-        SearchCase{"WorkOrder", "MAIN", {}, {}, {}, {}, {}, "502", "3 2", nullptr},
-        SearchCase{"WorkOrderPattern", "MAIN", {}, {}, {}, {}, {}, "50%", "3 2 1 5", nullptr},
-        SearchCase{"AllTogether", "MAIN", "03/01/2025", "03/14/2025", "1001", "4020", "HVAC-AHU1", "502", "3",
-                   nullptr},
-        SearchCase{"NothingMatches", "MAIN", {}, {}, {}, {}, "XR-9", {}, "", nullptr},
-        // The same codes at another site find only that site's work.
-        SearchCase{"OtherSite", "NORTH", {}, {}, "1001", "4010", "INF-0042", "501", "6", nullptr},
-        SearchCase{"SiteWithoutHistory", "KVPARTS", {}, {}, {}, {}, {}, {}, "", nullptr}),
+    ::testing::Values(SearchCase{"NoCriteria", "MAIN", {}, {}, {}, {}, {}, {}, "3 2 1 4 5", nullptr},
+                      // The end date takes the whole day; work before the start is out, and
+                      // work without a date is found by no date range.
+                      SearchCase{"DateRange", "MAIN", "03/01/2025", "03/14/2025", {}, {}, {}, {}, "3 2 1", nullptr},
+                      SearchCase{"OneDay", "MAIN", "03/10/2025", "03/10/2025", {}, {}, {}, {}, "2", nullptr},
+                      SearchCase{"StartOnly", "MAIN", "03/10/2025", {}, {}, {}, {}, {}, "3 2", nullptr},
+                      SearchCase{"EndOnly", "MAIN", {}, "03/03/2025", {}, {}, {}, {}, "1 4", nullptr},
+                      SearchCase{"Employee", "MAIN", {}, {}, "1001", {}, {}, {}, "3 1 5", nullptr},
+                      // The list takes the number as typed; the browser makes it a prefix.
+                      SearchCase{"EmployeePrefix", "MAIN", {}, {}, "10", {}, {}, {}, "", "3 2 1 4 5"},
+                      SearchCase{"EmployeePattern", "MAIN", {}, {}, "100%", {}, {}, {}, "3 2 1 5", nullptr},
+                      SearchCase{"CostCenter", "MAIN", {}, {}, {}, "4020", {}, {}, "3 2", nullptr},
+                      SearchCase{"EquipmentInAnyCase", "MAIN", {}, {}, {}, {}, "inf-0042", {}, "1 4", nullptr},
+                      SearchCase{"WorkOrder", "MAIN", {}, {}, {}, {}, {}, "502", "3 2", nullptr},
+                      SearchCase{"WorkOrderPattern", "MAIN", {}, {}, {}, {}, {}, "50%", "3 2 1 5", nullptr},
+                      SearchCase{"AllTogether", "MAIN", "03/01/2025", "03/14/2025", "1001", "4020", "HVAC-AHU1", "502",
+                                 "3", nullptr},
+                      SearchCase{"NothingMatches", "MAIN", {}, {}, {}, {}, "XR-9", {}, "", nullptr},
+                      // The same codes at another site find only that site's work.
+                      SearchCase{"OtherSite", "NORTH", {}, {}, "1001", "4010", "INF-0042", "501", "6", nullptr},
+                      SearchCase{"SiteWithoutHistory", "KVPARTS", {}, {}, {}, {}, {}, {}, "", nullptr}),
     CaseName());
 
 TEST_F(HistoryDb, PartsWindowLooksUpOneRecordByIdAtItsSite) {
@@ -261,12 +260,43 @@ TEST_F(HistoryDb, HistoryRecordColumnsComeInTheBrowsersOrder) {
     const Outcome out = run(browserCall(byId, QStringLiteral("33")));
     ASSERT_TRUE(out.executed);
     ASSERT_EQ(out.rows.size(), 1);
-    const QStringList expected = {
-        "33", "BIOMED", "03/11/2025", "URG", "MAIN", "ER", "4010", "INF-0042", "CM", "501", "Joan McCarthy",
-        "x4471", "PM-INF", "03/15/2025", "Bay 4, left wall", "03/12/2025", "45", "1001", "O'Brien, Patrick",
-        "REPL", "BIOMED", "REPAIR", "ELEC", "304", "Occlusion alarm", "Replaced tubing set", "21.2000",
-        "02:30:00 PM", "812", "1", "0"};
-    EXPECT_EQ(out.rows[0], expected);
+    const QStringList expected = {"33",
+                                  "BIOMED",
+                                  "03/11/2025",
+                                  "URG",
+                                  "MAIN",
+                                  "ER",
+                                  "4010",
+                                  "INF-0042",
+                                  "CM",
+                                  "501",
+                                  "Joan McCarthy",
+                                  "x4471",
+                                  "PM-INF",
+                                  "03/15/2025",
+                                  "Bay 4, left wall",
+                                  "03/12/2025",
+                                  "45",
+                                  "1001",
+                                  "O'Brien, Patrick",
+                                  "REPL",
+                                  "BIOMED",
+                                  "REPAIR",
+                                  "ELEC",
+                                  "304",
+                                  "Occlusion alarm",
+                                  "Replaced tubing set",
+                                  "21.2000",
+                                  "02:30:00 PM",
+                                  "812",
+                                  "1",
+                                  "0"};
+    EXPECT_EQ(out.rows[0].mid(0, 31), expected);
+    // Then the row's change token and its last writer (none here).
+    const QString token = db().query(QStringLiteral("SELECT tr_token(lastupdatedate) FROM workhistory "
+                                                    "WHERE workhistoryid = 33"))
+                              .value(0);
+    EXPECT_EQ(out.rows[0].mid(31), (QStringList{token, QString()}));
 }
 
 TEST_F(HistoryDb, CompletedListAndExportShareTheirFirstSevenColumns) {
@@ -275,8 +305,7 @@ TEST_F(HistoryDb, CompletedListAndExportShareTheirFirstSevenColumns) {
     const Outcome list = run(historyListCall("retWorkRequestHistory", all));
     ASSERT_TRUE(list.executed);
     ASSERT_EQ(list.rows.size(), 1);
-    EXPECT_EQ(list.rows[0],
-              (QStringList{"501", "03/12/2025", "4010", "INF-0042", "Replaced tubing set", "33", "812"}));
+    EXPECT_EQ(list.rows[0], (QStringList{"501", "03/12/2025", "4010", "INF-0042", "Replaced tubing set", "33", "812"}));
 
     const Outcome full = run(historyListCall("retFullWorkOrderHistory", all));
     ASSERT_TRUE(full.executed);
@@ -340,27 +369,44 @@ TEST_F(HistoryDb, PartsOfAHistoryRecordAreItsOwnInBookingOrder) {
 
 struct WeekGrid {
     std::string name;
-    const char* listCall;       // "exec retTimeSheetList "
-    const char* saveCall;       // "exec updTimeSheet @EmployeeID = "
+    const char* listCall; // "exec retTimeSheetList "
+    const char* saveCall; // "exec updTimeSheet @EmployeeID = "
     const char* table;
     const char* keyColumn;
-    const char* key;            // an active row of MAIN, the first in the grid's order
-    const char* keyName;        // its second column
-    const char* otherKey;       // another active row of MAIN, after it
-    const char* inactiveKey;    // an inactive row of MAIN
-    const char* mainOnlyKey;    // a row MAIN has and NORTH has not
-    const char* northKey;       // a row of NORTH
-    const char* headings;       // the headings of the first two columns
+    const char* key;         // an active row of MAIN, the first in the grid's order
+    const char* keyName;     // its second column
+    const char* otherKey;    // another active row of MAIN, after it
+    const char* inactiveKey; // an inactive row of MAIN
+    const char* mainOnlyKey; // a row MAIN has and NORTH has not
+    const char* northKey;    // a row of NORTH
+    const char* headings;    // the headings of the first two columns
 };
 void PrintTo(const WeekGrid& g, std::ostream* os) { *os << g.name; }
 
 // Employees are listed by name (Nguyen before O'Brien), cost centres by code.
-const WeekGrid kTimeSheet{"TimeSheet", "exec retTimeSheetList ", "exec updTimeSheet @EmployeeID = ", "timesheet",
-                          "employeeid", "1002", "Nguyen, Linh", "1001", "1010", "1002", "1001",
+const WeekGrid kTimeSheet{"TimeSheet",
+                          "exec retTimeSheetList ",
+                          "exec updTimeSheet @EmployeeID = ",
+                          "timesheet",
+                          "employeeid",
+                          "1002",
+                          "Nguyen, Linh",
+                          "1001",
+                          "1010",
+                          "1002",
+                          "1001",
                           "Employee No.|Name"};
-const WeekGrid kCostCenterHours{"CostCenterHours", "exec retCostCenterHoursList ",
-                                "exec updCostCenterHours @CostCenterID = ", "costcenterhours", "costcenterid",
-                                "4010", "Emergency Department", "4020", "9050", "4020", "4010",
+const WeekGrid kCostCenterHours{"CostCenterHours",
+                                "exec retCostCenterHoursList ",
+                                "exec updCostCenterHours @CostCenterID = ",
+                                "costcenterhours",
+                                "costcenterid",
+                                "4010",
+                                "Emergency Department",
+                                "4020",
+                                "9050",
+                                "4020",
+                                "4010",
                                 "Cost Center|Description"};
 
 QString listCall(const WeekGrid& g, const char* site, const char* date) {
@@ -368,12 +414,21 @@ QString listCall(const WeekGrid& g, const char* site, const char* date) {
                                                  .arg(QString::fromLatin1(site), QString::fromLatin1(date));
 }
 
-QString saveCall(const WeekGrid& g, const QString& key, const QString& site, const char* date,
-                 const QString& hours) {
+QString saveCall(const WeekGrid& g, const QString& key, const QString& site, const char* date, const QString& hours,
+                 const QString& token = QString()) {
     return QString::fromLatin1(g.saveCall) +
-           QStringLiteral("'%1', @majorlocid = '%2', @WorkDate = '%3', @Hours = %4, @lastupdatedate = Null, "
+           QStringLiteral("'%1', @majorlocid = '%2', @WorkDate = '%3', @Hours = %4, @lastupdatedate = %5, "
                           "@lastupdateuser = Null")
-               .arg(key, site, QString::fromLatin1(date), literal(hours));
+               .arg(key, site, QString::fromLatin1(date), literal(hours), literal(token));
+}
+
+// The token of a day's hours as the grid reads it.
+QString tokenOf(const WeekGrid& g, const QString& key, const char* isoDate) {
+    return db()
+        .query(
+            QStringLiteral("SELECT tr_token(lastupdatedate) FROM %1 WHERE %2 = '%3' AND workdate = '%4'")
+                .arg(QString::fromLatin1(g.table), QString::fromLatin1(g.keyColumn), key, QString::fromLatin1(isoDate)))
+        .value(0);
 }
 
 void insertHours(const WeekGrid& g, const char* site, const char* key, const char* date, const char* hours) {
@@ -401,8 +456,8 @@ TEST_P(WeekGrids, ListTheWeekOfTheDateSundayToSaturday) {
     insertHours(g, "MAIN", g.key, "2025-03-09", "8");
     insertHours(g, "MAIN", g.key, "2025-03-11", "7.5");
     insertHours(g, "MAIN", g.key, "2025-03-15", "2.25");
-    insertHours(g, "MAIN", g.key, "2025-03-08", "6");    // the week before
-    insertHours(g, "MAIN", g.key, "2025-03-16", "6");    // the week after
+    insertHours(g, "MAIN", g.key, "2025-03-08", "6"); // the week before
+    insertHours(g, "MAIN", g.key, "2025-03-16", "6"); // the week after
     insertHours(g, "NORTH", g.northKey, "2025-03-12", "5");
 
     for (const char* date : {"03/09/2025", "03/12/2025", "03/15/2025"}) {
@@ -410,10 +465,12 @@ TEST_P(WeekGrids, ListTheWeekOfTheDateSundayToSaturday) {
         const Outcome out = run(listCall(g, "MAIN", date));
         ASSERT_TRUE(out.executed);
         ASSERT_EQ(out.rows.size(), 3) << text(out);
-        EXPECT_EQ(shown(out.rows[0]), QString::fromLatin1(g.headings) +
-                                          QStringLiteral("|Sun 03/09|Mon 03/10|Tue 03/11|Wed 03/12|Thu 03/13|Fri 03/14|Sat 03/15"));
-        EXPECT_EQ(shown(out.rows[1]), QStringLiteral("%1|%2|8||7.5||||2.25").arg(QString::fromLatin1(g.key),
-                                                                              QString::fromLatin1(g.keyName)));
+        EXPECT_EQ(shown(out.rows[0]),
+                  QString::fromLatin1(g.headings) +
+                      QStringLiteral("|Sun 03/09|Mon 03/10|Tue 03/11|Wed 03/12|Thu 03/13|Fri 03/14|Sat 03/15"));
+        EXPECT_EQ(
+            shown(out.rows[1]),
+            QStringLiteral("%1|%2|8||7.5||||2.25").arg(QString::fromLatin1(g.key), QString::fromLatin1(g.keyName)));
         EXPECT_EQ(out.rows[2].value(1), QString::fromLatin1(g.otherKey));
         EXPECT_EQ(out.rows[2].mid(3, 7), QStringList(7, QString()));
     }
@@ -428,7 +485,8 @@ TEST_P(WeekGrids, ShowInactiveRowsOnlyForAWeekWithHours) {
         << text(withHours);
     const Outcome without = run(listCall(g, "MAIN", "03/19/2025"));
     ASSERT_TRUE(without.executed);
-    EXPECT_EQ(keysOf(without), QStringLiteral("%1 %2").arg(QString::fromLatin1(g.key), QString::fromLatin1(g.otherKey)));
+    EXPECT_EQ(keysOf(without),
+              QStringLiteral("%1 %2").arg(QString::fromLatin1(g.key), QString::fromLatin1(g.otherKey)));
 }
 
 TEST_P(WeekGrids, SiteWithoutRowsGivesNoHeadingsEither) {
@@ -444,19 +502,22 @@ TEST_P(WeekGrids, SavingADayCellWritesOneRowPerDay) {
     const QString hours = QStringLiteral("SELECT %1::text, workdate, hours, lastupdateuser FROM %2 ORDER BY 1, 2")
                               .arg(QString::fromLatin1(g.keyColumn), QString::fromLatin1(g.table));
     ASSERT_TRUE(run(saveCall(g, key, main, "03/11/2025", QStringLiteral("7.5"))).executed);
-    // The grid's own key in another letter case is the same row.
-    ASSERT_TRUE(run(saveCall(g, key.toLower(), main.toLower(), "03/11/2025", QStringLiteral("6"))).executed);
-    ASSERT_TRUE(run(saveCall(g, key, main, "03/12/2025", QStringLiteral("24.5"))).executed);
+    // The grid's own key in another letter case is the same row; a second
+    // write of the day sends the token it read.
+    ASSERT_TRUE(run(saveCall(g, key.toLower(), main.toLower(), "03/11/2025", QStringLiteral("6"),
+                             tokenOf(g, key, "2025-03-11")))
+                    .executed);
+    ASSERT_TRUE(run(saveCall(g, key, main, "03/12/2025", QStringLiteral("24"))).executed);
     EXPECT_EQ(db().query(hours), (QStringList{key + QStringLiteral("|2025-03-11|6.00|") + db().login(),
-                                              key + QStringLiteral("|2025-03-12|24.50|") + db().login()}));
+                                              key + QStringLiteral("|2025-03-12|24.00|") + db().login()}));
     // The saved hours come back in their days' columns.
     const Outcome out = run(listCall(g, "MAIN", "03/12/2025"));
     ASSERT_TRUE(out.executed);
     ASSERT_GE(out.rows.size(), 2);
-    EXPECT_EQ(out.rows[1].mid(3), (QStringList{"", "", "6", "24.5", "", "", ""}));
+    EXPECT_EQ(out.rows[1].mid(3, 7), (QStringList{"", "", "6", "24", "", "", ""}));
 
     // A cleared cell removes its day.
-    ASSERT_TRUE(run(saveCall(g, key, main, "03/12/2025", QString())).executed);
+    ASSERT_TRUE(run(saveCall(g, key, main, "03/12/2025", QString(), tokenOf(g, key, "2025-03-12"))).executed);
     EXPECT_EQ(db().query(hours).size(), 1);
 }
 
@@ -481,18 +542,18 @@ TEST_P(RefusedSaves, ChangeNothing) {
               QStringList{QStringLiteral("0")});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Grids, RefusedSaves,
-    ::testing::Combine(::testing::Values(kTimeSheet, kCostCenterHours),
-                       ::testing::Values(BadHours{"OverADay", BadHours::Own, "MAIN", "24.6"},
-                                         BadHours{"Negative", BadHours::Own, "MAIN", "-1"},
-                                         BadHours{"NotANumber", BadHours::Own, "MAIN", "abc"},
-                                         BadHours{"UnknownKey", BadHours::Unknown, "MAIN", "4"},
-                                         BadHours{"AnotherSitesKey", BadHours::MainOnly, "NORTH", "4"},
-                                         BadHours{"NoSite", BadHours::Own, "", "4"})),
-    [](const ::testing::TestParamInfo<std::tuple<WeekGrid, BadHours>>& p) {
-        return std::get<0>(p.param).name + "_" + std::get<1>(p.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Grids, RefusedSaves,
+                         ::testing::Combine(::testing::Values(kTimeSheet, kCostCenterHours),
+                                            ::testing::Values(BadHours{"OverADay", BadHours::Own, "MAIN", "24.6"},
+                                                              BadHours{"Negative", BadHours::Own, "MAIN", "-1"},
+                                                              BadHours{"NotANumber", BadHours::Own, "MAIN", "abc"},
+                                                              BadHours{"UnknownKey", BadHours::Unknown, "MAIN", "4"},
+                                                              BadHours{"AnotherSitesKey", BadHours::MainOnly, "NORTH",
+                                                                       "4"},
+                                                              BadHours{"NoSite", BadHours::Own, "", "4"})),
+                         [](const ::testing::TestParamInfo<std::tuple<WeekGrid, BadHours>>& p) {
+                             return std::get<0>(p.param).name + "_" + std::get<1>(p.param).name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Grids, WeekGrids, ::testing::Values(kTimeSheet, kCostCenterHours), CaseName());
 
