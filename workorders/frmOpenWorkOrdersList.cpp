@@ -1,5 +1,8 @@
 #include "frmOpenWorkOrdersList.h"
+#include "frmHistory.h"
+#include "frmHistoryParts.h"
 #include "frmProcessWorkOrderData.h"
+#include "frmWorkOrderHistory.h"
 
 #include "clsWorkRequest.h"
 #include "frmWorkOrderFilter.h"
@@ -563,6 +566,12 @@ void frmOpenWorkOrdersList::FillStarting() {
 void RegisterWorkOrderWindows() {
     RegisterChildForm(kFormName, [] { return new frmOpenWorkOrdersList(); });
     RegisterChildForm(frmProcessWorkOrderData::kFormName, [] { return new frmProcessWorkOrderData(); });
+    RegisterHistoryWindows();
+    RegisterWorkOrderHistoryWindow();
+    frmHistory::showParts = [](qint32 workHistoryId, qint32 eventId) {
+        frmHistoryParts parts;
+        parts.Display(workHistoryId, eventId);
+    };
     // Close hands each work order to the one Work Activity window, which
     // opens itself when needed and says what it cannot do.
     frmOpenWorkOrdersList::closeInWorkActivity = [](const QString& workReqNo) {
