@@ -321,7 +321,7 @@ bool frmWeekHours::HighlightDayColumn(const QDate& day) {
     return false;
 }
 
-void frmWeekHours::beforeDateChange(const QDate& /*oldDate*/, const QDate& newDate, bool& cancel) {
+void frmWeekHours::beforeDateChange(const QDate& oldDate, const QDate& newDate, bool& cancel) {
     if (displaying_)
         return;
     // Neither a save under way nor hours being typed may lose their week.
@@ -334,6 +334,8 @@ void frmWeekHours::beforeDateChange(const QDate& /*oldDate*/, const QDate& newDa
             return;
         if (ConfirmDiscardChanges() != MsgResult::Yes) {
             cancel = true;
+            // The week stays: so does its highlighted day.
+            HighlightDayColumn(oldDate);
             return;
         }
         SetSaveEnabled(false);

@@ -573,6 +573,23 @@ TEST_F(HistoryBrowserDb, ACompleteMinuteCountTheStoreCannotHoldIsRefusedByName) 
     EXPECT_EQ(stored(3, "completetime"), QStringLiteral("32767"));
 }
 
+TEST_F(HistoryBrowserDb, AHalfTypedDateIsRefusedAndTheStoredOneKept) {
+    auto w = open();
+    searchMarch(*w); // record 3 first
+    QLineEdit* editor = w->txtCompleteDate()->editor();
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("031"));
+    ASSERT_FALSE(w->txtCompleteDate()->hasDate());
+    ASSERT_TRUE(w->changed());
+    const QStringList sent = callsOf("updWorkHistory", [&] { w->cmdSave()->click(); });
+    EXPECT_TRUE(sent.isEmpty()) << sent.join('\n').toStdString();
+    ASSERT_EQ(test::MessageTexts().size(), 1);
+    EXPECT_TRUE(test::MessageTexts().first().endsWith(QStringLiteral(" is not a valid date.")))
+        << test::ShownMessages();
+    EXPECT_EQ(stored(3, "completedate::date"), QStringLiteral("2025-03-25"));
+    EXPECT_TRUE(w->changed());
+}
+
 TEST_F(HistoryBrowserDb, APmScheduleDateOfNoneGoesBackUnlessTheUserEditsIt) {
     auto w = open();
     searchMarch(*w); // record 3 first

@@ -508,6 +508,7 @@ TEST_F(LabourDb, AnotherDayOfTheWeekOnlyMovesTheHighlightAndAnotherWeekAsksFirst
         EXPECT_EQ(view->selectedDate(), QDate(2026, 3, 13));
         EXPECT_EQ(g->textMatrix(2, wed), QStringLiteral("8"));
         EXPECT_EQ(w.lblWeek()->text(), QStringLiteral("Week of 03/08/2026  to  03/14/2026"));
+        EXPECT_EQ(g->cellBackColor(2, fri), kSelected) << "the kept day stays highlighted";
         // Yes reads the other week.
         prompts().queueAnswer(MsgResult::Yes);
         EXPECT_TRUE(view->setSelectedDate(QDate(2026, 3, 16)));
