@@ -1,5 +1,8 @@
 #include "frmReportView.h"
 
+#include "frmMyReports.h"
+#include "frmReport.h"
+
 #include "clsCrystalReport.h"
 #include "modReports.h"
 #include "reports/engine/OdbcDataProvider.h"
@@ -35,7 +38,9 @@ namespace {
 
 const QString kFormName = QStringLiteral("frmReportView");
 
-void showError(const std::exception& e) { MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramFileTitle); }
+void showError(const std::exception& e) {
+    MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramFileTitle);
+}
 
 } // namespace
 
@@ -209,9 +214,9 @@ void frmReportView::PrintClicked() {
             return;
         renderer_->renderTo(printer);
         if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
-            throw report::ReportError(QStringLiteral("The report could not be printed on %1.")
-                                          .arg(printer.printerName().isEmpty() ? printer.outputFileName()
-                                                                               : printer.printerName()));
+            throw report::ReportError(
+                QStringLiteral("The report could not be printed on %1.")
+                    .arg(printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName()));
     } catch (const std::exception& e) {
         showError(e);
     }
@@ -239,6 +244,8 @@ void frmReportView::resizeEvent(QResizeEvent* event) {
 
 void RegisterReportWindows() {
     RegisterChildForm(kFormName, [] { return new frmReportView(); });
+    RegisterReportCatalogueWindow();
+    RegisterMyReportsWindows();
 }
 
 bool PreviewReportFile(const QString& fileName) {

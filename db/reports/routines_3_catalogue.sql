@@ -326,3 +326,131 @@ BEGIN
     PERFORM tr_refuse_if_stale(old.lastupdatedate, delreport.lastupdatedate);
     DELETE FROM report r WHERE r.id = old.id;
 END $$;
+
+-- ---- Report categories ----
+--
+-- Categories are program-wide as well; the catalogue window's users keep
+-- them. The program sends every field of the record with each write; the
+-- writers take the id and the token of what was read, the description of
+-- what was typed, and never the user sent: the last change is the
+-- session's login's.
+
+-- A category's name as it is stored: the text without the blanks around it;
+-- none, or only blanks, is refused.
+CREATE FUNCTION tr_reportcategory_description(value text)
+RETURNS text
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    IF coalesce(btrim(value), '') = '' THEN
+        RAISE EXCEPTION 'A report category needs a description.' USING ERRCODE = 'TR002';
+    END IF;
+    IF length(btrim(value)) > 255 THEN
+        RAISE EXCEPTION 'The description of a report category holds at most 255 characters, not %.',
+            length(btrim(value)) USING ERRCODE = 'TR002';
+    END IF;
+    RETURN btrim(value);
+END $$;
+
+CREATE FUNCTION tr_reportcategory_refuse_duplicate(description text)
+RETURNS void
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    RAISE EXCEPTION 'A report category named % already exists.', description USING ERRCODE = 'TR002';
+END $$;
+
+-- Adds a category and gives its number and change token. The number is the
+-- lowest one from 1 to 255 that no category has (the program keeps it in
+-- one byte), whatever is sent; rows put in with numbers of their own leave
+-- no gap to collide with.
+CREATE FUNCTION addreportcategory(
+    categoryid     integer DEFAULT NULL,
+    description    text    DEFAULT NULL,
+    lastupdatedate text    DEFAULT NULL,
+    lastupdateuser text    DEFAULT NULL)
+RETURNS TABLE (r_categoryid integer, r_lastupdatedate text)
+LANGUAGE plpgsql AS $$
+DECLARE
+    name text;
+    newid integer;
+BEGIN
+    PERFORM tr_report_refuse_unless_catalogue_user();
+    name := tr_reportcategory_description(addreportcategory.description);
+    -- Two adds at once would pick the same free number.
+    LOCK TABLE reportcategory IN SHARE ROW EXCLUSIVE MODE;
+    SELECT min(n) INTO newid
+      FROM generate_series(1, 255) AS n
+     WHERE NOT EXISTS (SELECT 1 FROM reportcategory c WHERE c.categoryid = n);
+    IF newid IS NULL THEN
+        RAISE EXCEPTION 'There are already 255 report categories: no further one can be added.'
+            USING ERRCODE = 'TR002';
+    END IF;
+    RETURN QUERY
+    INSERT INTO reportcategory AS c (categoryid, description, lastupdateuser)
+    VALUES (newid, name, session_user)
+    RETURNING c.categoryid, tr_token(c.lastupdatedate);
+EXCEPTION WHEN unique_violation THEN
+    PERFORM tr_reportcategory_refuse_duplicate(name);
+END $$;
+
+-- Renames a category as it was read and gives its new change token.
+CREATE FUNCTION updreportcategory(
+    categoryid     integer DEFAULT NULL,
+    description    text    DEFAULT NULL,
+    lastupdatedate text    DEFAULT NULL,
+    lastupdateuser text    DEFAULT NULL)
+RETURNS TABLE (r_lastupdatedate text)
+LANGUAGE plpgsql AS $$
+DECLARE
+    old reportcategory%ROWTYPE;
+    name text;
+    stamp timestamp(3);
+BEGIN
+    PERFORM tr_report_refuse_unless_catalogue_user();
+    SELECT * INTO old FROM reportcategory c WHERE c.categoryid = updreportcategory.categoryid FOR UPDATE;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'Report category % does not exist (any more).',
+            coalesce(updreportcategory.categoryid::text, '(none)') USING ERRCODE = 'TR004';
+    END IF;
+    PERFORM tr_refuse_if_stale(old.lastupdatedate, updreportcategory.lastupdatedate);
+    name := tr_reportcategory_description(updreportcategory.description);
+    stamp := tr_next_stamp(old.lastupdatedate);
+    UPDATE reportcategory c
+       SET description = name,
+           lastupdatedate = stamp,
+           lastupdateuser = session_user
+     WHERE c.categoryid = old.categoryid;
+    RETURN QUERY SELECT tr_token(stamp);
+EXCEPTION WHEN unique_violation THEN
+    PERFORM tr_reportcategory_refuse_duplicate(name);
+END $$;
+
+-- Deletes a category as it was read. A category that reports still belong
+-- to is refused, with their number: they would be left without one.
+CREATE PROCEDURE delreportcategory(
+    categoryid     integer DEFAULT NULL,
+    description    text    DEFAULT NULL,
+    lastupdatedate text    DEFAULT NULL,
+    lastupdateuser text    DEFAULT NULL)
+LANGUAGE plpgsql AS $$
+DECLARE
+    old reportcategory%ROWTYPE;
+    used integer;
+BEGIN
+    PERFORM tr_report_refuse_unless_catalogue_user();
+    SELECT * INTO old FROM reportcategory c WHERE c.categoryid = delreportcategory.categoryid FOR UPDATE;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'Report category % does not exist (any more).',
+            coalesce(delreportcategory.categoryid::text, '(none)') USING ERRCODE = 'TR004';
+    END IF;
+    PERFORM tr_refuse_if_stale(old.lastupdatedate, delreportcategory.lastupdatedate);
+    SELECT count(*) INTO used FROM report r WHERE r.categoryid = old.categoryid;
+    IF used > 0 THEN
+        RAISE EXCEPTION 'The report category "%" cannot be deleted: % report(s) of the catalogue belong to it. '
+                        'Move them to another category first.', old.description, used USING ERRCODE = 'TR002';
+    END IF;
+    DELETE FROM reportcategory c WHERE c.categoryid = old.categoryid;
+EXCEPTION WHEN foreign_key_violation THEN
+    -- A report added to it meanwhile.
+    RAISE EXCEPTION 'The report category "%" cannot be deleted: reports of the catalogue belong to it. '
+                    'Move them to another category first.', old.description USING ERRCODE = 'TR002';
+END $$;

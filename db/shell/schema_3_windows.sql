@@ -26,3 +26,16 @@ SELECT tr_register_permission_objects(
           'Work history parts: New', 'Work history parts: Apply', 'Work history parts: Delete',
           'Completed work order list: Search', 'Completed work order list: View',
           'Completed work order list: Print']);
+
+-- The guarded commands of the report catalogue, its categories and each
+-- user's own list.
+SELECT tr_register_permission_objects(
+    ARRAY['frmReport.cmdSearch', 'frmReport.cmdNew', 'frmReport.cmdApply', 'frmReport.cmdDelete',
+          'frmReport.cmdRun', 'frmReport.cmdInfo',
+          'frmReportCategory.cmdNew', 'frmReportCategory.cmdApply', 'frmReportCategory.cmdDelete',
+          'frmMyReports.tlbReports_new', 'frmMyReports.tlbReports_delete', 'frmMyReports.tlbReports_refresh',
+          'frmMyReports.tlbReports_preview'],
+    ARRAY['Custom reports: Search', 'Custom reports: New', 'Custom reports: Apply', 'Custom reports: Delete',
+          'Custom reports: Run', 'Custom reports: Info',
+          'Report categories: New', 'Report categories: Apply', 'Report categories: Delete',
+          'My reports: New', 'My reports: Delete', 'My reports: Refresh', 'My reports: Preview']);
