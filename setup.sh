@@ -14,7 +14,7 @@ export TANDREL_PROGRAM_FOLDER=${TANDREL_PROGRAM_FOLDER:-$build/program}
 packages=(
     build-essential cmake ninja-build pkg-config git
     qt6-base-dev libgl-dev fonts-dejavu-core xdg-utils oxygen-icon-theme
-    libxlsxwriter-dev unzip
+    libxlsxwriter-dev unzip qt6-image-formats-plugins libtiff-dev
     unixodbc unixodbc-dev odbc-postgresql
     libssl-dev libssl3
     postgresql-15 postgresql-contrib libpq-dev
