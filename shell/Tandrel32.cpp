@@ -8,13 +8,16 @@
 
 #include "common/widgets/modForms.h"
 #include "common/widgets/WidgetPrompts.h"
+#include "equipment/clsEquipment.h"
 #include "reports/clsCrystalReport.h"
 #include "reports/frmEventSignature.h"
+#include "reports/frmImage.h"
 #include "reports/frmReportView.h"
 #include "workorders/clsWorkRequest.h"
 #include "workorders/frmOpenWorkOrdersList.h"
 
 #include <QApplication>
+#include <QDate>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -39,6 +42,34 @@ int main(int argc, char** argv) {
         tandrel::frmEventSignature::instance()->Display(qint32(eventId));
     };
     tandrel::frmMainMDI::closeSignature = [] { tandrel::frmEventSignature::Unload(); };
+    // An image's printed details page shows its equipment item as the
+    // equipment record loads it, with the item's cost centre.
+    tandrel::SetEquipmentPrintLoader([](const QString& id) -> std::optional<tandrel::EquipmentPrintValues> {
+        tandrel::clsEquipment item;
+        item.EquipmentID = id;
+        if (!item.Load(true) || !item.bIsLoaded)
+            return std::nullopt;
+        tandrel::EquipmentPrintValues v;
+        v.EquipmentID = item.EquipmentID;
+        v.Status = item.Status;
+        v.Description = item.Description;
+        v.Model = item.Model;
+        v.SerialNumber = item.SerialNo;
+        v.MajorLocID = item.MajorlocID;
+        v.CostCenterID = item.CostCenter->CostCenterID;
+        v.CostCenterDescription = item.CostCenter->Description;
+        v.ClassCodeID = item.ClassCodeID;
+        v.PhysicalLocation = item.PhysLocation;
+        v.PONumber = item.PONumber;
+        const QString warranty = item.WarrExpDate.trimmed().left(10);
+        v.WarrantyExpires = QDate::fromString(warranty, Qt::ISODate);
+        if (!v.WarrantyExpires.isValid())
+            v.WarrantyExpires = QDate::fromString(warranty, QStringLiteral("M/d/yyyy"));
+        v.Cost = item.Cost;
+        v.VendorNo = item.VendorNo;
+        v.Manufacturer = item.ManufacturerName;
+        return v;
+    });
     const int ended = tandrel::Main();
     if (ended >= 0)
         return ended;
