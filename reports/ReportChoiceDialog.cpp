@@ -1,6 +1,7 @@
 #include "ReportChoiceDialog.h"
 
 #include "common/clsTandrel.h"
+#include "common/FlagScope.h"
 #include "common/TandrelError.h"
 #include "common/widgets/CodeCombo.h"
 #include "common/widgets/ImageLists.h"
@@ -31,19 +32,6 @@ const QString kSave = QStringLiteral("save");
 const QString kSeparator = QStringLiteral("\t");
 
 void showError(const std::exception& e) { MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramTitle); }
-
-// Sets a flag for its life and puts the old value back.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = previous_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool previous_;
-};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "modHISTORY.h"
 #include "modRecordText.h"
 
+#include "common/FlagScope.h"
 #include "common/modPermission.h"
 #include "common/TandrelError.h"
 #include "common/widgets/DateEdit.h"
@@ -81,19 +82,6 @@ const HistoryField* historyField(int index) {
 }
 
 void showError(const std::exception& e) { MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramTitle); }
-
-// Sets a flag for its life and puts the old value back, however the step ends.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = previous_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool previous_;
-};
 
 // "1/1/1990" as the program has always written it, or with leading zeros.
 bool isNoScheduleDate(const QString& stored) {

@@ -3,6 +3,7 @@
 #include "clsEvent.h"
 
 #include "common/clsTandrel.h"
+#include "common/FlagScope.h"
 #include "common/TandrelError.h"
 #include "common/TextCollection.h"
 #include "common/widgets/CodeCombo.h"
@@ -46,19 +47,6 @@ const QString kDateFormat = QStringLiteral("MM/dd/yyyy");
 const QString kEmployeeSeparator = QStringLiteral("\t");
 
 void showError(const std::exception& e) { MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramTitle); }
-
-// Sets a flag for its life and puts the old value back, however the step ends.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = previous_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool previous_;
-};
 
 // The parts-used id that a text of the parts list begins with.
 QString idOf(const QString& text) { return text.section(QLatin1Char('\t'), 0, 0); }
