@@ -17,7 +17,7 @@
 #include "common/PromptService.h"
 #include "common/widgets/DataGrid.h"
 #include "common/widgets/KeyedStatusBar.h"
-#include "workorders/frmOpenWorkOrdersList.h"
+#include "workorders/windows/frmOpenWorkOrdersList.h"
 
 #include <algorithm>
 #include <chrono>

@@ -5,9 +5,9 @@
 // that no one printed, and prints each.
 
 #include "clsSetting.h"
-#include "frmPrintServer.h"
-#include "frmSetLocation.h"
 #include "modSpoolData.h"
+#include "printserver/windows/frmPrintServer.h"
+#include "printserver/windows/frmSetLocation.h"
 
 #include "common/modIni.h"
 #include "common/modOdbc.h"

@@ -10,11 +10,11 @@
 #include "common/widgets/WidgetPrompts.h"
 #include "equipment/clsEquipment.h"
 #include "reports/clsCrystalReport.h"
-#include "reports/frmEventSignature.h"
-#include "reports/frmImage.h"
-#include "reports/frmReportView.h"
+#include "reports/windows/frmEventSignature.h"
+#include "reports/windows/frmImage.h"
+#include "reports/windows/frmReportView.h"
 #include "workorders/clsWorkRequest.h"
-#include "workorders/frmOpenWorkOrdersList.h"
+#include "workorders/windows/frmOpenWorkOrdersList.h"
 
 #include <QApplication>
 #include <QDate>
