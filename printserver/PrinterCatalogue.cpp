@@ -1,6 +1,8 @@
 #include "PrinterCatalogue.h"
 
-#include <QPrinterInfo>
+#include "reports/ReportPrinting.h"
+
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -28,16 +30,16 @@ QHash<QString, QString> deviceUris() {
 
 QList<InstalledPrinter> systemPrinters() {
     QList<InstalledPrinter> printers;
-    const QList<QPrinterInfo> queues = QPrinterInfo::availablePrinters();
+    const QList<PrintQueue> queues = InstalledPrintQueues();
     if (queues.isEmpty())
         return printers;
     const QHash<QString, QString> uris = deviceUris();
-    for (const QPrinterInfo& q : queues)
-        printers.append({q.printerName(), q.makeAndModel(), uris.value(q.printerName())});
+    for (const PrintQueue& q : queues)
+        printers.append({q.name, q.makeAndModel, uris.value(q.name)});
     return printers;
 }
 
-bool systemHasDefault() { return !QPrinterInfo::defaultPrinter().isNull(); }
+bool systemHasDefault() { return DefaultPrintQueue().has_value(); }
 
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include "clsSetting.h"
 #include "modSpoolData.h"
+#include "PrintScan.h"
 #include "printserver/windows/frmPrintServer.h"
 #include "printserver/windows/frmSetLocation.h"
 

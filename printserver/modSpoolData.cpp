@@ -2,16 +2,14 @@
 
 #include "clsSetting.h"
 
-#include "common/TandrelError.h"
 #include "common/clsLog.h"
 #include "common/modSql.h"
-#include "common/widgets/DataGrid.h"
+#include "common/TandrelError.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QLocale>
-#include <QPointer>
 
 namespace tandrel::spool {
 
@@ -19,7 +17,7 @@ clsSetting* gSpoolSettings = nullptr;
 
 namespace {
 
-QPointer<DataGrid> gMessages;
+MessageDisplay gDisplay;
 
 // A connection of its own for one statement, from the current settings.
 void prepare(clsDatabase& db) {
@@ -98,31 +96,12 @@ void WriteLogFile(const QString& message) {
     }
 }
 
-void SetMessageList(DataGrid* list) {
-    gMessages = list;
-    if (!list)
-        return;
-    list->setFixedRows(0);
-    list->setFixedCols(0);
-    list->setCols(3);
-    list->setRows(0);
-    list->setGridLines(false);
-}
-
-DataGrid* MessageList() { return gMessages.data(); }
+void SetMessageDisplay(MessageDisplay display) { gDisplay = std::move(display); }
 
 void LogMessage(const QString& message) {
     WriteLogFile(message);
-    DataGrid* list = gMessages.data();
-    if (!list)
-        return;
-    // Emptied once it holds AutoClear rows: also when AutoClear was lowered
-    // below the count meanwhile, so the list never grows without end.
-    const int limit = gSpoolSettings ? gSpoolSettings->AutoClear() : 0;
-    if (limit > 0 && list->rows() >= limit)
-        list->setRows(0);
-    list->addItem(timeStamp() + QStringLiteral(" | ") + message, 0);
-    list->autoSize(0, list->cols() - 1);
+    if (gDisplay)
+        gDisplay(timeStamp() + QStringLiteral(" | ") + message);
 }
 
 } // namespace tandrel::spool

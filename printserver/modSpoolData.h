@@ -5,9 +5,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace tandrel {
-class DataGrid;
-}
+#include <functional>
 
 namespace tandrel::spool {
 
@@ -66,16 +64,13 @@ QString LogFilePath();
 // cannot be written is lost.
 void WriteLogFile(const QString& message);
 
-// The window's message list: three columns, no header row, no grid lines,
-// emptied. Null: messages go to the log file alone.
-void SetMessageList(DataGrid* list);
-DataGrid* MessageList();
+// Where a message shows besides the log file: the window's message list
+// (printserver/windows/SpoolMessageList.h). It is given the time stamp,
+// " | " and the message. None: messages go to the log file alone.
+using MessageDisplay = std::function<void(const QString& stampedMessage)>;
+void SetMessageDisplay(MessageDisplay display);
 
-// Writes the message to the log file, then puts it at the top of the message
-// list: the time stamp, " | " and the message, a TAB starting the next cell.
-// A list already holding AutoClear rows or more (AutoClear above 0) is
-// emptied first; with AutoClear 0 or below it is never emptied. The columns
-// are then fitted to their texts.
+// Writes the message to the log file, then shows it where the display is.
 void LogMessage(const QString& message);
 
 } // namespace tandrel::spool

@@ -1,4 +1,5 @@
 #include "clsCrystalReport.h"
+#include "ReportPrinting.h"
 
 #include "reports/engine/OdbcDataProvider.h"
 #include "reports/engine/ReportRenderer.h"
@@ -11,8 +12,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 namespace tandrel {
 
@@ -28,14 +27,6 @@ QString tableNames(const report::ReportTemplate& t) {
     for (const report::TemplateTable& table : t.tables)
         names << table.name;
     return names.join(QStringLiteral(", "));
-}
-
-// The installed queue whose name is the one asked for, letter case aside.
-QPrinterInfo findPrinter(const QString& name) {
-    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
-        if (info.printerName().compare(name, Qt::CaseInsensitive) == 0)
-            return info;
-    return {};
 }
 
 } // namespace
@@ -54,12 +45,12 @@ QString ReportFilePath(const QString& folder, const QString& fileName) {
 
 QStringList InstalledPrinterNames() {
     QStringList names;
-    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
-        names << info.printerName();
+    for (const PrintQueue& queue : InstalledPrintQueues())
+        names << queue.name;
     return names;
 }
 
-bool HasDefaultPrinter() { return !QPrinterInfo::defaultPrinter().isNull(); }
+bool HasDefaultPrinter() { return DefaultPrintQueue().has_value(); }
 
 // ---- the opened report ----
 
@@ -74,8 +65,7 @@ QString OpenedReport::ParameterFieldName(int field) const {
 
 void OpenedReport::AddCurrentValue(int field, const QVariant& value) {
     if (field < 1 || field > ParameterFieldCount())
-        throw report::ReportError(
-            QStringLiteral("%1 has no parameter field %2.").arg(template_.name).arg(field));
+        throw report::ReportError(QStringLiteral("%1 has no parameter field %2.").arg(template_.name).arg(field));
     parameters_.insert(field, value);
 }
 
@@ -138,41 +128,16 @@ std::unique_ptr<report::ReportRenderer> OpenedReport::Layout(report::DataProvide
     return renderer;
 }
 
-namespace {
-
-// The printer chosen, or the default one; throws when it is not there.
-QPrinterInfo printerTarget(const QString& chosen) {
-    if (!chosen.isEmpty()) {
-        const QPrinterInfo target = findPrinter(chosen);
-        if (target.isNull())
-            throw report::ReportError(QStringLiteral("The printer %1 is not installed.").arg(chosen));
-        return target;
-    }
-    const QPrinterInfo target = QPrinterInfo::defaultPrinter();
-    if (target.isNull())
-        throw report::ReportError(QStringLiteral("No default printer is set."));
-    return target;
-}
-
-} // namespace
-
-void OpenedReport::CheckPrinter() const { printerTarget(printer_); }
+void OpenedReport::CheckPrinter() const { CheckPrintQueue(printer_); }
 
 void OpenedReport::PrintOut(report::DataProvider& provider, int copies) const {
-    printerTarget(printer_);
+    CheckPrintQueue(printer_);
     const std::unique_ptr<report::ReportRenderer> renderer = Layout(provider);
     PrintLaidOut(*renderer, copies);
 }
 
 void OpenedReport::PrintLaidOut(const report::ReportRenderer& laidOut, int copies) const {
-    const QPrinterInfo target = printerTarget(printer_);
-    const report::ReportRenderer* renderer = &laidOut;
-    QPrinter printer(target, QPrinter::HighResolution);
-    printer.setDocName(title_.isEmpty() ? QFileInfo(template_.name).completeBaseName() : title_);
-    printer.setCopyCount(std::max(1, copies));
-    renderer->renderTo(printer);
-    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
-        throw report::ReportError(QStringLiteral("The report could not be printed on %1.").arg(target.printerName()));
+    PrintOnQueue(laidOut, printer_, title_.isEmpty() ? QFileInfo(template_.name).completeBaseName() : title_, copies);
 }
 
 void OpenedReport::PrintOut() const {
@@ -231,9 +196,8 @@ bool clsCrystalReport::SetReportData(const Printer* printer) {
         if (printer) {
             // A printer that is not installed fails the preparation, not the
             // print that follows.
-            if (!printer->DeviceName.trimmed().isEmpty() && findPrinter(printer->DeviceName.trimmed()).isNull())
-                throw report::ReportError(
-                    QStringLiteral("The printer %1 is not installed.").arg(printer->DeviceName.trimmed()));
+            if (!printer->DeviceName.trimmed().isEmpty())
+                CheckPrintQueue(printer->DeviceName.trimmed());
             r->SelectPrinter(printer->DriverName, printer->DeviceName, printer->Port);
         }
         r->setReportTitle(ReportTitle);
@@ -269,10 +233,11 @@ QString clsCrystalReport::GetReportInfo() {
         text += kCrlf;
     }
     if (!r->GroupSelectionFormula().isEmpty())
-        text += QStringLiteral("Group Selection Formula:") + kCrlf + kBullet + r->GroupSelectionFormula() + kCrlf + kCrlf;
+        text +=
+            QStringLiteral("Group Selection Formula:") + kCrlf + kBullet + r->GroupSelectionFormula() + kCrlf + kCrlf;
     if (!r->RecordSelectionFormula().isEmpty())
-        text += QStringLiteral("Record Selection Formula:") + kCrlf + kBullet + r->RecordSelectionFormula() + kCrlf +
-                kCrlf;
+        text +=
+            QStringLiteral("Record Selection Formula:") + kCrlf + kBullet + r->RecordSelectionFormula() + kCrlf + kCrlf;
     if (r->ParameterFieldCount() > 0) {
         text += QStringLiteral("Parameter fields:") + kCrlf;
         for (int field = 1; field <= r->ParameterFieldCount(); ++field)

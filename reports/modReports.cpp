@@ -2,6 +2,7 @@
 
 #include "clsCrystalReport.h"
 #include "clsReport.h"
+#include "ReportPrinting.h"
 
 #include "common/ByteFileHelper.h"
 #include "common/clsLog.h"
@@ -13,12 +14,11 @@
 
 #include <exception>
 #include <limits>
+#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QPrinterInfo>
 #include <QRegularExpression>
 
 #include <fcntl.h>
@@ -243,12 +243,12 @@ bool RunCrystalReport(const QString& reportName, const QString& title, const std
 }
 
 bool ReadDefaultPrinter(QString& deviceName, QString& driverName, QString& port) {
-    const QPrinterInfo current = QPrinterInfo::defaultPrinter();
-    if (current.isNull())
+    const std::optional<PrintQueue> current = DefaultPrintQueue();
+    if (!current)
         return false;
-    deviceName = current.printerName();
-    driverName = current.makeAndModel();
-    port = current.printerName();
+    deviceName = current->name;
+    driverName = current->makeAndModel;
+    port = current->name;
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "printserver/InFlight.h"
 #include "printserver/modSpoolData.h"
 #include "printserver/PrinterCatalogue.h"
+#include "printserver/PrintScan.h"
 #include "printserver/windows/frmPrintServer.h"
 #include "printserver/windows/frmSetLocation.h"
 
