@@ -444,17 +444,22 @@ END $$;
 -- Makes the caller the owner of a work activity record. The change token is
 -- left alone: the Work Activity screen lets the new owner go on editing the
 -- record it holds, and its next save must not be refused as a stale change.
+-- Only a user of the record's site may take it over.
 CREATE PROCEDURE sp_takeownership(eventid integer DEFAULT NULL)
 LANGUAGE plpgsql AS $$
+DECLARE
+    site citext;
 BEGIN
     IF sp_takeownership.eventid IS NULL THEN
         RAISE EXCEPTION 'Name the work activity record to take over.' USING ERRCODE = 'TR002';
     END IF;
-    UPDATE event e SET lastupdateuser = session_user::citext WHERE e.eventid = sp_takeownership.eventid;
+    SELECT e.majorlocid INTO site FROM event e WHERE e.eventid = sp_takeownership.eventid FOR UPDATE;
     IF NOT FOUND THEN
         RAISE EXCEPTION 'Work activity record % does not exist; it may have been committed or deleted.',
             sp_takeownership.eventid USING ERRCODE = 'TR004';
     END IF;
+    PERFORM tr_require_site(site);
+    UPDATE event e SET lastupdateuser = session_user::citext WHERE e.eventid = sp_takeownership.eventid;
 END $$;
 
 -- One row when the work order exists at the site in one of the states

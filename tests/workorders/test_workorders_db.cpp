@@ -472,6 +472,18 @@ TEST_F(WorkOrdersDb, TakingOwnershipMakesTheCallerTheOwner) {
     EXPECT_EQ(outcome(QStringLiteral("CALL sp_takeownership(eventid => NULL)")), QStringLiteral("TR002"));
 }
 
+TEST_F(WorkOrdersDb, OnlyAUserOfTheRecordsSiteTakesItOver) {
+    db().loginWorksAt({QStringLiteral("MAIN")});
+    EXPECT_FALSE(facade.TakeOwnership(4, false));
+    EXPECT_TRUE(OdbcConnectionInfo.ErrorText.contains(QLatin1String("not one of the user's locations")))
+        << OdbcConnectionInfo.ErrorText.toStdString();
+    EXPECT_EQ(one(QStringLiteral("SELECT lastupdateuser FROM event WHERE eventid = 4")), QStringLiteral("alice"));
+
+    db().loginWorksAt({QStringLiteral("MAIN"), QStringLiteral("NORTH")});
+    ASSERT_TRUE(facade.TakeOwnership(4, false));
+    EXPECT_EQ(one(QStringLiteral("SELECT lastupdateuser FROM event WHERE eventid = 4")), db().login());
+}
+
 // ---------------------------------------------------------------------------
 // Parts used: add and delete.
 
