@@ -1,5 +1,7 @@
 #include "PromptService.h"
 
+#include "TandrelError.h"
+
 #include <QTextStream>
 
 namespace tandrel {
@@ -140,6 +142,17 @@ void PromptService::notify(bool prompting) {
 MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                  std::optional<MsgResult> defaultButton) {
     return PromptService::instance().message(text, buttons, icon, title, defaultButton);
+}
+
+void ShowErrorBox(long number, const QString& message) {
+    const QString text = (number < 0 ? QString::number(number) : QLatin1Char(' ') + QString::number(number)) +
+                         QStringLiteral(":  ") + message;
+    MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("ERROR IN APPLICATION"));
+}
+
+void ShowErrorBox(const std::exception& error) {
+    const auto* own = dynamic_cast<const TandrelError*>(&error);
+    ShowErrorBox(own ? own->number() : 0, ErrorText(error));
 }
 
 QString MsgResultName(MsgResult result) {

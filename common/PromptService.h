@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -106,5 +107,13 @@ MsgResult MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIc
                  const QString& title = kProgramTitle, std::optional<MsgResult> defaultButton = {});
 
 QString MsgResultName(MsgResult result);
+
+// The box of an unexpected error: the error's number in decimal, with one
+// leading blank when it is not negative, then ":  " and its text, in a
+// critical box titled "ERROR IN APPLICATION" (" 91:  Object variable not
+// set"). The second form takes the number of one of the system's own errors
+// (TandrelError), 0 for any other.
+void ShowErrorBox(long number, const QString& message);
+void ShowErrorBox(const std::exception& error);
 
 } // namespace tandrel

@@ -128,12 +128,6 @@ QString MainCaption(bool forStartUp) {
            QStringLiteral("  User:") + QString(3, QLatin1Char(' ')) + OdbcConnectionInfo.LoginName + blanks10 + tail;
 }
 
-void ShowErrorBox(long number, const QString& message) {
-    const QString text = (number < 0 ? QString::number(number) : QLatin1Char(' ') + QString::number(number)) +
-                         QStringLiteral(":  ") + message;
-    MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("ERROR IN APPLICATION"));
-}
-
 bool UpdateFileVerified(const QString& path) {
     const QString expected =
         ReadIni(QStringLiteral("Settings"), QStringLiteral("UpdateDigest"), gProgramIni).trimmed().toLower();
@@ -290,10 +284,8 @@ int Main() {
         static std::unique_ptr<SingleInstance> held;
         held = std::move(instance);
         return -1;
-    } catch (const TandrelError& e) {
-        ShowErrorBox(e.number(), e.description());
     } catch (const std::exception& e) {
-        ShowErrorBox(0, QString::fromLocal8Bit(e.what()));
+        ShowErrorBox(e);
     }
     return 1;
 }

@@ -46,9 +46,6 @@ short RowLimitFromText(const QString& text);
 // end with the location's name.
 QString MainCaption(bool forStartUp);
 
-// The start-up error box: " 91:  message", titled "ERROR IN APPLICATION".
-void ShowErrorBox(long number, const QString& message);
-
 // Offers the update that the settings announce; true when the program
 // should end because the update was started.
 bool CheckForUpdate(bool force);

@@ -59,13 +59,6 @@ WorkHistoryRecord recordOfRow() {
     return r;
 }
 
-void showErrorBox(const std::exception& e) {
-    const auto* own = dynamic_cast<const TandrelError*>(&e);
-    const QString number = QString::number(own ? own->number() : 0);
-    MsgBox(number + QStringLiteral(":  ") + ErrorText(e), MsgButtons::Ok, MsgIcon::Critical,
-           QStringLiteral("ERROR IN APPLICATION"));
-}
-
 } // namespace
 
 QString WorkHistorySearchText(const WorkHistoryCriteria& c) {
@@ -140,7 +133,7 @@ int GetWorkHistory(QList<WorkHistoryRecord>& records, const QString& startDate, 
             // A row that cannot be read ends the reading; the records before
             // it are kept. The box waits until the statement is freed.
             OdbcFreeStatement(OdbcConnectionInfo);
-            showErrorBox(e);
+            ShowErrorBox(e);
             return count;
         }
     }
@@ -173,7 +166,7 @@ bool UpdateWorkHistory(WorkHistoryRecord& record) {
         record.LastUpdateUser = OdbcConnectionInfo.LoginName;
         return true;
     } catch (const std::exception& e) {
-        showErrorBox(e);
+        ShowErrorBox(e);
         return false;
     }
 }

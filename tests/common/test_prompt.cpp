@@ -1,6 +1,9 @@
 #include "common/PromptService.h"
+#include "common/TandrelError.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace tandrel;
 
@@ -25,6 +28,26 @@ TEST_F(Prompts, QueuedAnswersAreTakenInOrderAndEveryBoxIsRecorded) {
     EXPECT_EQ(first.buttons, MsgButtons::YesNo);
     EXPECT_EQ(first.answer, QStringLiteral("No"));
     EXPECT_EQ(service().recorded().at(1).title, kProgramTitle);
+}
+
+// The one box of unexpected errors, whichever error was caught: the
+// system's own errors give their number, any other 0.
+TEST_F(Prompts, TheErrorBoxShowsTheCaughtErrorsNumberAndText) {
+    ShowErrorBox(TandrelError(91, QStringLiteral("clsWorkRequest.Load"), QStringLiteral("Object variable not set")));
+    ShowErrorBox(TandrelError(-2147221504, QStringLiteral("x.y"), QStringLiteral("Automation error")));
+    ShowErrorBox(std::runtime_error("Ward 3 \xc3\xa9tage"));
+    ShowErrorBox(42, QStringLiteral("given"));
+    const QStringList expected = {QStringLiteral(" 91:  Object variable not set"),
+                                  QStringLiteral("-2147221504:  Automation error"),
+                                  QStringLiteral(" 0:  Ward 3 \u00e9tage"), QStringLiteral(" 42:  given")};
+    ASSERT_EQ(service().recorded().size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const PromptRecord& shown = service().recorded().at(i);
+        EXPECT_EQ(shown.text, expected.at(i));
+        EXPECT_EQ(shown.title, QStringLiteral("ERROR IN APPLICATION"));
+        EXPECT_EQ(shown.icon, MsgIcon::Critical);
+        EXPECT_EQ(shown.buttons, MsgButtons::Ok);
+    }
 }
 
 TEST_F(Prompts, AnEmptyQueueChoosesTheDefaultButton) {
