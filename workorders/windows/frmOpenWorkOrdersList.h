@@ -139,6 +139,20 @@ public:
     // state nor a row number until the next fill.
     void InsertWorkOrderRow(const clsWorkRequest& record);
 
+    // ---- the screen's own names for what the frame does for it ----
+    void FillWorkOrderList() { FillList(); }
+    void DescribeWorkOrderFilter() { ShowFilterCaption(); }
+    void UpdateListSelectionState() { UpdateListSelection(); }
+    // The dispatcher of the toolbar keys, popup items and function keys.
+    void RunWorkOrderCommand(const QString& command) { Action(command); }
+    void MoveToNextWorkOrder() { MoveNextRecord(); }
+    void MoveToPreviousWorkOrder() { MovePreviousRecord(); }
+    bool DeleteWorkOrder(const QString& workReqNo, bool loadFirst) { return DeleteRecord(workReqNo, loadFirst); }
+    const QString& CurrentWorkReqNo() const { return currentKey(); }
+    // 0 edit, 1 new, 3 none.
+    int EditMode() const { return mode(); }
+    bool KeyCommandBusy() const { return commandRunning(); }
+
     // ---- the new-work-order watch ----
     // The timers' handlers: at most one count every 10 seconds; the caption
     // flashes until the list is filled again.
