@@ -37,6 +37,17 @@ constexpr int kStatementTerminated = 3621;
 
 const QString kDatabaseMessageTitle = QStringLiteral("Database Message");
 
+// The native number of a refused login.
+constexpr int kLoginRefused = 18456;
+
+// What the user is told of a refused login: the server's reason, in the
+// user's words.
+QString loginRefusalText(const QString& serverText) {
+    if (serverText.contains(QLatin1String("not permitted to log in")))
+        return QStringLiteral("This login may not log on. Please see your system administrator.");
+    return QStringLiteral("The login name or the password is not correct. Please type them again.");
+}
+
 OdbcHandleCounts gCounts;
 
 // The piece buffers that the open statement's columns are bound to: a block
@@ -156,8 +167,8 @@ int nativeErrorFor(const QString& state, int driverNative, const QString& messag
         {QStringLiteral("22003"), 8115},  // number out of range
         {QStringLiteral("40001"), 1205},  // serialisation failure
         {QStringLiteral("40P01"), 1205},  // deadlock
-        {QStringLiteral("28000"), 18456}, // login refused
-        {QStringLiteral("28P01"), 18456},
+        {QStringLiteral("28000"), kLoginRefused},
+        {QStringLiteral("28P01"), kLoginRefused},
         {QStringLiteral("P0001"), 50000}, // raised by a routine
     };
     if (state.startsWith(QLatin1String("TR")) && state.size() == 5) {
@@ -166,8 +177,9 @@ int nativeErrorFor(const QString& state, int driverNative, const QString& messag
         if (ok)
             return 50000 + n;
     }
-    if (state.startsWith(QLatin1String("08")) && message.contains(QLatin1String("authentication failed")))
-        return 18456;
+    if (state.startsWith(QLatin1String("08")) && (message.contains(QLatin1String("authentication failed")) ||
+                                                  message.contains(QLatin1String("not permitted to log in"))))
+        return kLoginRefused;
     return numbers.value(state, driverNative);
 }
 
@@ -198,7 +210,9 @@ QString serverMessage(QString text) {
 // the driver's errors.
 void reportOwnError(OdbcConnectionRecord& info, const QString& text, int native, bool showErrors) {
     info.NativeError = native;
-    if (showErrors)
+    if (showErrors && native == kLoginRefused)
+        MsgBox(text, MsgButtons::Ok, MsgIcon::Information, kDatabaseMessageTitle);
+    else if (showErrors)
         MsgBox(text + QStringLiteral("  [ Error ") + QString::number(native) + QStringLiteral(" ]"), MsgButtons::Ok,
                MsgIcon::Information, kDatabaseMessageTitle);
     info.ErrorText = text;
@@ -524,7 +538,7 @@ bool OdbcConnect(const QString& login, const QString& password, const QString& d
     QString why;
     const QString text = BuildConnectionText(login, password, &why);
     if (text.isEmpty()) {
-        reportOwnError(info, why, 18456, true);
+        reportOwnError(info, why, kLoginRefused, true);
     } else {
         const QByteArray in = text.toUtf8();
         SQLCHAR out[kConnectOutBuffer];
@@ -765,7 +779,11 @@ void OdbcReportError(OdbcConnectionRecord& info, bool showErrors) {
         return;
     }
     info.NativeError = d.terminatedAfter ? kStatementTerminated : d.native;
-    if (showErrors)
+    // A refused login is the user's mistake, not the database's: it is said
+    // in the user's words, and the server's own text goes to the log.
+    if (showErrors && d.native == kLoginRefused)
+        MsgBox(loginRefusalText(d.text), MsgButtons::Ok, MsgIcon::Information, kDatabaseMessageTitle);
+    else if (showErrors)
         MsgBox(d.text + QStringLiteral("  [ Error ") + QString::number(d.native) + QStringLiteral(" ]"), MsgButtons::Ok,
                MsgIcon::Information, kDatabaseMessageTitle);
     info.ErrorText = d.text;

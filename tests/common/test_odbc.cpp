@@ -324,7 +324,11 @@ TEST_F(OdbcLogin, WrongPasswordIsOneDatabaseMessageAndTheDataSourceStillRegister
     EXPECT_FALSE(OdbcConnect(TestDatabase::instance().superuser(), QStringLiteral("not-the-password"), QStringLiteral("TandrelTest")));
     ASSERT_EQ(prompts().recorded().size(), 1);
     EXPECT_EQ(prompts().recorded().first().title, QStringLiteral("Database Message"));
-    EXPECT_TRUE(prompts().recorded().first().text.startsWith(QStringLiteral("password authentication failed")));
+    // In the user's words; the server's own reason is in the log.
+    EXPECT_EQ(prompts().recorded().first().text,
+              QStringLiteral("The login name or the password is not correct. Please type them again."));
+    EXPECT_TRUE(OdbcConnectionInfo.ErrorText.startsWith(QStringLiteral("password authentication failed")));
+    EXPECT_TRUE(sqlLog().contains(QStringLiteral("password authentication failed")));
     EXPECT_EQ(OdbcConnectionInfo.NativeError, 18456);
     QFile dsn(qEnvironmentVariable("ODBCINI"));
     ASSERT_TRUE(dsn.open(QIODevice::ReadOnly));
@@ -345,6 +349,7 @@ TEST_F(OdbcLogin, LoginThatCouldChangeTheConnectionTextIsRefused) {
     EXPECT_FALSE(OdbcConnect(QStringLiteral("x;Server=elsewhere"), QStringLiteral("pw"), QStringLiteral("Tandrel")));
     ASSERT_EQ(prompts().recorded().size(), 1);
     EXPECT_EQ(prompts().recorded().first().title, QStringLiteral("Database Message"));
+    EXPECT_FALSE(prompts().recorded().first().text.contains(QStringLiteral("[ Error")));
     EXPECT_FALSE(BuildConnectionText(QStringLiteral("x;Server=elsewhere"), QStringLiteral("pw")).contains(QStringLiteral("elsewhere")));
 }
 

@@ -148,8 +148,12 @@ struct RefusalCase {
     QString Logins::*login;
     const char* password;
     bool useDefault;
-    const char* message;  // nullptr: the database's own message
+    const char* message;
 };
+
+// A refusal of the database server at the connect: its box, in the user's
+// words (the server's reason goes to the SQL log).
+const char* const kWrongPassword = "The login name or the password is not correct. Please type them again.";
 
 class LogonRefused : public Logon, public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -159,13 +163,11 @@ TEST_P(LogonRefused, ShowsItsMessageAndKeepsTheDialogOpen) {
     EXPECT_FALSE(attempt(dialog, login, QLatin1String(GetParam().password), GetParam().useDefault));
     const auto& shown = prompts().recorded();
     ASSERT_EQ(shown.size(), 1) << shownTexts().join(QLatin1Char('|')).toStdString();
-    if (GetParam().message) {
-        EXPECT_EQ(shown.at(0).text, QLatin1String(GetParam().message));
-        EXPECT_EQ(shown.at(0).title, QStringLiteral("Tandrel32"));
-        EXPECT_EQ(shown.at(0).icon, MsgIcon::Information);
-    } else {
-        EXPECT_FALSE(shown.at(0).text.isEmpty());
-    }
+    EXPECT_EQ(shown.at(0).text, QLatin1String(GetParam().message));
+    // The server's refusals are the database's boxes; the rest the program's.
+    const bool byServer = GetParam().login == &Logins::nologin || GetParam().message == kWrongPassword;
+    EXPECT_EQ(shown.at(0).title, byServer ? QStringLiteral("Database Message") : QStringLiteral("Tandrel32"));
+    EXPECT_EQ(shown.at(0).icon, MsgIcon::Information);
     EXPECT_EQ(dialog.login()->text(), login);  // the fields keep their text
     EXPECT_EQ(OdbcConnectionInfo.ConnectionHandle, nullptr);
 }
@@ -173,13 +175,15 @@ TEST_P(LogonRefused, ShowsItsMessageAndKeepsTheDialogOpen) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LogonRefused,
     ::testing::Values(
-        RefusalCase{"wrong_password", &Logins::clerk, "Clerk-pw2", true, nullptr},
-        RefusalCase{"password_in_other_case_is_the_servers_to_refuse", &Logins::clerk, "CLERK-PW1", true, nullptr},
+        RefusalCase{"wrong_password", &Logins::clerk, "Clerk-pw2", true, kWrongPassword},
+        RefusalCase{"password_in_other_case_is_the_servers_to_refuse", &Logins::clerk, "CLERK-PW1", true,
+                    kWrongPassword},
         RefusalCase{"unknown_user", &Logins::ghost, "Ghost-pw1", true,
                     "Login does not exist in Tandrel. Please see your system administrator."},
         RefusalCase{"disabled_row", &Logins::offrow, "Off-pw1", true,
                     "Login is disabled. Please see your system administrator."},
-        RefusalCase{"disabled_login", &Logins::nologin, "No-pw1", true, nullptr},
+        RefusalCase{"disabled_login", &Logins::nologin, "No-pw1", true,
+                    "This login may not log on. Please see your system administrator."},
         RefusalCase{"stale_application_password", &Logins::mismatch, "Real-pw1", true,
                     "Application password does not match SQL server password."},
         RefusalCase{"no_locations_with_default", &Logins::nolocs, "Nolocs-pw1", true,
