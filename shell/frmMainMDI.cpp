@@ -35,6 +35,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -47,7 +48,27 @@ short gOpenFormCount = 0;
 std::function<bool(const QString&)> frmMainMDI::reopenWorkOrder;
 std::function<void(long)> frmMainMDI::showSignature;
 std::function<void()> frmMainMDI::closeSignature;
-std::function<bool(const QUrl&)> frmMainMDI::openUrl = [](const QUrl& page) { return QDesktopServices::openUrl(page); };
+namespace {
+
+// Opens a web page in the desktop's browser; false when there is none.
+// xdg-open hands the address on whether or not a browser takes it, so the
+// desktop is asked first whether it has a program for such addresses.
+bool openInBrowser(const QUrl& page) {
+    bool found = !qEnvironmentVariableIsEmpty("BROWSER");
+    for (const char* program : {"x-www-browser", "www-browser", "firefox", "firefox-esr", "chromium", "google-chrome"})
+        found = found || !QStandardPaths::findExecutable(QLatin1String(program)).isEmpty();
+    if (!found) {
+        QProcess query;
+        query.start(QStringLiteral("xdg-mime"),
+                    {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + page.scheme()});
+        found = query.waitForFinished(3000) && query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
+    }
+    return found && QDesktopServices::openUrl(page);
+}
+
+} // namespace
+
+std::function<bool(const QUrl&)> frmMainMDI::openUrl = openInBrowser;
 std::function<void()> frmMainMDI::showNavigator;
 std::function<bool()> frmMainMDI::navigatorOpen;
 std::function<int()> frmMainMDI::navigatorWidth;
@@ -604,8 +625,9 @@ void frmMainMDI::support() {
         return;
     }
     if (!openUrl || !openUrl(url))
-        MsgBox(QStringLiteral("The support page %1 could not be opened.").arg(url.toString()), MsgButtons::Ok,
-               MsgIcon::Information, kProductName);
+        MsgBox(QStringLiteral("No web browser could be started for the support page. Its address is:\n\n%1")
+                   .arg(url.toString()),
+               MsgButtons::Ok, MsgIcon::Information, kProductName);
 }
 
 void frmMainMDI::setDefaultPrinter() {

@@ -362,6 +362,16 @@ TEST_F(MainWindow, SupportOpensOnlyAWebAddress) {
     }
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://support.example.org/help"))});
     EXPECT_EQ(prompts().recorded().size(), 2);
+
+    // Without a browser the user is told so, and given the address.
+    frmMainMDI::openUrl = [](const QUrl&) { return false; };
+    setOption("TR", "Support", "https://support.example.org/help");
+    prompts().clear();
+    main->runTool(QStringLiteral("ID_Support"));
+    ASSERT_EQ(prompts().recorded().size(), 1);
+    EXPECT_EQ(prompts().recorded().first().text,
+              QStringLiteral("No web browser could be started for the support page. Its address is:\n\n"
+                             "https://support.example.org/help"));
 }
 
 TEST_F(MainWindow, ExitDeclinedGoesOnAndAWindowThatStaysOpenStopsTheExit) {
