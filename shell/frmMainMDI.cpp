@@ -702,6 +702,7 @@ void frmMainMDI::LogOff() {
     QApplication::processEvents();
     gOpenFormCount = loadedWindowCount(this);
     gStartingUp = false;
+    frmSplash::StartUpEnded();
 }
 
 void frmMainMDI::setDefaultLocation() {

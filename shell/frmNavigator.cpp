@@ -15,6 +15,9 @@
 
 #include <exception>
 #include <QCloseEvent>
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QMdiArea>
 #include <QDockWidget>
 #include <QHash>
 #include <QMouseEvent>
@@ -61,6 +64,9 @@ public:
     }
     frmNavigator* navigator = nullptr;
     bool unloaded = false;
+    // The window that was active when the navigator opened: it has the
+    // focus again once the navigator closes.
+    QPointer<QMdiSubWindow> opener;
 
 protected:
     void closeEvent(QCloseEvent* event) override {
@@ -73,6 +79,16 @@ protected:
         }
         QDockWidget::closeEvent(event);
         event->accept();
+        if (QMdiArea* area = CurrentMdiHost().area) {
+            QMdiSubWindow* back = area->activeSubWindow();
+            if (!back && opener && opener->isVisible())
+                back = opener;
+            if (back) {
+                area->setActiveSubWindow(back);
+                if (QWidget* inside = back->widget())
+                    inside->setFocus();
+            }
+        }
     }
 };
 
@@ -355,10 +371,20 @@ void ShowNavigator() {
         main->addDockWidget(Qt::LeftDockWidgetArea, dock);
         dock->navigator->load(main->width() / 4);
     }
+    QMdiArea* area = CurrentMdiHost().area;
+    if (area && area->activeSubWindow())
+        dock->opener = area->activeSubWindow();
     dock->show();
     dock->raise();
     dock->navigator->refreshAvailability();
     dock->navigator->tree()->setFocus();
+    // The dock narrows the client area: the windows in it stay inside it,
+    // the active one first of all.
+    if (area) {
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (QMdiSubWindow* window : area->subWindowList())
+            KeepInsideClientArea(window);
+    }
 }
 
 bool IsNavigatorOpen() { return openDock() != nullptr; }

@@ -67,6 +67,7 @@ frmSplash::frmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTo
     Timer2_->setInterval(200);
     connect(Timer2_, &QTimer::timeout, this, &frmSplash::bringForward);
     stopObserving_ = PromptService::instance().observe([this](bool prompting) { standBack(prompting); });
+    qApp->installEventFilter(this);
     Timer2_->start();
     show();
     QApplication::processEvents();
@@ -78,6 +79,7 @@ frmSplash::frmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTo
 }
 
 frmSplash::~frmSplash() {
+    qApp->removeEventFilter(this);
     if (stopObserving_)
         std::exchange(stopObserving_, nullptr)();
 }
@@ -138,6 +140,22 @@ void frmSplash::closeEvent(QCloseEvent* event) {
 void frmSplash::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
     close();
+}
+
+void frmSplash::StartUpEnded() {
+    if (current_ && !current_->isActiveWindow())
+        current_->close();
+}
+
+bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
+    if (gStartingUp || closing_ || !watched->isWidgetType())
+        return false;
+    QWidget* widget = static_cast<QWidget*>(watched);
+    const bool elsewhere = widget->window() != this;
+    if (elsewhere && (event->type() == QEvent::MouseButtonPress ||
+                      (event->type() == QEvent::WindowActivate && widget->isWindow())))
+        QTimer::singleShot(0, this, [this] { close(); });
+    return false;
 }
 
 void frmSplash::changeEvent(QEvent* event) {

@@ -27,6 +27,10 @@ public:
     // Restarts the timer that keeps the window in front, so that its first
     // tick comes one full interval from now.
     void restartTimer();
+    // Start-up has shown its windows: a splash that is not the active window
+    // (the main window has the activation) closes, so that it does not stay
+    // above the program's windows.
+    static void StartUpEnded();
     bool keepsInFront() const;
     ~frmSplash() override;
 
@@ -34,6 +38,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // After start-up, a click anywhere else in the program, or another of
+    // its windows taking the activation, closes the splash: it never takes
+    // the keyboard, so it cannot lose the activation itself.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     frmSplash();

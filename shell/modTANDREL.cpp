@@ -280,6 +280,7 @@ int Main() {
         OpenStartupWindows(main);
         QApplication::processEvents();
         gStartingUp = false;
+        frmSplash::StartUpEnded();
         // The lock stays with the running program.
         static std::unique_ptr<SingleInstance> held;
         held = std::move(instance);

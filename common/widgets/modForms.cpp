@@ -18,6 +18,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <QTimer>
+#include <algorithm>
 #include <exception>
 
 namespace tandrel {
@@ -88,6 +90,20 @@ void ChildForm::closeEvent(QCloseEvent* event) {
     loaded().removeAll(QPointer<ChildForm>(this));
     event->accept();
     QWidget::closeEvent(event);
+    // The area would activate the next window in its own order; the user
+    // goes back to where this window came from. After the area's own
+    // activation, which comes once this window is gone.
+    QPointer<QMdiArea> area = host().area;
+    if (area && opener_ && frame() && area->activeSubWindow() == frame()) {
+        QPointer<QMdiSubWindow> opener = opener_;
+        QTimer::singleShot(0, area, [area, opener] {
+            if (!area || !opener || !opener->isVisible())
+                return;
+            area->setActiveSubWindow(opener);
+            if (QWidget* inside = opener->widget())
+                inside->setFocus();
+        });
+    }
     changed();
 }
 
@@ -115,6 +131,16 @@ int ChildFormLeft(int navigatorWidth, int clientWidth, int windowWidth) {
     if (windowWidth + navigatorWidth > clientWidth)
         return clientWidth - windowWidth;
     return navigatorWidth;
+}
+
+void KeepInsideClientArea(QMdiSubWindow* frame) {
+    if (!frame || !frame->mdiArea() || frame->isMaximized() || frame->isMinimized())
+        return;
+    const QSize client = frame->mdiArea()->viewport()->size();
+    frame->resize(frame->size().boundedTo(client));
+    const int x = std::clamp(frame->x(), 0, std::max(0, client.width() - frame->width()));
+    const int y = std::clamp(frame->y(), 0, std::max(0, client.height() - frame->height()));
+    frame->move(x, y);
 }
 
 bool OpenChildForm(ChildForm* window, const QString& name) {
@@ -163,6 +189,7 @@ bool ShowChildForm(ChildForm* window) {
         // around it.
         const bool sized = window->testAttribute(Qt::WA_Resized);
         const QSize designed = window->size().expandedTo(window->minimumSizeHint());
+        window->opener_ = host().area->activeSubWindow();
         QMdiSubWindow* frame = host().area->addSubWindow(window);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->hide();

@@ -69,6 +69,9 @@ private:
     friend bool ShowChildForm(ChildForm*);
     bool loaded_ = false;
     KeyPreview* keyPreview_ = nullptr;
+    // The window that was active when this one opened: it gets the focus
+    // back when this one closes (a preview, a dialog-like screen).
+    QPointer<QMdiSubWindow> opener_;
 };
 
 // What the main window lends the child windows.
@@ -104,6 +107,9 @@ bool ShowChildForm(ChildForm* window);
 // Where a new window of a width goes: right of the navigator, or at the
 // right edge of the client area when it would not fit there.
 int ChildFormLeft(int navigatorWidth, int clientWidth, int windowWidth);
+// Moves (and if need be shrinks) a child window so that it lies inside the
+// main window's client area, as after the navigator narrowed it.
+void KeepInsideClientArea(QMdiSubWindow* frame);
 
 // The loaded child windows, in the order they were opened.
 QList<ChildForm*> LoadedChildForms();

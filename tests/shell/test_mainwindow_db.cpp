@@ -97,7 +97,7 @@ protected:
             "INSERT INTO majorloc (majorlocid, description, allowpartorders) VALUES ('MAIN', 'Main hospital', 1),"
             " ('NORTH', 'North hospital', 0), ('KVPARTS', 'Parts depot', 1);"
             "INSERT INTO appgroup (groupname) VALUES ('Clerks');"
-            "INSERT INTO appobject (objectname) VALUES ('frmTestA'), ('frmTestB'), ('frmTestBroken');"
+            "INSERT INTO appobject (objectname) VALUES ('frmTestA'), ('frmTestB'), ('frmTestC'), ('frmTestBroken');"
             "INSERT INTO apppermission (appgroupid, appobjectid, allow) SELECT 1, appobjectid, true FROM appobject "
             " WHERE objectname LIKE 'frmTest%';"
             "INSERT INTO appuserlocation (appuserid, majorlocid, defaultlocation)"
@@ -116,6 +116,7 @@ protected:
         WriteIni(QStringLiteral("Settings"), QStringLiteral("Database"), db().name(), ini);
         RegisterChildForm(QStringLiteral("frmTestA"), [] { return new TestWindow(QStringLiteral("frmTestA"), QStringLiteral("Window A"), 300); });
         RegisterChildForm(QStringLiteral("frmTestB"), [] { return new TestWindow(QStringLiteral("frmTestB"), QStringLiteral("Window B"), 500); });
+        RegisterChildForm(QStringLiteral("frmTestC"), [] { return new TestWindow(QStringLiteral("frmTestC"), QStringLiteral("Window C"), 400); });
         RegisterChildForm(QStringLiteral("frmTestBroken"),
                           [] { return new TestWindow(QStringLiteral("frmTestBroken"), QStringLiteral("Broken"), 300, true); });
     }
@@ -199,6 +200,25 @@ TEST_F(MainWindow, AnOpenWindowIsBroughtToTheFrontWithoutMovingAndListedOnce) {
     EXPECT_EQ(windowMenu(), (QStringList{QStringLiteral("Window A"), QStringLiteral("Window B")}));
     CloseChildForm(a);
     EXPECT_EQ(windowMenu(), QStringList{QStringLiteral("Window B")});
+}
+
+// A window opened from another (a preview from its list) gives the focus
+// back to that one when it closes, whatever the order the windows opened in.
+TEST_F(MainWindow, ClosingAWindowGivesTheFocusBackToTheOneItWasOpenedFrom) {
+    ASSERT_TRUE(OpenChildForm(QStringLiteral("frmTestA")));
+    ASSERT_TRUE(OpenChildForm(QStringLiteral("frmTestB")));
+    QMdiSubWindow* a = LoadedChildForms().at(0)->frame();
+    QMdiSubWindow* b = LoadedChildForms().at(1)->frame();
+    for (QMdiSubWindow* from : {a, b}) {
+        main->mdiArea()->setActiveSubWindow(from);
+        ASSERT_TRUE(OpenChildForm(QStringLiteral("frmTestC")));
+        ChildForm* c = LoadedChildForms().last();
+        ASSERT_EQ(c->objectName(), QStringLiteral("frmTestC"));
+        ASSERT_TRUE(CloseChildForm(c));
+        QApplication::processEvents();
+        EXPECT_EQ(main->mdiArea()->activeSubWindow(), from) << from->widget()->objectName().toStdString();
+        EXPECT_TRUE(from->isAncestorOf(QApplication::focusWidget()));
+    }
 }
 
 TEST_F(MainWindow, ANewWindowStandsRightOfTheNavigator) {

@@ -527,6 +527,34 @@ TEST_F(Shell, ADoubleClickOpensTheScreenOnceAndLaterBringsItToTheFront) {
         EXPECT_GE(window->frame()->mapToGlobal(QPoint(0, 0)).x(), dock->mapToGlobal(QPoint(dock->width(), 0)).x());
 }
 
+// The dock narrows the client area: a window at its right edge is moved
+// back inside, and closing the navigator gives the focus back to the window
+// that was active when it opened.
+TEST_F(Shell, TheNavigatorKeepsTheWindowsInsideAndGivesTheFocusBack) {
+    CloseNavigator();
+    QApplication::processEvents();
+    ASSERT_TRUE(OpenChildForm(QStringLiteral("frmOpenWorkOrdersList")));
+    ASSERT_TRUE(OpenChildForm(QStringLiteral("frmEquipmentList")));
+    QMdiArea* area = frmMainMDI::instance()->mdiArea();
+    QMdiSubWindow* list = LoadedChildForms().first()->frame();
+    QMdiSubWindow* equipment = LoadedChildForms().last()->frame();
+    equipment->move(area->viewport()->width() - equipment->width(), 0);
+    area->setActiveSubWindow(equipment);
+
+    ASSERT_NE(shown(), nullptr);
+    QApplication::processEvents();
+    for (QMdiSubWindow* frame : {list, equipment}) {
+        EXPECT_LE(frame->geometry().right(), area->viewport()->width() - 1) << frame->widget()->objectName().toStdString();
+        EXPECT_GE(frame->x(), 0);
+    }
+
+    ASSERT_TRUE(Navigator()->tree()->hasFocus());
+    CloseNavigator();
+    QApplication::processEvents();
+    EXPECT_EQ(activeWindowName(), QStringLiteral("frmEquipmentList"));
+    EXPECT_TRUE(equipment->isAncestorOf(QApplication::focusWidget())) << "the focus is back in the window";
+}
+
 TEST_F(Shell, OnlyADoubleClickOnTheClickedScreenNodeOpensAnything) {
     frmNavigator* navigator = shown();
     ASSERT_NE(navigator, nullptr);

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -191,6 +192,36 @@ TEST(Splash, StandsBackWhileAQuestionIsAsked) {
     splash->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     PromptService::instance().clear();
+}
+
+// It never takes the activation itself, so start-up's end closes it while
+// the main window has the activation, and after start-up (the About box) a
+// click anywhere else in the program closes it.
+TEST(Splash, ClosesOnceStartUpEndsAndAtTheNextClickElsewhere) {
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    gStartingUp = true;
+    QPointer<frmSplash> splash = frmSplash::showSplash();
+    // The main window has the activation, as the window manager gives it.
+    QApplication::setActiveWindow(&main);
+    QTest::mouseClick(&main, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(splash && splash->isVisible()) << "start-up keeps it";
+    gStartingUp = false;
+    frmSplash::StartUpEnded();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!splash || !splash->isVisible());
+
+    QPointer<frmSplash> about = frmSplash::showSplash();
+    QApplication::processEvents();
+    ASSERT_TRUE(about && about->isVisible());
+    QTest::mouseClick(&main, Qt::LeftButton);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!about || !about->isVisible());
 }
 
 TEST(Splash, ShowsTheVersionAndOutlivesADeactivationOnlyDuringStartUp) {
