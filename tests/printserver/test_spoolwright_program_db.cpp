@@ -2,7 +2,8 @@
 // test database and a print server of the test's own: a second instance
 // ends silently unless told "OVERRIDE"; killed at every step of a scan in
 // turn and started again, it still prints and marks every work order, none
-// marked without its job and at most one printed twice, named in its log.
+// marked without its job and at most one printed twice, named in its log;
+// killed three times on the same work order, it prints that one last.
 
 #include "PrivateCups.h"
 #include "StoredTemplates.h"
@@ -53,18 +54,22 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(cups.error().isEmpty()) << cups.error().toStdString();
         ASSERT_TRUE(cups.addQueue(QStringLiteral("Ward3Laser")).isEmpty());
-        ASSERT_EQ(QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("Ward3Laser")}), 0);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("Ward3Laser")}),
+                  0);
         db().exec(QString::fromUtf8(kFixture));
         test::StoreReportTemplates({QStringLiteral("workrequest.rpt")});
         db().loginWorksAt({QStringLiteral("MAIN")});
         QDir().mkpath(machine());
         const QString ini = QDir(folder.path()).filePath(QStringLiteral("Spoolwright.ini"));
-        const std::pair<const char*, QString> settings[] = {
-            {"LocationCode", QStringLiteral("MAIN")}, {"Interval", QStringLiteral("1")},
-            {"PrinterInterval", QStringLiteral("1")}, {"PrintToLocal", QStringLiteral("1")},
-            {"Server", db().host()},                 {"Port", db().port()},
-            {"Database", db().name()},               {"User", db().login()},
-            {"Password", db().loginPassword()}};
+        const std::pair<const char*, QString> settings[] = {{"LocationCode", QStringLiteral("MAIN")},
+                                                            {"Interval", QStringLiteral("1")},
+                                                            {"PrinterInterval", QStringLiteral("1")},
+                                                            {"PrintToLocal", QStringLiteral("1")},
+                                                            {"Server", db().host()},
+                                                            {"Port", db().port()},
+                                                            {"Database", db().name()},
+                                                            {"User", db().login()},
+                                                            {"Password", db().loginPassword()}};
         for (const auto& [key, value] : settings)
             ASSERT_NE(WriteIni(QStringLiteral("Settings"), QLatin1String(key), value, ini), 0);
     }
@@ -100,7 +105,8 @@ protected:
         }
     }
     int marked() const {
-        return one(QStringLiteral("SELECT count(*) FROM workrequest WHERE majorlocid = 'MAIN' AND printed = 1")).toInt();
+        return one(QStringLiteral("SELECT count(*) FROM workrequest WHERE majorlocid = 'MAIN' AND printed = 1"))
+            .toInt();
     }
     bool waitFor(const std::function<bool()>& done, int ms) const {
         QElapsedTimer t;
@@ -180,6 +186,41 @@ TEST_F(SpoolwrightProgram, KilledAtEveryStepItStillPrintsAndMarksEveryWorkOrder)
     // after which a work order prints twice.
     EXPECT_EQ(twice, 1);
     EXPECT_EQ(jobs.size(), int(kNumbers.size()) + twice);
+}
+
+// Killed three times in a row while the same work order prints (a crash or a
+// power cut each time): the others print meanwhile, and that work order is
+// still printed and marked, after them, once. Each start after such a stop
+// names it once, however many scans it runs.
+TEST_F(SpoolwrightProgram, AWorkOrderThatStopsItThreeTimesPrintsAfterTheOthers) {
+    for (int stopped = 1; stopped <= 3; ++stopped) {
+        auto run = start({}, QStringLiteral("before-job@803"));
+        EXPECT_TRUE(run->waitForFinished(60000)) << "stop " << stopped << " never came";
+        EXPECT_EQ(run->exitStatus(), QProcess::CrashExit) << "stop " << stopped;
+    }
+    EXPECT_EQ(marked(), int(kNumbers.size()) - 1) << "the others were printed meanwhile";
+    const qsizetype lastStart = log().size();
+    auto last = start();
+    EXPECT_TRUE(waitFor([&] { return marked() == int(kNumbers.size()); }, 60000)) << log().toStdString();
+    // A few more scans, which must not name it again.
+    QThread::msleep(2500);
+    stop(*last);
+
+    QStringList order;
+    for (const QString& job : cups.jobs(int(kNumbers.size()), 20000)) {
+        const QString text = pdfText(job);
+        for (const QString& n : kNumbers)
+            if (text.contains(QLatin1Char(' ') + n + QLatin1Char(' ')))
+                order << n;
+    }
+    EXPECT_EQ(order, QStringList({QStringLiteral("801"), QStringLiteral("802"), QStringLiteral("804"),
+                                  QStringLiteral("805"), QStringLiteral("803")}))
+        << "each printed once, 803 after the others";
+    const QString since = log().mid(lastStart);
+    EXPECT_EQ(since.count(QLatin1String("Work order 803 stopped the print server 3 times")), 1) << since.toStdString();
+    EXPECT_EQ(since.count(QLatin1String("Work order 803 may have been printed twice")), 1);
+    EXPECT_EQ(log().count(QLatin1String("Work order 803 may have been printed twice")), 3) << "once for each stop";
+    EXPECT_FALSE(log().contains(QLatin1String("held out")));
 }
 
 } // namespace
