@@ -6,22 +6,20 @@
 // order that Spoolwright, set up as the demo's print server beside the
 // printer of its department, prints by itself.
 
+#include "SpoolProgram.h"
 #include "StoredTemplates.h"
 #include "TestDatabase.h"
 
-#include "common/modIni.h"
 #include "reports/clsCrystalReport.h"
 #include "reports/engine/OdbcDataProvider.h"
 #include "reports/ReportPrinting.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -47,13 +45,6 @@ INSERT INTO workrequest (majorlocid, workreqno, reqdatetime, status, printed, re
     ('MAIN', '901', '2026-12-16 08:01', 'O', 0, 'Ward 9', 'Printed by the print server');
 )sql";
 
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // The set-up's script: its exit code, its output.
 std::pair<int, QString> scheduler(const QStringList& arguments) {
     QProcess p;
@@ -61,17 +52,6 @@ std::pair<int, QString> scheduler(const QStringList& arguments) {
     if (!p.waitForFinished(60000))
         return {-1, QStringLiteral("did not finish")};
     return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError())};
-}
-
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QThread::msleep(200);
-    }
-    return true;
 }
 
 class DemoPrinting : public ::testing::Test {
@@ -106,7 +86,7 @@ protected:
     // The PDF files written so far, oldest first, after waiting for that many.
     static QStringList printed(int count) {
         QStringList files;
-        waitFor(
+        test::WaitFor(
             [&] {
                 files.clear();
                 for (const QFileInfo& f :
@@ -145,7 +125,7 @@ TEST_F(DemoPrinting, TheDefaultPrinterWritesEachJobAsAPdfFile) {
     runner.Report()->PrintOut(provider);
     const QStringList files = printed(1);
     ASSERT_EQ(files.size(), 1);
-    EXPECT_TRUE(pdfText(files.first()).contains(QLatin1String("Printed from the list")));
+    EXPECT_TRUE(test::PdfText(files.first()).contains(QLatin1String("Printed from the list")));
     // Named after the time, the job and its title.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}-job\\d+-Work_Order_900\\.pdf$"))
                     .match(QFileInfo(files.first()).fileName())
@@ -169,48 +149,29 @@ TEST_F(DemoPrinting, TheDemosPrintServerPrintsANewWorkOrderThere) {
     test::StoreReportTemplates({QStringLiteral("workrequest.rpt")});
     const int before = int(printed(0).size());
     QTemporaryDir program;
-    const QString ini = QDir(program.path()).filePath(QStringLiteral("Spoolwright.ini"));
     // The demo's settings, with the test's database.
-    const std::pair<const char*, QString> settings[] = {{"LocationCode", QStringLiteral("MAIN")},
-                                                        {"DepartmentID", QStringLiteral("FAC")},
-                                                        {"PrintToLocal", QStringLiteral("0")},
-                                                        {"Interval", QStringLiteral("1")},
-                                                        {"PrinterInterval", QStringLiteral("1")},
-                                                        {"Server", db().host()},
-                                                        {"Port", db().port()},
-                                                        {"Database", db().name()},
-                                                        {"User", db().login()},
-                                                        {"Password", db().loginPassword()}};
-    for (const auto& [key, value] : settings)
-        ASSERT_NE(WriteIni(QStringLiteral("Settings"), QLatin1String(key), value, ini), 0);
-
-    QProcess spoolwright;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TANDREL_PROGRAM_FOLDER"), program.path());
-    env.insert(QStringLiteral("TANDREL_MACHINE_FOLDER"), QDir(program.path()).filePath(QStringLiteral("machine")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    spoolwright.setProcessEnvironment(env);
-    spoolwright.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    spoolwright.start(QStringLiteral(SPOOLWRIGHT_BINARY));
-    ASSERT_TRUE(spoolwright.waitForStarted(10000));
-    const bool marked = waitFor(
+    ASSERT_TRUE(test::WriteSpoolSettings(program.path(), {{"LocationCode", QStringLiteral("MAIN")},
+                                                          {"DepartmentID", QStringLiteral("FAC")},
+                                                          {"PrintToLocal", QStringLiteral("0")},
+                                                          {"Interval", QStringLiteral("1")},
+                                                          {"PrinterInterval", QStringLiteral("1")}}));
+    const std::unique_ptr<QProcess> spoolwright = test::StartSpoolwright(program.path());
+    ASSERT_NE(spoolwright->error(), QProcess::FailedToStart);
+    const bool marked = test::WaitFor(
         [] {
             return one(QStringLiteral(
                        "SELECT printed FROM workrequest WHERE majorlocid = 'MAIN' AND workreqno = '901'")) ==
                    QLatin1String("1");
         },
         60000);
-    spoolwright.terminate();
-    if (!spoolwright.waitForFinished(10000))
-        spoolwright.kill();
-    spoolwright.waitForFinished(10000);
+    test::StopProgram(*spoolwright);
     QFile log(QDir(program.path()).filePath(QStringLiteral("Spoolwright.log")));
     log.open(QIODevice::ReadOnly);
     ASSERT_TRUE(marked) << log.readAll().toStdString();
 
     const QStringList files = printed(before + 1);
     ASSERT_EQ(files.size(), before + 1);
-    const QString text = pdfText(files.last());
+    const QString text = test::PdfText(files.last());
     EXPECT_TRUE(text.contains(QLatin1String("Printed by the print server"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("901")));
 }

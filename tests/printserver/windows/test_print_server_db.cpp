@@ -8,6 +8,7 @@
 
 #include "PrivateCups.h"
 #include "Prompts.h"
+#include "SpoolProgram.h"
 #include "StoredTemplates.h"
 #include "TestDatabase.h"
 
@@ -73,13 +74,6 @@ INSERT INTO workrequest (majorlocid, workreqno, reqdatetime, status, workgroupid
     ('MAIN', '705', '2026-12-16 08:05', 'D', 'HVAC', 0, 0, 'Paul Grant', 'Entered twice'),
     ('NORTH', '701', '2026-12-16 08:01', 'O', 'HVAC', 0, 0, 'Brian Tate', 'Belt squeal');
 )sql";
-
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // One print server for the program: the print library keeps to the first
 // server it reached. Ward3Laser is the default printer, Ward4 the alternate.
@@ -176,11 +170,11 @@ TEST_F(PrintServerDb, AScanPrintsEachUnprintedWorkOrderOfItsLocationAndMarksIt) 
     w.ScanForWorkOrders();
     const QStringList printedJobs = jobs(3);
     ASSERT_EQ(printedJobs.size(), 3) << log().toStdString() << test::ShownMessages();
-    const QString first = pdfText(printedJobs.at(0));
+    const QString first = test::PdfText(printedJobs.at(0));
     EXPECT_TRUE(first.contains(QLatin1String("WORK ORDER")) && first.contains(QLatin1String("Room too hot")));
     EXPECT_FALSE(first.contains(QLatin1String("Belt squeal"))) << "NORTH's 701";
-    EXPECT_TRUE(pdfText(printedJobs.at(1)).contains(QLatin1String("Ceiling tiles")));
-    const QString pm = pdfText(printedJobs.at(2));
+    EXPECT_TRUE(test::PdfText(printedJobs.at(1)).contains(QLatin1String("Ceiling tiles")));
+    const QString pm = test::PdfText(printedJobs.at(2));
     EXPECT_TRUE(pm.contains(QLatin1String("PM WORK ORDER")) && pm.contains(QLatin1String("Quarterly pump check")))
         << "a PM work order prints its own form: " << pm.left(300).toStdString();
     for (const char* n : {"701", "702", "P703"})
@@ -336,8 +330,8 @@ TEST_F(PrintServerDb, AWorkOrderThatStopsThePrintServerPrintsAfterTheOthers) {
     EXPECT_EQ(printed(QStringLiteral("701")), QStringLiteral("1"));
     const QStringList printedJobs = jobs(2);
     ASSERT_EQ(printedJobs.size(), 2);
-    EXPECT_TRUE(pdfText(printedJobs.at(0)).contains(QLatin1String("Ceiling tiles")));
-    EXPECT_TRUE(pdfText(printedJobs.at(1)).contains(QLatin1String("Room too hot")));
+    EXPECT_TRUE(test::PdfText(printedJobs.at(0)).contains(QLatin1String("Ceiling tiles")));
+    EXPECT_TRUE(test::PdfText(printedJobs.at(1)).contains(QLatin1String("Room too hot")));
     EXPECT_TRUE(w.inFlight().stopped().isEmpty()) << "printed and marked, it is done with";
     const QString fourth = log().mid(fourthStart);
     EXPECT_EQ(fourth.count(QLatin1String("Work order 701 may have been printed twice")), 1);
