@@ -3,12 +3,15 @@
 #   ./setup.sh run    install what is missing, build, start the private
 #                     database cluster, load the demo database, start Tandrel32
 #   ./setup.sh test   the same set-up, then the whole test suite
-# Further steps for the curious: deps, build, db, demo, stop.
+#   ./setup.sh spool  the set-up of run, then the print server Spoolwright
+# Further steps for the curious: deps, build, db, demo, printing, stop.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")" && pwd)
 build=${TANDREL_BUILD:-$top/build}
 pgdir=$build/pg
+cupsdir=$build/cups
+printed=$build/printed
 export TANDREL_PROGRAM_FOLDER=${TANDREL_PROGRAM_FOLDER:-$build/program}
 
 packages=(
@@ -100,6 +103,14 @@ SQL
     if [ ! -f "$ini" ]; then
         printf '[Settings]\r\nServer=%s\r\nPort=%s\r\nDatabase=%s\r\nLastLogin=demo\r\n' "$PGHOST" "$PGPORT" "$db" >"$ini"
     fi
+    # The print server of MAIN, beside the printer of the department FAC
+    # (Tandrel-PDF in the demo), with the demo login.
+    ini=$TANDREL_PROGRAM_FOLDER/Spoolwright.ini
+    if [ ! -f "$ini" ]; then
+        (umask 077
+         printf '[Settings]\r\nLocationCode=MAIN\r\nDepartmentID=FAC\r\nPrintToLocal=0\r\nInterval=10\r\nPrinterInterval=2\r\n' >"$ini"
+         printf 'Server=%s\r\nPort=%s\r\nDatabase=%s\r\nUser=demo\r\nPassword=%s\r\n' "$PGHOST" "$PGPORT" "$db" "$pw" >>"$ini")
+    fi
     say "demo login: demo, password: $pw; security administrator: tradmin, password: $adminpw" \
         "(program folder $TANDREL_PROGRAM_FOLDER)"
 }
@@ -121,6 +132,34 @@ password_in() {
     cat "$1"
 }
 
+# Printing: a print system that answers is used as it stands. Without one,
+# a private scheduler of the user's own starts in build/cups with the printer
+# Tandrel-PDF, which writes each job as a PDF file into build/printed, and
+# that printer becomes the user's default; CUPS_SERVER points the programs
+# started here at it.
+printing() {
+    if [ "$(LC_ALL=C lpstat -r 2>/dev/null)" = "scheduler is running" ]; then
+        say "printing on the print system that answers${CUPS_SERVER:+ ($CUPS_SERVER)}: nothing of it is changed"
+        return
+    fi
+    say "no print system answers: the private one in $cupsdir prints each job as a PDF file into $printed"
+    eval "$("$top/print/scheduler.sh" start "$cupsdir" "$printed")"
+    # Root's choice would be the machine's (/etc/cups); the scheduler's own
+    # default serves root.
+    [ "$(id -u)" = 0 ] || lpoptions -d Tandrel-PDF >/dev/null
+    echo "(for a shell of your own: export CUPS_SERVER='$CUPS_SERVER')"
+}
+
+stop_printing() {
+    [ -f "$cupsdir/cupsd.pid" ] || return 0
+    "$top/print/scheduler.sh" stop "$cupsdir"
+    # The user's default goes with the printer.
+    local options=${HOME:-/nonexistent}/.cups/lpoptions
+    if [ "$(id -u)" != 0 ] && [ -f "$options" ]; then
+        sed -i '/^Default Tandrel-PDF$/d' "$options"
+    fi
+}
+
 template() {
     say "loading the test template database"
     "$top/db/load.sh" --template tandrel_template
@@ -133,13 +172,18 @@ run_tests() {
 
 case "${1:-}" in
 run)
-    deps; build_programs; cluster; demo
+    deps; build_programs; cluster; demo; printing
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
         echo "No display is set: start it from a desktop session, or under xvfb-run." >&2
     fi
     say "starting Tandrel32"
     echo "(Tandrel32 holds this terminal until it is closed.)"
     exec "$build/shell/Tandrel32"
+    ;;
+spool)
+    deps; build_programs; cluster; demo; printing
+    say "starting Spoolwright, the print server of MAIN (it holds this terminal until it is closed)"
+    exec "$build/printserver/Spoolwright"
     ;;
 test)
     deps; build; cluster; template; run_tests
@@ -148,9 +192,10 @@ deps) deps ;;
 build) deps; build ;;
 db) deps; cluster ;;
 demo) deps; cluster; demo ;;
-stop) "$top/db/cluster.sh" stop "$pgdir" ;;
+printing) deps; printing ;;
+stop) stop_printing; "$top/db/cluster.sh" stop "$pgdir" ;;
 *)
-    echo "usage: ./setup.sh run | test | deps | build | db | demo | stop" >&2
+    echo "usage: ./setup.sh run | test | spool | deps | build | db | demo | printing | stop" >&2
     exit 2
     ;;
 esac

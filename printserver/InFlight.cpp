@@ -1,10 +1,10 @@
 #include "InFlight.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <fcntl.h>
@@ -29,23 +29,29 @@ InFlightRecord::InFlightRecord(const QString& path) : path_(path) { load(); }
 void InFlightRecord::load() {
     phase_ = Phase::None;
     number_.clear();
-    attempts_ = 0;
-    held_.clear();
+    stops_.clear();
     unmarked_.clear();
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
     const QString phase = o.value(QStringLiteral("phase")).toString();
-    phase_ = phase == QLatin1String("printing") ? Phase::Printing
+    phase_ = phase == QLatin1String("printing")  ? Phase::Printing
              : phase == QLatin1String("printed") ? Phase::Printed
                                                  : Phase::None;
     number_ = o.value(QStringLiteral("number")).toString();
-    attempts_ = o.value(QStringLiteral("attempts")).toInt();
-    held_ = texts(o.value(QStringLiteral("heldOut")));
+    const QJsonObject stops = o.value(QStringLiteral("stops")).toObject();
+    for (auto it = stops.begin(); it != stops.end(); ++it)
+        if (it.value().toInt() > 0)
+            stops_.insert(it.key(), it.value().toInt());
     unmarked_ = texts(o.value(QStringLiteral("unmarked")));
     if (number_.isEmpty())
         phase_ = Phase::None;
+    // An earlier print server held out a work order after three stops: it
+    // prints again, after the others.
+    for (const QString& held : texts(o.value(QStringLiteral("heldOut"))))
+        if (!stops_.contains(held))
+            stops_.insert(held, 3);
 }
 
 QString InFlightRecord::Key(const QString& site, const QString& number) {
@@ -60,8 +66,10 @@ bool InFlightRecord::save() {
                                       : phase_ == Phase::Printed ? QStringLiteral("printed")
                                                                  : QStringLiteral("none"));
     o.insert(QStringLiteral("number"), number_);
-    o.insert(QStringLiteral("attempts"), attempts_);
-    o.insert(QStringLiteral("heldOut"), QJsonArray::fromStringList(held_));
+    QJsonObject stops;
+    for (auto it = stops_.cbegin(); it != stops_.cend(); ++it)
+        stops.insert(it.key(), it.value());
+    o.insert(QStringLiteral("stops"), stops);
     o.insert(QStringLiteral("unmarked"), QJsonArray::fromStringList(unmarked_));
     // Written whole beside the old one, synced, then put in its place: a
     // stop at any moment leaves the old record or the new one.
@@ -85,8 +93,6 @@ bool InFlightRecord::save() {
 }
 
 bool InFlightRecord::beginPrinting(const QString& number) {
-    attemptsBefore_ = number == number_ ? attempts_ : 0;
-    attempts_ = attemptsBefore_ + 1;
     number_ = number;
     phase_ = Phase::Printing;
     return save();
@@ -95,19 +101,8 @@ bool InFlightRecord::beginPrinting(const QString& number) {
 void InFlightRecord::abandon(const QString& number) {
     if (number_ != number)
         return;
-    if (attemptsBefore_ > 0) {
-        // Earlier stops on it still count; this attempt does not.
-        attempts_ = attemptsBefore_;
-    } else {
-        phase_ = Phase::None;
-        number_.clear();
-        attempts_ = 0;
-    }
-    save();
-}
-
-void InFlightRecord::releaseHeldOut() {
-    held_.clear();
+    phase_ = Phase::None;
+    number_.clear();
     save();
 }
 
@@ -118,21 +113,36 @@ void InFlightRecord::printed(const QString& number) {
 }
 
 void InFlightRecord::finished() {
+    stops_.remove(number_);
     phase_ = Phase::None;
     number_.clear();
-    attempts_ = 0;
     save();
 }
 
-void InFlightRecord::holdOut(const QString& number) {
-    if (!held_.contains(number))
-        held_ << number;
-    if (number_ == number) {
-        phase_ = Phase::None;
-        number_.clear();
-        attempts_ = 0;
-    }
+QString InFlightRecord::countStop() {
+    if (phase_ != Phase::Printing)
+        return {};
+    const QString key = number_;
+    ++stops_[key];
+    phase_ = Phase::None;
+    number_.clear();
     save();
+    return key;
+}
+
+void InFlightRecord::keepStoppedOf(const QString& site, const QStringList& waiting) {
+    const QString own = site.trimmed().toUpper();
+    bool changed = false;
+    for (auto it = stops_.begin(); it != stops_.end();) {
+        if (SiteOf(it.key()) == own && !waiting.contains(it.key())) {
+            it = stops_.erase(it);
+            changed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (changed)
+        save();
 }
 
 void InFlightRecord::addUnmarked(const QString& number) {
@@ -141,13 +151,13 @@ void InFlightRecord::addUnmarked(const QString& number) {
     if (number_ == number) {
         phase_ = Phase::None;
         number_.clear();
-        attempts_ = 0;
     }
     save();
 }
 
 void InFlightRecord::removeUnmarked(const QString& number) {
-    if (unmarked_.removeAll(number) > 0)
+    const bool wasStopped = stops_.remove(number) > 0;
+    if (unmarked_.removeAll(number) > 0 || wasStopped)
         save();
 }
 

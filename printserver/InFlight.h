@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -10,9 +11,10 @@ namespace tandrel::spool {
 // moment neither loses a work order nor prints one twice without saying so:
 // the number is written (and synced) before its job, marked as printed once
 // the job is with the print system, and removed once the database has it
-// marked printed. The file also counts how often printing one work order
-// stopped the print server, holds out a work order after three such stops,
-// and keeps the work orders printed whose mark the database refused.
+// marked printed. The file also counts how often printing each work order
+// stopped the print server, so that such a work order prints after the
+// others instead of stopping every scan before them, and keeps the work
+// orders printed whose mark the database refused.
 class InFlightRecord {
 public:
     explicit InFlightRecord(const QString& path);
@@ -27,32 +29,38 @@ public:
     static QString SiteOf(const QString& key);
     static QString NumberOf(const QString& key);
 
-    // Before the job: the work order and one more attempt at it (the count
-    // starts again for another one). Written whole and synced; false, and
-    // lastError() saying why, when the record could not be stored.
+    // Before the job: the work order in flight. Written whole and synced;
+    // false, and lastError() saying why, when the record could not be
+    // stored (the record in memory holds it all the same).
     bool beginPrinting(const QString& number);
-    // Nothing reached the printer: the attempt does not count.
+    // Nothing reached the printer: nothing is in flight.
     void abandon(const QString& number);
     // The job is with the print system: the mark is all that is left.
     void printed(const QString& number);
-    // The mark is in the database.
+    // The mark is in the database: nothing is in flight, and the work order
+    // is done with.
     void finished();
 
     Phase phase() const { return phase_; }
     const QString& number() const { return number_; }
-    int attempts() const { return attempts_; }
 
-    // Work orders whose printing stopped the print server three times.
-    const QStringList& heldOut() const { return held_; }
-    void holdOut(const QString& number);
-    void releaseHeldOut();
-    bool isHeldOut(const QString& number) const { return held_.contains(number); }
+    // At a start, for a work order that was printing when the program
+    // stopped: one more stop on it, and nothing in flight any more, so that
+    // the next start does not count the same stop again. Its key.
+    QString countStop();
+    // How often printing the work order stopped the print server (0 for
+    // one that never did), and every work order that did.
+    int stopsOf(const QString& number) const { return stops_.value(number); }
+    const QMap<QString, int>& stopped() const { return stops_; }
+    // Forgets the stops of the site's work orders that are not waiting any
+    // more (printed meanwhile, or deleted).
+    void keepStoppedOf(const QString& site, const QStringList& waiting);
+
     // Work orders printed but not yet marked printed.
     const QStringList& unmarked() const { return unmarked_; }
     void addUnmarked(const QString& number);
     void removeUnmarked(const QString& number);
 
-    static constexpr int kMaxAttempts = 3;
     const QString& lastError() const { return lastError_; }
 
 private:
@@ -61,11 +69,8 @@ private:
     QString path_;
     Phase phase_ = Phase::None;
     QString number_;
-    int attempts_ = 0;
-    QStringList held_;
+    QMap<QString, int> stops_;
     QStringList unmarked_;
-    // The attempts of the work order before the one in flight, for abandon.
-    int attemptsBefore_ = 0;
     QString lastError_;
 };
 

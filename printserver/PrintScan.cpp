@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
@@ -73,12 +74,16 @@ MsgResult UnattendedPrompts::showMessage(const QString& text, MsgButtons, MsgIco
     return defaultButton;
 }
 
-void FaultPoint(const char* name) {
+void FaultPoint(const char* name, const QString& number) {
     static const QByteArray armed = qgetenv("TANDREL_SPOOL_FAULT");
     if (armed.isEmpty())
         return;
-    const QList<QByteArray> parts = armed.split(':');
-    if (parts.value(0) != name)
+    const QString spec = QString::fromUtf8(armed);
+    const QString only = spec.section(QLatin1Char('@'), 1);
+    if (!only.isEmpty() && number.trimmed() != only)
+        return;
+    const QStringList parts = spec.section(QLatin1Char('@'), 0, 0).split(QLatin1Char(':'));
+    if (parts.value(0) != QLatin1String(name))
         return;
     static int reached = 0;
     const int at = parts.size() > 1 ? parts.at(1).toInt() : 1;
@@ -126,9 +131,20 @@ void PrintScan::RecoverInFlight() {
         // Printed before the stop: only its mark is left.
         record.addUnmarked(record.number());
     } else if (record.phase() == InFlightRecord::Phase::Printing) {
+        // Said once for this stop: the stop is counted, and nothing is in
+        // flight for the next start to find again.
+        const QString key = record.countStop();
         LogMessage(QStringLiteral("Work order %1 may have been printed twice: the print server stopped while printing "
                                   "it.")
-                       .arg(InFlightRecord::NumberOf(record.number())));
+                       .arg(InFlightRecord::NumberOf(key)));
+    }
+    const QString site = settings_.DefaultLocation().trimmed().toUpper();
+    for (auto it = record.stopped().cbegin(); it != record.stopped().cend(); ++it) {
+        if (InFlightRecord::SiteOf(it.key()) != site)
+            continue;
+        LogMessage(QStringLiteral("Work order %1 stopped the print server %2: it prints after the other work orders.")
+                       .arg(InFlightRecord::NumberOf(it.key()),
+                            it.value() == 1 ? QStringLiteral("once") : QStringLiteral("%1 times").arg(it.value())));
     }
 }
 
@@ -160,6 +176,7 @@ void PrintScan::ScanForWorkOrders() {
     if (scanning_)
         return;
     scanning_ = true;
+    recordWarned_ = false;
     QPointer<PrintScan> alive(this);
     try {
         timPolling_->stop();
@@ -176,20 +193,29 @@ void PrintScan::ScanForWorkOrders() {
             clsWorkRequest request;
             request.GetWorkRequests(list);
             const int rows = list.isEmpty() ? 0 : int(list.first().size());
+            const QString site = settings_.DefaultLocation();
+            QStringList keys;
+            for (int row = 0; row < rows; ++row)
+                keys << InFlightRecord::Key(site, list.value(0).value(row).trimmed());
+            inFlight_->keepStoppedOf(site, keys);
+            // A work order that stopped the print server goes after the
+            // others (the more stops, the later), so that a work order that
+            // stops it every time holds up no other; it is still tried.
+            QList<int> order;
+            for (int row = 0; row < rows; ++row)
+                order << row;
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                return inFlight_->stopsOf(keys.at(a)) < inFlight_->stopsOf(keys.at(b));
+            });
             if (rows > 0) {
                 setStatus(QStringLiteral("Printing work orders..."));
                 WriteLogFile(QStringLiteral("Printing work orders..."));
                 if (!timPrinter_->isActive())
                     timPrinter_->start();
                 bool first = true;
-                for (int row = 0; row < rows; ++row) {
+                for (const int row : order) {
                     const QString number = list.value(0).value(row);
-                    const QString key = InFlightRecord::Key(settings_.DefaultLocation(), number.trimmed());
-                    if (inFlight_->isHeldOut(key)) {
-                        LogMessage(QStringLiteral("Work order %1 is held out; Set Location lets it print again.")
-                                       .arg(number.trimmed()));
-                        continue;
-                    }
+                    const QString& key = keys.at(row);
                     if (inFlight_->unmarked().contains(key))
                         continue;
                     // The pause after each job: the next tick of the printer
@@ -210,7 +236,7 @@ void PrintScan::ScanForWorkOrders() {
                         continue;
                     }
                     LogMessage(QStringLiteral("Work Order was printed"));
-                    FaultPoint("before-mark");
+                    FaultPoint("before-mark", number);
                     // The mark is tried twice; then it waits for the next
                     // scans, and the work order is not printed again.
                     bool marked = false;
@@ -222,7 +248,7 @@ void PrintScan::ScanForWorkOrders() {
                         }
                     }
                     if (marked) {
-                        FaultPoint("after-mark");
+                        FaultPoint("after-mark", number);
                         inFlight_->finished();
                     } else {
                         inFlight_->addUnmarked(key);
@@ -316,25 +342,17 @@ bool PrintScan::PrintWorkRequest(const QString& WorkReqNo) {
             LogMessage(QStringLiteral("Report did not download properly"));
             return false;
         }
-        // A work order whose printing stopped the print server three times
-        // is held out; the others go on.
         InFlightRecord& record = *inFlight_;
         const QString key = InFlightRecord::Key(settings_.DefaultLocation(), number);
-        if (record.phase() == InFlightRecord::Phase::Printing && record.number() == key &&
-            record.attempts() >= InFlightRecord::kMaxAttempts) {
-            record.holdOut(key);
-            LogMessage(QStringLiteral("Work order %1 is held out: printing it stopped the print server %2 times.")
-                           .arg(number)
-                           .arg(InFlightRecord::kMaxAttempts));
-            return false;
+        // Without its record the department's printing goes on: a stop now
+        // could print the work order twice unsaid, which is said once a scan.
+        if (!record.beginPrinting(key) && !recordWarned_) {
+            recordWarned_ = true;
+            LogMessage(QStringLiteral("The print server prints on without its record of the work order in flight: %1. "
+                                      "A crash now could print a work order twice.")
+                           .arg(record.lastError()));
         }
-        // Without its record a stop could lose the work order or print it
-        // twice unsaid: it is not printed then.
-        if (!record.beginPrinting(key)) {
-            LogMessage(QStringLiteral("Work Order %1 was not printed: %2").arg(number, record.lastError()));
-            return false;
-        }
-        FaultPoint("before-job");
+        FaultPoint("before-job", number);
         bool sent = false;
         try {
             sent = PrintReport(choice.file, choice.title, formula);
@@ -349,7 +367,7 @@ bool PrintScan::PrintWorkRequest(const QString& WorkReqNo) {
             record.abandon(key);
             return false;
         }
-        FaultPoint("after-job");
+        FaultPoint("after-job", number);
         record.printed(key);
         return true;
     } catch (const Restarted&) {

@@ -33,7 +33,9 @@ public:
     // Prints one work order; true when its job went to the printer.
     bool PrintWorkRequest(const QString& WorkReqNo);
     // What a start finds in the record of the work order in flight: the
-    // mark of one printed, the notice of one that may print twice.
+    // mark of one printed, the notice of one that may print twice (its stop
+    // counted), and the names of those that stopped the print server and
+    // print after the others.
     void RecoverInFlight();
 
     // The settings' intervals on the timers.
@@ -70,6 +72,9 @@ private:
     QString checkedPrinter_;
     bool printerTick_ = false;
     bool scanning_ = false;
+    // This scan said already that the record of the work order in flight
+    // cannot be written.
+    bool recordWarned_ = false;
     bool stopped_ = false;
     QTimer* timPolling_ = nullptr;
     QTimer* timPrinter_ = nullptr;
@@ -91,8 +96,10 @@ public:
 [[noreturn]] void RestartProgram();
 
 // A fault point of the kill tests: with TANDREL_SPOOL_FAULT set to the
-// point's name (and, after a colon, which time it is reached, 1 by default),
-// the program kills itself there. Nothing happens without the variable.
-void FaultPoint(const char* name);
+// point's name (and, after a colon, which time it is reached, 1 by default;
+// after an at sign, only for that work order number), the program kills
+// itself there, printing that work order: "before-job:2@803". Nothing
+// happens without the variable.
+void FaultPoint(const char* name, const QString& number);
 
 } // namespace tandrel::spool

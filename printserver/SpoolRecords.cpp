@@ -3,12 +3,13 @@
 #include "clsSetting.h"
 #include "modSpoolData.h"
 
-#include "common/TandrelError.h"
 #include "common/clsDatabase.h"
+#include "common/TandrelError.h"
 
+#include <iterator>
 #include <QDate>
 #include <QLocale>
-#include <iterator>
+#include <variant>
 
 namespace tandrel::spool {
 
@@ -29,12 +30,7 @@ bool hasCurrentRow(const Recordset& rs) { return rs.isOpen() && !rs.isEOF() && !
     }
 }
 
-// A value of the current row by position, as its field takes it.
-QString textAt(const Recordset& rs, int index) { return GetFieldValue(rs.Field(index)).toString(); }
-quint8 byteAt(const Recordset& rs, int index) { return quint8(GetFieldValue(rs.Field(index)).toInt()); }
-
-template <class Record>
-struct NamedColumn {
+template <class Record> struct NamedColumn {
     QString Record::*field;
     const char* column;
 };
@@ -107,10 +103,52 @@ const NamedColumn<clsPMWorkOrderReport> kPMBodyColumns[] = {
     {&clsPMWorkOrderReport::assignto, "AssignTo"},
 };
 
+// The columns of retWorkRequest that Load reads, by name, in the order of
+// the fields they fill.
+struct LoadColumn {
+    std::variant<QString clsWorkRequest::*, quint8 clsWorkRequest::*, bool clsWorkRequest::*> field;
+    const char* column;
+};
+const LoadColumn kLoadColumns[] = {
+    {&clsWorkRequest::WorkReqNo, "WorkReqNo"},
+    {&clsWorkRequest::majorlocid, "majorlocid"},
+    {&clsWorkRequest::DepartmentID, "DepartmentID"},
+    {&clsWorkRequest::ReqDateTime, "ReqDateTimeString"},
+    {&clsWorkRequest::workgroupid, "workgroupid"},
+    {&clsWorkRequest::status, "status"},
+    {&clsWorkRequest::minorlocid, "minorlocid"},
+    {&clsWorkRequest::EquipmentID, "EquipmentID"},
+    {&clsWorkRequest::CostCenterID, "CostCenterID"},
+    {&clsWorkRequest::Location, "Location"},
+    {&clsWorkRequest::RequestorName, "RequestorName"},
+    {&clsWorkRequest::RequestorPhone, "ReqPhone"},
+    {&clsWorkRequest::InstructionNo, "InstructionNo"},
+    {&clsWorkRequest::PMDueDate, "PMDueDateString"},
+    {&clsWorkRequest::Description, "Description"},
+    {&clsWorkRequest::BuildingId, "BuildingId"},
+    {&clsWorkRequest::FloorId, "FloorId"},
+    {&clsWorkRequest::RoomId, "RoomId"},
+    {&clsWorkRequest::SubSystemId, "SubSystemId"},
+    {&clsWorkRequest::Age, "Age"},
+    {&clsWorkRequest::PM, "PM"},
+    {&clsWorkRequest::LastUpdateDate, "LastUpdateDate"},
+    {&clsWorkRequest::LastUpdateUser, "LastUpdateUser"},
+    {&clsWorkRequest::Printed, "Printed"},
+    {&clsWorkRequest::assignto, "assignto"},
+    {&clsWorkRequest::priority, "priority"},
+    {&clsWorkRequest::WorkType, "WorkType"},
+    {&clsWorkRequest::Hidden, "Hidden"},
+    {&clsWorkRequest::CapitalProj, "CapitalProj"},
+};
+static_assert(std::size(kLoadColumns) == 29);
+
+template <class... F> struct Overloaded : F... { using F::operator()...; };
+
 // "exec <procedure> @workreqno ='n', @majorlocid ='site'"
 QString printDataCall(const char* procedure, QString& workReqNo) {
-    return QStringLiteral("exec ") + QString::fromLatin1(procedure) + QStringLiteral(" ") + QStringLiteral("@workreqno =") +
-           SqlText(workReqNo) + QStringLiteral(", ") + QStringLiteral("@majorlocid =") + SqlText(location());
+    return QStringLiteral("exec ") + QString::fromLatin1(procedure) + QStringLiteral(" ") +
+           QStringLiteral("@workreqno =") + SqlText(workReqNo) + QStringLiteral(", ") +
+           QStringLiteral("@majorlocid =") + SqlText(location());
 }
 
 } // namespace
@@ -121,8 +159,8 @@ bool clsWorkRequest::GetWorkRequests(QList<QStringList>& list) {
     try {
         const clsSetting& s = SpoolSettings();
         const QString statement = QStringLiteral("exec retWorkRequestNPRpt ") + QStringLiteral("@majorlocid=") +
-                                  SqlText(s.DefaultLocation()) + QStringLiteral(", ") + QStringLiteral("@workgroupid=") +
-                                  SqlText(s.DefaultWorkgroup());
+                                  SqlText(s.DefaultLocation()) + QStringLiteral(", ") +
+                                  QStringLiteral("@workgroupid=") + SqlText(s.DefaultWorkgroup());
         Recordset rs;
         OpenAdoConnection(statement, rs);
         if (rs.isOpen() && rs.RecordCount() > 0) {
@@ -139,55 +177,36 @@ bool clsWorkRequest::GetWorkRequests(QList<QStringList>& list) {
 }
 
 bool clsWorkRequest::SetPrinted(const QString& workReqNo) {
-    const QString statement = QStringLiteral("sp_setprinted ") + QStringLiteral("  @workreqno = ") + SqlText(workReqNo) +
-                              QStringLiteral(", @majorlocid=") + SqlText(location());
+    const QString statement = QStringLiteral("sp_setprinted ") + QStringLiteral("  @workreqno = ") +
+                              SqlText(workReqNo) + QStringLiteral(", @majorlocid=") + SqlText(location());
     Recordset rs;
     return OpenAdoConnection(statement, rs);
 }
 
 bool clsWorkRequest::Load(bool /*bDisplayError*/) {
-    const QString statement = QStringLiteral("exec retWorkRequest ") + QStringLiteral("@workreqno =") + SqlText(WorkReqNo) +
-                              QStringLiteral(", ") + QStringLiteral("@majorlocid =") + SqlText(location()) +
-                              QStringLiteral(", ") + QStringLiteral("@hidden =") + QString::number(Hidden);
+    const QString statement = QStringLiteral("exec retWorkRequest ") + QStringLiteral("@workreqno =") +
+                              SqlText(WorkReqNo) + QStringLiteral(", ") + QStringLiteral("@majorlocid =") +
+                              SqlText(location()) + QStringLiteral(", ") + QStringLiteral("@hidden =") +
+                              QString::number(Hidden);
     Recordset rs;
     OpenAdoConnection(statement, rs);
     if (!hasCurrentRow(rs))
         return false;
-    // The columns of retWorkRequest by position (the main program's record
-    // reads the same ones); a row too short to read leaves the fields alone.
+    // A row without one of the columns fails the load and leaves the fields
+    // as they were.
     clsWorkRequest row = *this;
-    row.WorkReqNo = textAt(rs, 0);
-    row.majorlocid = textAt(rs, 1);
-    row.ReqDateTime = textAt(rs, 2);
-    row.DepartmentID = textAt(rs, 3);
-    row.workgroupid = textAt(rs, 4);
-    row.status = textAt(rs, 5);
-    row.minorlocid = textAt(rs, 6);
-    row.EquipmentID = textAt(rs, 7);
-    row.CostCenterID = textAt(rs, 8);
-    row.Location = textAt(rs, 9);
-    row.RequestorName = textAt(rs, 10);
-    row.RequestorPhone = textAt(rs, 11);
-    row.InstructionNo = textAt(rs, 12);
-    row.PMDueDate = textAt(rs, 13);
-    row.Description = textAt(rs, 14);
-    row.BuildingId = textAt(rs, 15);
-    row.FloorId = textAt(rs, 16);
-    row.RoomId = textAt(rs, 17);
-    row.LastUpdateDate = textAt(rs, 18);
-    row.LastUpdateUser = textAt(rs, 19);
-    row.Age = textAt(rs, 20);
-    row.PM = GetFieldValue(rs.Field(21)).toInt() != 0;
-    row.SubSystemId = textAt(rs, 23);
-    row.Printed = byteAt(rs, 25);
-    row.assignto = textAt(rs, 26);
-    row.priority = textAt(rs, 28);
-    row.WorkType = textAt(rs, 29);
-    row.Hidden = byteAt(rs, 30);
-    row.CapitalProj = byteAt(rs, 31);
+    for (const LoadColumn& c : kLoadColumns) {
+        const QVariant value = GetFieldValue(rs.Field(QString::fromLatin1(c.column)));
+        std::visit(Overloaded{[&](QString clsWorkRequest::*text) { row.*text = value.toString(); },
+                              [&](quint8 clsWorkRequest::*byte) { row.*byte = quint8(value.toInt()); },
+                              [&](bool clsWorkRequest::*flag) { row.*flag = value.toInt() != 0; }},
+                   c.field);
+    }
     *this = std::move(row);
     return true;
 }
+
+void clsWorkRequest::GenerateBarcodeFiles() {}
 
 // ---- clsDepartment ----
 

@@ -55,10 +55,14 @@ public:
     // Marks the work order of that number printed; a number the location
     // does not have is refused.
     bool SetPrinted(const QString& workReqNo);
-    // Reads WorkReqNo at the location into the fields; false when no row
-    // came back (the fields then stay as they were). bDisplayError is
-    // accepted for the callers' sake; nothing is ever shown.
+    // Reads WorkReqNo at the location into the fields, each from the result
+    // column of its name; false when no row came back (the fields then stay
+    // as they were). A column missing from the row is an error.
+    // bDisplayError is accepted for the callers' sake; nothing is ever shown.
     bool Load(bool bDisplayError = false);
+    // The main program's record makes barcode files here; the print
+    // server's makes none.
+    void GenerateBarcodeFiles();
 };
 
 // A department, for the printer its work orders print on.

@@ -31,8 +31,10 @@ INSERT INTO workclass (workclassid, description, active) VALUES
     ('RELOC',   'Relocation',                   'Y'),
     ('RECALL',  'Manufacturer Recall',          'N');
 
+-- The print server of the demo serves FAC: its printer is the one the set-up
+-- makes on a machine without a print system of its own.
 INSERT INTO department (departmentid, description, active, printername) VALUES
-    ('FAC',    'Facilities Management',   'Y', 'fac_workorders'),
+    ('FAC',    'Facilities Management',   'Y', 'Tandrel-PDF'),
     ('PLANT',  'Plant Operations',        'Y', 'plant_ops_laser'),
     ('BIOMED', 'Biomedical Engineering',  'Y', 'biomed_wo'),
     ('EVS',    'Environmental Services',  'Y', NULL),

@@ -113,24 +113,16 @@ BEGIN
     RAISE EXCEPTION '%', told USING ERRCODE = 'TR002';
 END $$;
 
--- One work order of a site, hidden ones too unless hidden is 0, as 42 columns in the record's order. Columns 25, 28 and 33 are not
--- read by the record: they carry whether the program made the work order,
+-- One work order of a site, hidden ones too unless hidden is 0, as the 42
+-- columns of workrequestrow, in the record's order. Columns 25, 28 and 33 are
+-- not read by the record: they carry whether the program made the work order,
 -- the assigned employee's name and the cost centre's name. Column 42 is 1
 -- while work activity records of the work order are still open.
 CREATE FUNCTION retworkrequest(
     workreqno  citext  DEFAULT NULL,
     majorlocid citext  DEFAULT NULL,
     hidden     integer DEFAULT NULL)
-RETURNS TABLE (
-    r_workreqno text, r_majorlocid text, reqdatetimestring text, departmentid text, workgroupid text,
-    status text, minorlocid text, equipmentid text, costcenterid text, location text,
-    requestorname text, requestorphone text, instructionno text, pmduedatestring text, description text,
-    buildingid text, floorid text, roomid text, lastupdatedate text, lastupdateuser text,
-    age integer, pm integer, systemid text, subsystemid text, systemgenerated integer,
-    printed integer, assignto text, assigntoname text, priority text, worktype text,
-    r_hidden integer, capitalproj integer, costcentername text, completedate text, email text,
-    vendorno text, ponumber text, estcompletedate text, esthours numeric, estlaborcost numeric,
-    estpartscost numeric, openworkactivityrecords integer)
+RETURNS SETOF workrequestrow
 LANGUAGE sql STABLE
 AS $$
     SELECT w.workreqno::text, w.majorlocid::text, to_char(w.reqdatetime, 'MM/DD/YYYY HH12:MI:SS AM'),

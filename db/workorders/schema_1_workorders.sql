@@ -94,6 +94,56 @@ CREATE INDEX workrequest_workgroup_idx ON workrequest (workgroupid);
 CREATE INDEX workrequest_minorloc_idx ON workrequest (majorlocid, minorlocid) WHERE minorlocid IS NOT NULL;
 CREATE INDEX workrequest_building_idx ON workrequest (majorlocid, buildingid, floorid, roomid) WHERE buildingid IS NOT NULL;
 
+-- One work order as its readers take it (retworkrequest), in the record's
+-- column order. The main program's record reads the columns by position, the
+-- print server's by name (without regard to letter case): a row type of its
+-- own lets the columns carry the names workreqno, majorlocid and hidden
+-- although the reading routine takes parameters of those names.
+CREATE TYPE workrequestrow AS (
+    workreqno               text,
+    majorlocid              text,
+    reqdatetimestring       text,
+    departmentid            text,
+    workgroupid             text,
+    status                  text,
+    minorlocid              text,
+    equipmentid             text,
+    costcenterid            text,
+    location                text,
+    requestorname           text,
+    reqphone                text,
+    instructionno           text,
+    pmduedatestring         text,
+    description             text,
+    buildingid              text,
+    floorid                 text,
+    roomid                  text,
+    lastupdatedate          text,
+    lastupdateuser          text,
+    age                     integer,
+    pm                      integer,
+    systemid                text,
+    subsystemid             text,
+    systemgenerated         integer,
+    printed                 integer,
+    assignto                text,
+    assigntoname            text,
+    priority                text,
+    worktype                text,
+    hidden                  integer,
+    capitalproj             integer,
+    costcentername          text,
+    completedate            text,
+    email                   text,
+    vendorno                text,
+    ponumber                text,
+    estcompletedate         text,
+    esthours                numeric,
+    estlaborcost            numeric,
+    estpartscost            numeric,
+    openworkactivityrecords integer
+);
+
 -- Work order notes hang on their work order.
 ALTER TABLE note ADD CONSTRAINT note_workrequest_fkey
     FOREIGN KEY (majorlocid, workreqno) REFERENCES workrequest (majorlocid, workreqno) ON UPDATE CASCADE ON DELETE CASCADE;

@@ -2,7 +2,6 @@
 
 #include "frmSetLocation.h"
 #include "printserver/clsSetting.h"
-#include "printserver/InFlight.h"
 #include "printserver/modSpoolData.h"
 #include "printserver/PrintScan.h"
 #include "SpoolMessageList.h"
@@ -76,18 +75,11 @@ frmPrintServer::frmPrintServer(clsSetting& settings, const QString& versionText,
 
     scan_->statusChanged = [this](const QString& text) { statusPanel_->setText(text); };
     connect(cmdSetLocation_, &QPushButton::clicked, this, [this] {
-        bool saved = false;
         if (showSetLocation) {
-            saved = showSetLocation();
+            showSetLocation();
         } else {
             frmSetLocation dialog(settings_, this);
-            saved = dialog.exec() == QDialog::Accepted;
-        }
-        // Settings saved (a printer mended, another location): the work
-        // orders held out may print again.
-        if (saved && !scan_->inFlight().heldOut().isEmpty()) {
-            LogMessage(QStringLiteral("The work orders held out are tried again."));
-            scan_->inFlight().releaseHeldOut();
+            dialog.exec();
         }
         Form_Activate();
     });

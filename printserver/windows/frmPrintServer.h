@@ -49,8 +49,8 @@ public:
     // (the window's activation).
     void Form_Activate();
 
-    // Replaceable for tests: the location dialog, true when it saved.
-    std::function<bool()> showSetLocation;
+    // Replaceable for tests: the location dialog.
+    std::function<void()> showSetLocation;
 
 private:
     clsSetting& settings_;

@@ -1,25 +1,25 @@
 // The print server's records and routines against the real database, under
 // a login of the print server's own that works at MAIN alone: the
 // not-printed list of the location and work group, the printed mark, the
-// work order read by position, the department found by its very id, the two
+// work order read by column name, the department found by its very id, the two
 // print data records read by column name, and what the log file receives of
 // each call (the statements, never the connection's values).
 
 #include "TestDatabase.h"
 #include "TestSupport.h"
 
-#include "common/TandrelError.h"
 #include "common/modPaths.h"
-#include "printserver/SpoolRecords.h"
+#include "common/TandrelError.h"
 #include "printserver/clsSetting.h"
 #include "printserver/modSpoolData.h"
+#include "printserver/SpoolRecords.h"
 
+#include <gtest/gtest.h>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -151,9 +151,10 @@ protected:
     void TearDown() override { spool::gSpoolSettings = nullptr; }
 
     static QString printed(const QString& number, const QString& site = QStringLiteral("MAIN")) {
-        return one(QStringLiteral("SELECT printed || '|' || lastupdateuser FROM workrequest WHERE majorlocid = '%1' AND "
-                                  "workreqno = '%2'")
-                       .arg(site, number));
+        return one(
+            QStringLiteral("SELECT printed || '|' || lastupdateuser FROM workrequest WHERE majorlocid = '%1' AND "
+                           "workreqno = '%2'")
+                .arg(site, number));
     }
 };
 
@@ -189,12 +190,17 @@ TEST_P(NotPrintedList, TheLocationsUnprintedWorkOrdersInRequestOrder) {
 // one (104) does. 99 and 100 were requested in the same second.
 INSTANTIATE_TEST_SUITE_P(
     WorkGroups, NotPrintedList,
-    ::testing::Values(ListCase{"OneWorkGroup", "HVAC", "exec retWorkRequestNPRpt @majorlocid='MAIN', @workgroupid='HVAC'",
+    ::testing::Values(ListCase{"OneWorkGroup",
+                               "HVAC",
+                               "exec retWorkRequestNPRpt @majorlocid='MAIN', @workgroupid='HVAC'",
                                {QStringLiteral("99"), QStringLiteral("100"), QStringLiteral("104")}},
-                      ListCase{"EmptyWorkGroupIsEveryWorkGroup", "",
-                               "exec retWorkRequestNPRpt @majorlocid='MAIN', @workgroupid=Null",
-                               {QStringLiteral("101"), QStringLiteral("99"), QStringLiteral("100"), QStringLiteral("104")}},
-                      ListCase{"WorkGroupInAnotherLetterCaseWithBlanks", " hvac ",
+                      ListCase{
+                          "EmptyWorkGroupIsEveryWorkGroup",
+                          "",
+                          "exec retWorkRequestNPRpt @majorlocid='MAIN', @workgroupid=Null",
+                          {QStringLiteral("101"), QStringLiteral("99"), QStringLiteral("100"), QStringLiteral("104")}},
+                      ListCase{"WorkGroupInAnotherLetterCaseWithBlanks",
+                               " hvac ",
                                "exec retWorkRequestNPRpt @majorlocid='MAIN', @workgroupid='hvac'",
                                {QStringLiteral("99"), QStringLiteral("100"), QStringLiteral("104")}}),
     CaseName());
@@ -205,7 +211,7 @@ TEST_F(SpoolRecordsDb, NoRowsLeaveTheListAsItWas) {
         SCOPED_TRACE(workgroup);
         settings->setDefaultWorkgroup(QString::fromLatin1(workgroup));
         if (!*workgroup)
-            settings->setDefaultLocation(QString());  // no location: nothing, not everything
+            settings->setDefaultLocation(QString()); // no location: nothing, not everything
         QList<QStringList> list = before;
         EXPECT_TRUE(spool::clsWorkRequest().GetWorkRequests(list));
         EXPECT_EQ(list, before);
@@ -237,7 +243,8 @@ TEST_F(SpoolRecordsDb, SetPrintedMarksTheWorkOrderOnceUnderThePrintServersLogin)
     EXPECT_EQ(list.value(0), QStringList({QStringLiteral("99"), QStringLiteral("104")}));
 
     // Marked again: nothing changes, so a clerk's token read meanwhile holds.
-    const QString token = one(QStringLiteral("SELECT tr_token(lastupdatedate) FROM workrequest WHERE workreqno = '100'"));
+    const QString token =
+        one(QStringLiteral("SELECT tr_token(lastupdatedate) FROM workrequest WHERE workreqno = '100'"));
     EXPECT_TRUE(spool::clsWorkRequest().SetPrinted(QStringLiteral("100")));
     EXPECT_EQ(one(QStringLiteral("SELECT tr_token(lastupdatedate) FROM workrequest WHERE workreqno = '100'")), token);
 }
@@ -268,13 +275,14 @@ INSTANTIATE_TEST_SUITE_P(Marks, RefusedMark,
 
 // ---- the work order ---------------------------------------------------------------
 
-TEST_F(SpoolRecordsDb, LoadReadsTheWorkOrderByPosition) {
+TEST_F(SpoolRecordsDb, LoadReadsTheWorkOrderByColumnName) {
     spool::clsWorkRequest w;
     w.WorkReqNo = QStringLiteral(" 100 ");
     bool ok = false;
     const QStringList logged = spoolLogged([&] { ok = w.Load(); });
     ASSERT_TRUE(ok);
-    EXPECT_EQ(logged, QStringList({QStringLiteral("exec retWorkRequest @workreqno ='100', @majorlocid ='MAIN', @hidden =0")}));
+    EXPECT_EQ(logged,
+              QStringList({QStringLiteral("exec retWorkRequest @workreqno ='100', @majorlocid ='MAIN', @hidden =0")}));
 
     const std::pair<QString, QString> texts[] = {
         {w.WorkReqNo, QStringLiteral("100")},
@@ -304,7 +312,8 @@ TEST_F(SpoolRecordsDb, LoadReadsTheWorkOrderByPosition) {
     for (const auto& [got, expected] : texts)
         EXPECT_EQ(got, expected);
     EXPECT_EQ(w.Age, one(QStringLiteral("SELECT current_date - date '2024-03-14'")));
-    EXPECT_EQ(w.LastUpdateDate, one(QStringLiteral("SELECT tr_token(lastupdatedate) FROM workrequest WHERE workreqno = '100'")));
+    EXPECT_EQ(w.LastUpdateDate,
+              one(QStringLiteral("SELECT tr_token(lastupdatedate) FROM workrequest WHERE workreqno = '100'")));
     EXPECT_TRUE(w.PM);
     EXPECT_EQ(w.Printed, 0);
     EXPECT_EQ(w.Hidden, 0);
@@ -320,7 +329,8 @@ TEST_F(SpoolRecordsDb, AHiddenWorkOrderLoadsOnlyWhenAskedFor) {
 
     w.Hidden = 1;
     const QStringList logged = spoolLogged([&] { EXPECT_TRUE(w.Load()); });
-    EXPECT_EQ(logged, QStringList({QStringLiteral("exec retWorkRequest @workreqno ='104', @majorlocid ='MAIN', @hidden =1")}));
+    EXPECT_EQ(logged,
+              QStringList({QStringLiteral("exec retWorkRequest @workreqno ='104', @majorlocid ='MAIN', @hidden =1")}));
     EXPECT_EQ(w.RequestorName, QStringLiteral("Hidden Clerk"));
     EXPECT_EQ(w.Hidden, 1);
     EXPECT_EQ(w.status, QStringLiteral("C"));
@@ -366,7 +376,8 @@ TEST_F(SpoolRecordsDb, ALoadedDepartmentHasEveryFieldButALocation) {
     EXPECT_EQ(d.Description, QStringLiteral("Old engineering"));
     EXPECT_EQ(d.Active, QStringLiteral("N"));
     EXPECT_EQ(d.PrinterName, QStringLiteral("Old-Laser"));
-    EXPECT_EQ(d.LastUpdateDate, one(QStringLiteral("SELECT tr_token(lastupdatedate) FROM department WHERE departmentid = 'ENGX'")));
+    EXPECT_EQ(d.LastUpdateDate,
+              one(QStringLiteral("SELECT tr_token(lastupdatedate) FROM department WHERE departmentid = 'ENGX'")));
     EXPECT_EQ(d.majorlocid, QString());
 }
 
@@ -385,7 +396,8 @@ TEST_F(SpoolRecordsDb, AConnectionThatFailsIsTheDepartmentsError) {
 TEST_F(SpoolRecordsDb, TheLogHasTheStatementsAndNothingOfTheConnection) {
     // A password that a connection text or a log line would show plainly.
     const QString password = QStringLiteral("Sp00l;pw'x");
-    db().exec(QStringLiteral("ALTER ROLE %1 PASSWORD '%2'").arg(db().login(), QString(password).replace(QLatin1Char('\''), QLatin1String("''"))));
+    db().exec(QStringLiteral("ALTER ROLE %1 PASSWORD '%2'")
+                  .arg(db().login(), QString(password).replace(QLatin1Char('\''), QLatin1String("''"))));
     settings->setPassword(password);
     const QStringList logged = spoolLogged([&] {
         QList<QStringList> list;
@@ -399,9 +411,10 @@ TEST_F(SpoolRecordsDb, TheLogHasTheStatementsAndNothingOfTheConnection) {
         spool::clsWorkRequest().SetPrinted(QStringLiteral("100"));
     });
     db().exec(QStringLiteral("ALTER ROLE %1 PASSWORD '%2'").arg(db().login(), db().loginPassword()));
-    EXPECT_EQ(logged, QStringList({QStringLiteral("exec retWorkRequestNPRpt @majorlocid='MAIN', @workgroupid='HVAC'"),
-                                   QStringLiteral("exec retWorkRequest @workreqno ='100', @majorlocid ='MAIN', @hidden =0"),
-                                   QStringLiteral("sp_setprinted   @workreqno = '100', @majorlocid='MAIN'")}));
+    EXPECT_EQ(logged,
+              QStringList({QStringLiteral("exec retWorkRequestNPRpt @majorlocid='MAIN', @workgroupid='HVAC'"),
+                           QStringLiteral("exec retWorkRequest @workreqno ='100', @majorlocid ='MAIN', @hidden =0"),
+                           QStringLiteral("sp_setprinted   @workreqno = '100', @majorlocid='MAIN'")}));
     QFile file(spool::LogFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString all = QString::fromUtf8(file.readAll());
@@ -420,20 +433,47 @@ TEST_F(SpoolRecordsDb, WorkOrderPrintDataWithItsLastWork) {
     const QStringList logged = spoolLogged([&] { ok = r.Load(); });
     ASSERT_TRUE(ok);
     EXPECT_EQ(logged, QStringList({QStringLiteral("exec retWorkRequestRpt @workreqno ='100', @majorlocid ='MAIN'")}));
-    const QStringList got{r.ReqDateTime,       r.RequestorName,    r.ReqPhone,          r.WorkReqNo,
-                          r.EquipmentID,       r.equipmentdesc,    r.equipmentmodel,    r.equipmentmfg,
-                          r.equipmentserialno, r.Location,         r.CostCenterID,      r.costcenterdesc,
-                          r.majorlocid,        r.majorlocdesc,     r.minorlocid,        r.minorloc_desc,
-                          r.Problem,           r.assignto,         r.hist_costcenterid, r.hist_equipmentid,
+    const QStringList got{r.ReqDateTime,       r.RequestorName,    r.ReqPhone,           r.WorkReqNo,
+                          r.EquipmentID,       r.equipmentdesc,    r.equipmentmodel,     r.equipmentmfg,
+                          r.equipmentserialno, r.Location,         r.CostCenterID,       r.costcenterdesc,
+                          r.majorlocid,        r.majorlocdesc,     r.minorlocid,         r.minorloc_desc,
+                          r.Problem,           r.assignto,         r.hist_costcenterid,  r.hist_equipmentid,
                           r.hist_employeeid,   r.hist_workclassid, r.hist_utilitycodeid, r.hist_completedate,
-                          r.hist_priorityid,   r.hist_minorlocid,  r.hist_worktypeid,   r.hist_workgroupid,
-                          r.hist_actioncode,   r.hist_timeonsite,  r.hist_completetime, r.hist_solution};
+                          r.hist_priorityid,   r.hist_minorlocid,  r.hist_worktypeid,    r.hist_workgroupid,
+                          r.hist_actioncode,   r.hist_timeonsite,  r.hist_completetime,  r.hist_solution};
     // The history fields are those of the later work; its empty codes stay empty.
-    const QStringList expected{
-        "03/14/2024 09:05:30 AM", "Ellen Shaw", "555-0101", "100", "IP-1", "Infusion pump", "Flo-Gard", "Baxter",
-        "SN-551", "Next to bed 4", "CC1", "Emergency care", "MAIN", "Saint Brigid General", "ICU", "Intensive care",
-        "Room too hot", "1001", "CC2", "", "1002", "", "", "03/16/2024 02:15:00 PM", "2", "ER", "PM", "BIOMED", "",
-        "02:05:00 PM", "90", "Replaced the valve"};
+    const QStringList expected{"03/14/2024 09:05:30 AM",
+                               "Ellen Shaw",
+                               "555-0101",
+                               "100",
+                               "IP-1",
+                               "Infusion pump",
+                               "Flo-Gard",
+                               "Baxter",
+                               "SN-551",
+                               "Next to bed 4",
+                               "CC1",
+                               "Emergency care",
+                               "MAIN",
+                               "Saint Brigid General",
+                               "ICU",
+                               "Intensive care",
+                               "Room too hot",
+                               "1001",
+                               "CC2",
+                               "",
+                               "1002",
+                               "",
+                               "",
+                               "03/16/2024 02:15:00 PM",
+                               "2",
+                               "ER",
+                               "PM",
+                               "BIOMED",
+                               "",
+                               "02:05:00 PM",
+                               "90",
+                               "Replaced the valve"};
     EXPECT_EQ(got, expected);
 }
 
@@ -443,14 +483,14 @@ TEST_F(SpoolRecordsDb, PMPrintDataWithItsInstructionAndTheDayOfPrinting) {
     bool ok = false;
     const QStringList logged = spoolLogged([&] { ok = r.Load(); });
     ASSERT_TRUE(ok);
-    EXPECT_EQ(logged, QStringList({QStringLiteral("exec retPMWorkOrderReport @workreqno ='P1001', @majorlocid ='MAIN'")}));
-    const QStringList got{r.WorkReqNo,  r.EquipmentID, r.PhysLocation,  r.Location,   r.equipmentdesc,
-                          r.ManufacturerNo, r.Model,   r.SerialNo,      r.CostCenter, r.ClassCodeID,
-                          r.InstructionNo,  r.Frequency, r.NextPMDate,  r.Comments,   r.assignto,
-                          r.majorlocid};
-    const QStringList expected{"P1001", "IP-1", "Bed 4", "Biomed shop", "Infusion pump", "M7", "Flo-Gard", "SN-551",
-                               "CC2",   "INFPUMP", "PM-7", "90",        "03/31/2024",   "Check the door latch",
-                               "1002",  "MAIN"};
+    EXPECT_EQ(logged,
+              QStringList({QStringLiteral("exec retPMWorkOrderReport @workreqno ='P1001', @majorlocid ='MAIN'")}));
+    const QStringList got{r.WorkReqNo,  r.EquipmentID, r.PhysLocation, r.Location,    r.equipmentdesc, r.ManufacturerNo,
+                          r.Model,      r.SerialNo,    r.CostCenter,   r.ClassCodeID, r.InstructionNo, r.Frequency,
+                          r.NextPMDate, r.Comments,    r.assignto,     r.majorlocid};
+    const QStringList expected{
+        "P1001",   "IP-1", "Bed 4", "Biomed shop", "Infusion pump",        "M7",   "Flo-Gard", "SN-551", "CC2",
+        "INFPUMP", "PM-7", "90",    "03/31/2024",  "Check the door latch", "1002", "MAIN"};
     EXPECT_EQ(got, expected);
     EXPECT_EQ(r.PrintDate, QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
     // The long instruction arrives whole.
@@ -531,6 +571,24 @@ TEST_F(SpoolRecordsDb, AMissingColumnFailsTheLoadAfterTheFieldsBeforeIt) {
     r.WorkReqNo = QStringLiteral("100");
     EXPECT_TRUE(r.Load());
     EXPECT_EQ(r.hist_solution, QStringLiteral("Replaced the valve"));
+}
+
+// The work order's columns are found by their names: a row that lacks one
+// (the renamed phone among them) fails the load, which changes no field.
+TEST_F(SpoolRecordsDb, AWorkOrderRowWithoutOneOfItsColumnsFailsTheLoad) {
+    for (const char* column : {"workreqno", "reqphone", "hidden", "capitalproj"}) {
+        const WithoutColumn missing(QStringLiteral("workrequestrow"), QLatin1String(column));
+        spool::clsWorkRequest w;
+        w.WorkReqNo = QStringLiteral("100");
+        w.RequestorName = QStringLiteral("as it was");
+        QString text;
+        EXPECT_EQ(errorNumber([&] { w.Load(); }, nullptr, &text), 3265) << column << ": " << text.toStdString();
+        EXPECT_EQ(w.RequestorName, QStringLiteral("as it was")) << column;
+    }
+    spool::clsWorkRequest w;
+    w.WorkReqNo = QStringLiteral("100");
+    ASSERT_TRUE(w.Load());
+    EXPECT_EQ(w.RequestorPhone, QStringLiteral("555-0101"));
 }
 
 TEST_F(SpoolRecordsDb, PrintDataOfAnotherLocationIsRefused) {

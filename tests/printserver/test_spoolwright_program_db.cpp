@@ -2,9 +2,11 @@
 // test database and a print server of the test's own: a second instance
 // ends silently unless told "OVERRIDE"; killed at every step of a scan in
 // turn and started again, it still prints and marks every work order, none
-// marked without its job and at most one printed twice, named in its log.
+// marked without its job and at most one printed twice, named in its log;
+// killed three times on the same work order, it prints that one last.
 
 #include "PrivateCups.h"
+#include "SpoolProgram.h"
 #include "StoredTemplates.h"
 #include "TestDatabase.h"
 
@@ -12,7 +14,6 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -26,7 +27,6 @@ namespace {
 TestDatabase& db() { return TestDatabase::instance(); }
 QString one(const QString& sql) { return db().query(sql).value(0); }
 
-const QString kProgram = QStringLiteral(SPOOLWRIGHT_BINARY);
 const QStringList kNumbers{QStringLiteral("801"), QStringLiteral("802"), QStringLiteral("803"), QStringLiteral("804"),
                            QStringLiteral("805")};
 
@@ -41,32 +41,21 @@ INSERT INTO workrequest (majorlocid, workreqno, reqdatetime, status, printed, re
     ('MAIN', '805', '2026-12-16 08:05', 'O', 0, 'Ward 5', 'Job eight hundred five');
 )sql";
 
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 class SpoolwrightProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(cups.error().isEmpty()) << cups.error().toStdString();
         ASSERT_TRUE(cups.addQueue(QStringLiteral("Ward3Laser")).isEmpty());
-        ASSERT_EQ(QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("Ward3Laser")}), 0);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("Ward3Laser")}),
+                  0);
         db().exec(QString::fromUtf8(kFixture));
         test::StoreReportTemplates({QStringLiteral("workrequest.rpt")});
         db().loginWorksAt({QStringLiteral("MAIN")});
         QDir().mkpath(machine());
-        const QString ini = QDir(folder.path()).filePath(QStringLiteral("Spoolwright.ini"));
-        const std::pair<const char*, QString> settings[] = {
-            {"LocationCode", QStringLiteral("MAIN")}, {"Interval", QStringLiteral("1")},
-            {"PrinterInterval", QStringLiteral("1")}, {"PrintToLocal", QStringLiteral("1")},
-            {"Server", db().host()},                 {"Port", db().port()},
-            {"Database", db().name()},               {"User", db().login()},
-            {"Password", db().loginPassword()}};
-        for (const auto& [key, value] : settings)
-            ASSERT_NE(WriteIni(QStringLiteral("Settings"), QLatin1String(key), value, ini), 0);
+        ASSERT_TRUE(test::WriteSpoolSettings(folder.path(), {{"LocationCode", QStringLiteral("MAIN")},
+                                                             {"Interval", QStringLiteral("1")},
+                                                             {"PrinterInterval", QStringLiteral("1")},
+                                                             {"PrintToLocal", QStringLiteral("1")}}));
     }
 
     QString machine() const { return QDir(folder.path()).filePath(QStringLiteral("machine")); }
@@ -75,43 +64,16 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     std::unique_ptr<QProcess> start(const QStringList& arguments = {}, const QString& fault = {}) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TANDREL_PROGRAM_FOLDER"), folder.path());
-        env.insert(QStringLiteral("TANDREL_MACHINE_FOLDER"), machine());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        if (!fault.isEmpty())
-            env.insert(QStringLiteral("TANDREL_SPOOL_FAULT"), fault);
-        else
-            env.remove(QStringLiteral("TANDREL_SPOOL_FAULT"));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(kProgram, arguments);
-        EXPECT_TRUE(p->waitForStarted(10000));
+        auto p = test::StartSpoolwright(folder.path(), arguments, fault);
+        EXPECT_NE(p->error(), QProcess::FailedToStart);
         return p;
     }
-    static void stop(QProcess& p) {
-        if (p.state() == QProcess::NotRunning)
-            return;
-        p.terminate();
-        if (!p.waitForFinished(10000)) {
-            p.kill();
-            p.waitForFinished(10000);
-        }
-    }
+    static void stop(QProcess& p) { test::StopProgram(p); }
     int marked() const {
-        return one(QStringLiteral("SELECT count(*) FROM workrequest WHERE majorlocid = 'MAIN' AND printed = 1")).toInt();
+        return one(QStringLiteral("SELECT count(*) FROM workrequest WHERE majorlocid = 'MAIN' AND printed = 1"))
+            .toInt();
     }
-    bool waitFor(const std::function<bool()>& done, int ms) const {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > ms)
-                return false;
-            QThread::msleep(200);
-        }
-        return true;
-    }
+    static bool waitFor(const std::function<bool()>& done, int ms) { return test::WaitFor(done, ms); }
 
     test::PrivateCups cups;
     QTemporaryDir folder;
@@ -161,7 +123,7 @@ TEST_F(SpoolwrightProgram, KilledAtEveryStepItStillPrintsAndMarksEveryWorkOrder)
     const QStringList jobs = cups.jobs(int(kNumbers.size()), 20000);
     QHash<QString, int> printed;
     for (const QString& job : jobs) {
-        const QString text = pdfText(job);
+        const QString text = test::PdfText(job);
         for (const QString& n : kNumbers)
             if (text.contains(QStringLiteral("WORK ORDER")) && text.contains(QLatin1Char(' ') + n + QLatin1Char(' ')))
                 ++printed[n];
@@ -180,6 +142,41 @@ TEST_F(SpoolwrightProgram, KilledAtEveryStepItStillPrintsAndMarksEveryWorkOrder)
     // after which a work order prints twice.
     EXPECT_EQ(twice, 1);
     EXPECT_EQ(jobs.size(), int(kNumbers.size()) + twice);
+}
+
+// Killed three times in a row while the same work order prints (a crash or a
+// power cut each time): the others print meanwhile, and that work order is
+// still printed and marked, after them, once. Each start after such a stop
+// names it once, however many scans it runs.
+TEST_F(SpoolwrightProgram, AWorkOrderThatStopsItThreeTimesPrintsAfterTheOthers) {
+    for (int stopped = 1; stopped <= 3; ++stopped) {
+        auto run = start({}, QStringLiteral("before-job@803"));
+        EXPECT_TRUE(run->waitForFinished(60000)) << "stop " << stopped << " never came";
+        EXPECT_EQ(run->exitStatus(), QProcess::CrashExit) << "stop " << stopped;
+    }
+    EXPECT_EQ(marked(), int(kNumbers.size()) - 1) << "the others were printed meanwhile";
+    const qsizetype lastStart = log().size();
+    auto last = start();
+    EXPECT_TRUE(waitFor([&] { return marked() == int(kNumbers.size()); }, 60000)) << log().toStdString();
+    // A few more scans, which must not name it again.
+    QThread::msleep(2500);
+    stop(*last);
+
+    QStringList order;
+    for (const QString& job : cups.jobs(int(kNumbers.size()), 20000)) {
+        const QString text = test::PdfText(job);
+        for (const QString& n : kNumbers)
+            if (text.contains(QLatin1Char(' ') + n + QLatin1Char(' ')))
+                order << n;
+    }
+    EXPECT_EQ(order, QStringList({QStringLiteral("801"), QStringLiteral("802"), QStringLiteral("804"),
+                                  QStringLiteral("805"), QStringLiteral("803")}))
+        << "each printed once, 803 after the others";
+    const QString since = log().mid(lastStart);
+    EXPECT_EQ(since.count(QLatin1String("Work order 803 stopped the print server 3 times")), 1) << since.toStdString();
+    EXPECT_EQ(since.count(QLatin1String("Work order 803 may have been printed twice")), 1);
+    EXPECT_EQ(log().count(QLatin1String("Work order 803 may have been printed twice")), 3) << "once for each stop";
+    EXPECT_FALSE(log().contains(QLatin1String("held out")));
 }
 
 } // namespace

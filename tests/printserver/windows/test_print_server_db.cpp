@@ -2,10 +2,13 @@
 // against the test database and a print server of the test's own: what a
 // scan prints (PM work orders too), on which printer, what it logs, how it
 // paces its jobs, what a stop in the middle of a job leaves for the next
-// start, and the location dialog's save rules. Screenshots of both windows.
+// start, what it does without its record of the work in flight, what the
+// log file alone holds of a job, and the location dialog's save rules.
+// Screenshots of both windows.
 
 #include "PrivateCups.h"
 #include "Prompts.h"
+#include "SpoolProgram.h"
 #include "StoredTemplates.h"
 #include "TestDatabase.h"
 
@@ -33,6 +36,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -59,6 +63,8 @@ INSERT INTO department (departmentid, description, printername) VALUES ('ENG', '
     ON CONFLICT (departmentid) DO UPDATE SET printername = excluded.printername;
 INSERT INTO department (departmentid, description, printername) VALUES ('LAB', 'Laboratory', 'LabJet')
     ON CONFLICT (departmentid) DO UPDATE SET printername = excluded.printername;
+INSERT INTO department (departmentid, description, printername) VALUES ('SHOP', 'Workshop', 'ward4')
+    ON CONFLICT (departmentid) DO UPDATE SET printername = excluded.printername;
 INSERT INTO workrequest (majorlocid, workreqno, reqdatetime, status, workgroupid, pm, printed, requestorname,
                          description) VALUES
     ('MAIN', '701', '2026-12-16 08:01', 'O', 'HVAC', 0, 0, 'Ellen Shaw', 'Room too hot'),
@@ -68,13 +74,6 @@ INSERT INTO workrequest (majorlocid, workreqno, reqdatetime, status, workgroupid
     ('MAIN', '705', '2026-12-16 08:05', 'D', 'HVAC', 0, 0, 'Paul Grant', 'Entered twice'),
     ('NORTH', '701', '2026-12-16 08:01', 'O', 'HVAC', 0, 0, 'Brian Tate', 'Belt squeal');
 )sql";
-
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // One print server for the program: the print library keeps to the first
 // server it reached. Ward3Laser is the default printer, Ward4 the alternate.
@@ -123,6 +122,8 @@ protected:
         UseSystemPrinters();
     }
     frmPrintServer& open() {
+        // The old window lets go of the message list before the new one takes it.
+        window.reset();
         window = std::make_unique<frmPrintServer>(*settings, QStringLiteral("1.0.0"));
         window->timPolling()->stop();
         window->restart = [this] { ++restarts; };
@@ -138,6 +139,15 @@ protected:
     QString printed(const QString& number) const {
         return one(QStringLiteral("SELECT printed FROM workrequest WHERE majorlocid = 'MAIN' AND workreqno = '%1'")
                        .arg(number));
+    }
+    // The messages of the log file's lines, oldest first.
+    QStringList logLines() const {
+        static const QRegularExpression line(
+            QStringLiteral("^\"\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\",\"(.*)\"$"));
+        QStringList lines;
+        for (const QString& l : log().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            lines << line.match(l).captured(1);
+        return lines;
     }
     QStringList messages() const {
         QStringList rows;
@@ -160,11 +170,11 @@ TEST_F(PrintServerDb, AScanPrintsEachUnprintedWorkOrderOfItsLocationAndMarksIt) 
     w.ScanForWorkOrders();
     const QStringList printedJobs = jobs(3);
     ASSERT_EQ(printedJobs.size(), 3) << log().toStdString() << test::ShownMessages();
-    const QString first = pdfText(printedJobs.at(0));
+    const QString first = test::PdfText(printedJobs.at(0));
     EXPECT_TRUE(first.contains(QLatin1String("WORK ORDER")) && first.contains(QLatin1String("Room too hot")));
     EXPECT_FALSE(first.contains(QLatin1String("Belt squeal"))) << "NORTH's 701";
-    EXPECT_TRUE(pdfText(printedJobs.at(1)).contains(QLatin1String("Ceiling tiles")));
-    const QString pm = pdfText(printedJobs.at(2));
+    EXPECT_TRUE(test::PdfText(printedJobs.at(1)).contains(QLatin1String("Ceiling tiles")));
+    const QString pm = test::PdfText(printedJobs.at(2));
     EXPECT_TRUE(pm.contains(QLatin1String("PM WORK ORDER")) && pm.contains(QLatin1String("Quarterly pump check")))
         << "a PM work order prints its own form: " << pm.left(300).toStdString();
     for (const char* n : {"701", "702", "P703"})
@@ -248,6 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrinterCase{"DefaultPrinter", "1", "", "0", true, "Ward3Laser", "Work Order was printed"},
         PrinterCase{"NoDefaultPrinter", "1", "", "0", false, nullptr, "\" printer not found.\""},
         PrinterCase{"DepartmentPrinterInAnotherCase", "0", "ENG", "", true, "Ward3Laser", "Work Order was printed"},
+        PrinterCase{"DepartmentPrinterThatIsNotTheDefault", "0", "SHOP", "0", true, "Ward4", "Work Order was printed"},
         PrinterCase{"DepartmentPrinterMissing", "0", "LAB", "0", true, nullptr, "\"LabJet printer not found.\""},
         PrinterCase{"NoSuchDepartment", "0", "NONE", "0", true, nullptr, "\" printer not found.\""},
         PrinterCase{"AlternateOnlyForOne", "1", "", "Y", true, "Ward3Laser", "Work Order was printed"},
@@ -279,44 +290,154 @@ TEST_F(PrintServerDb, AMissingTemplateLeavesTheWorkOrderUnprinted) {
 }
 
 // A job that fails once it was sent restarts the print server, its reason
-// logged; the new one says that the work order may print twice and prints
-// it. A work order that stopped the print server three times is held out;
-// the others go on; saving the settings lets it print again.
-TEST_F(PrintServerDb, AStopInTheMiddleOfAJobLeavesItForTheNextStart) {
+// logged. Each new one says once that the work order may have been printed
+// twice, names it as one that stopped the print server, prints the others
+// first and still tries it: nothing is held out.
+TEST_F(PrintServerDb, AWorkOrderThatStopsThePrintServerPrintsAfterTheOthers) {
     db().exec(QStringLiteral("UPDATE workrequest SET printed = 1 WHERE workreqno NOT IN ('701', '702')"));
+    const QString key = InFlightRecord::Key(QStringLiteral("MAIN"), QStringLiteral("701"));
     for (int start = 1; start <= 3; ++start) {
         frmPrintServer& w = open();
-        w.jobSending = [] { throw std::runtime_error("The printer went away."); };
+        w.jobSending = [&w, key] {
+            if (w.inFlight().number() == key)
+                throw std::runtime_error("The printer went away.");
+        };
         w.RecoverInFlight();
+        EXPECT_EQ(w.inFlight().stopsOf(key), start - 1) << "start " << start;
         w.ScanForWorkOrders();
         EXPECT_EQ(restarts, start) << "start " << start;
-        EXPECT_EQ(InFlightRecord::NumberOf(w.inFlight().number()), QStringLiteral("701"));
-        EXPECT_EQ(w.inFlight().attempts(), start);
+        EXPECT_EQ(w.inFlight().number(), key);
+        if (start == 2) {
+            EXPECT_EQ(printed(QStringLiteral("702")), QStringLiteral("1")) << "702 goes before the one that stopped";
+        }
     }
-    EXPECT_TRUE(log().contains(QLatin1String("Work order 701 may have been printed twice: the print server stopped "
-                                             "while printing it.")));
     EXPECT_TRUE(log().contains(QLatin1String("\"The printer went away.\""))) << "the reason, before the restart";
     EXPECT_TRUE(log().contains(QLatin1String("Restarting Print Server ")));
     EXPECT_TRUE(log().contains(QString(78, QLatin1Char('*'))));
+    EXPECT_EQ(log().count(QLatin1String("Work order 701 may have been printed twice: the print server stopped while "
+                                        "printing it.")),
+              2)
+        << "once for each stop, at the start after it";
 
-    // The fourth start holds 701 out and prints 702.
+    const qsizetype fourthStart = log().size();
     frmPrintServer& w = open();
     w.RecoverInFlight();
+    EXPECT_TRUE(messages().contains(
+        QStringLiteral("Work order 701 stopped the print server 3 times: it prints after the other work orders.")));
+    w.ScanForWorkOrders();
     w.ScanForWorkOrders();
     EXPECT_EQ(restarts, 3);
-    EXPECT_TRUE(w.inFlight().isHeldOut(InFlightRecord::Key(QStringLiteral("MAIN"), QStringLiteral("701"))));
-    EXPECT_EQ(printed(QStringLiteral("701")), QStringLiteral("0"));
-    EXPECT_EQ(printed(QStringLiteral("702")), QStringLiteral("1"));
-    EXPECT_TRUE(log().contains(QLatin1String("Work order 701 is held out")));
-    EXPECT_EQ(jobs(2, 1500).size(), 1);
-
-    // Saving the settings lets it print again.
-    w.showSetLocation = [] { return true; };
-    w.cmdSetLocation()->click();
-    w.ScanForWorkOrders();
     EXPECT_EQ(printed(QStringLiteral("701")), QStringLiteral("1"));
-    EXPECT_EQ(jobs(2).size(), 2);
+    const QStringList printedJobs = jobs(2);
+    ASSERT_EQ(printedJobs.size(), 2);
+    EXPECT_TRUE(test::PdfText(printedJobs.at(0)).contains(QLatin1String("Ceiling tiles")));
+    EXPECT_TRUE(test::PdfText(printedJobs.at(1)).contains(QLatin1String("Room too hot")));
+    EXPECT_TRUE(w.inFlight().stopped().isEmpty()) << "printed and marked, it is done with";
+    const QString fourth = log().mid(fourthStart);
+    EXPECT_EQ(fourth.count(QLatin1String("Work order 701 may have been printed twice")), 1);
+    EXPECT_EQ(fourth.count(QLatin1String("Work order 701 stopped the print server 3 times: it prints after the other "
+                                         "work orders.")),
+              1)
+        << "named once at the start, not at every scan";
+    EXPECT_FALSE(log().contains(QLatin1String("held out")));
+
+    // A later start has nothing more to say of it.
+    const qsizetype fifthStart = log().size();
+    open().RecoverInFlight();
+    EXPECT_FALSE(log().mid(fifthStart).contains(QLatin1String("701")));
 }
+
+// The record of the work order in flight cannot be written (a read-only
+// folder, a full disk): printing goes on, every work order is printed and
+// marked, and each scan says once that a crash could print one twice.
+TEST_F(PrintServerDb, AnUnwritableRecordOfTheWorkInFlightStopsNoPrinting) {
+    // A folder in the record's place: not even root can write the record.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Spoolwright.inflight")));
+    PrintScan scan(*settings);
+    scan.ApplyIntervals();
+    scan.restart = [this] { ++restarts; };
+    scan.ScanForWorkOrders();
+    EXPECT_EQ(jobs(3).size(), 3);
+    for (const char* n : {"701", "702", "P703"})
+        EXPECT_EQ(printed(QLatin1String(n)), QStringLiteral("1")) << n << log().toStdString();
+    const QString warning = QStringLiteral("A crash now could print a work order twice.");
+    EXPECT_EQ(log().count(warning), 1) << log().toStdString();
+    EXPECT_TRUE(log().contains(QLatin1String("Spoolwright.inflight could not be written")));
+    EXPECT_FALSE(log().contains(QLatin1String("NOT printed")));
+
+    db().exec(QStringLiteral("INSERT INTO workrequest (majorlocid, workreqno, reqdatetime, status, printed, "
+                             "requestorname, description) VALUES ('MAIN', '706', '2026-12-16 09:00', 'O', 0, "
+                             "'Ward 6', 'Door sticks')"));
+    scan.ScanForWorkOrders();
+    EXPECT_EQ(printed(QStringLiteral("706")), QStringLiteral("1"));
+    EXPECT_EQ(log().count(warning), 2) << "once a scan";
+    EXPECT_EQ(restarts, 0);
+}
+
+// What only the log file holds of a job, in its order: of one printed, of
+// one whose record did not load, of one refused before it started and of
+// one that failed once sent. None of it reaches the message list.
+struct JobLogCase {
+    const char* name;
+    const char* alternatePrinter; // nullptr: the default printer
+    bool failOnceSent;
+    const char* printOnly; // a work order printed on its own instead of a scan
+    std::vector<const char*> lines;
+};
+
+class JobLog : public PrintServerDb, public ::testing::WithParamInterface<JobLogCase> {};
+
+TEST_P(JobLog, KeepsItsStepsInTheLogFileAlone) {
+    const JobLogCase& c = GetParam();
+    db().exec(QStringLiteral("UPDATE workrequest SET printed = 1 WHERE workreqno <> '701'"));
+    if (c.alternatePrinter) {
+        settings->setUseAlternatePrinter(QStringLiteral("1"));
+        settings->setPrinterName(QLatin1String(c.alternatePrinter));
+    }
+    frmPrintServer& w = open();
+    if (c.failOnceSent)
+        w.jobSending = [] { throw std::runtime_error("The printer went away."); };
+    if (c.printOnly)
+        EXPECT_FALSE(w.PrintWorkRequest(QLatin1String(c.printOnly)));
+    else
+        w.ScanForWorkOrders();
+    const QStringList lines = logLines();
+    qsizetype at = 0;
+    for (const char* expected : c.lines) {
+        const QString line = QLatin1String(expected) == QLatin1String("*") ? QString(78, QLatin1Char('*'))
+                                                                           : QString::fromLatin1(expected);
+        const qsizetype found = lines.indexOf(line, at);
+        EXPECT_GE(found, 0) << c.name << ": \"" << line.toStdString() << "\" in order in\n"
+                            << lines.join(QLatin1Char('\n')).toStdString();
+        at = found < 0 ? at : found + 1;
+        EXPECT_FALSE(messages().contains(line)) << c.name << ": " << line.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, JobLog,
+    ::testing::Values(
+        JobLogCase{"Printed",
+                   nullptr,
+                   false,
+                   nullptr,
+                   {"Printing work orders...", "RTN = true, workrequest object loaded successfully",
+                    "Starting Print Report Function", "Send print job to the printer.",
+                    "Finished sending print job to the printer.", "exit Print Report Function"}},
+        JobLogCase{"NotLoaded", nullptr, false, "999", {"RTN is flase, workrequest object DID NOT load successfully"}},
+        JobLogCase{"RefusedBeforeItStarted",
+                   "Ward4x",
+                   false,
+                   nullptr,
+                   {"Printing work orders...", "RTN = true, workrequest object loaded successfully",
+                    "Starting Print Report Function", "Error detected in Print Report Function"}},
+        JobLogCase{"FailedOnceSent",
+                   nullptr,
+                   true,
+                   nullptr,
+                   {"Starting Print Report Function", "Send print job to the printer.",
+                    "Error detected in Print Report Function", "Restarting Print Server ", "*"}}),
+    [](const ::testing::TestParamInfo<JobLogCase>& p) { return std::string(p.param.name); });
 
 // What fails before anything reaches the printer (a printer that is not
 // there, a template that does not read) is no stop: nothing is held out and
