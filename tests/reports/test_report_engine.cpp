@@ -803,6 +803,58 @@ TEST(ReportEngine, GroupsWithTheirTotals) {
               (QStringList{QStringLiteral("majorlocid"), QStringLiteral("workgroup"), QStringLiteral("workreqno")}));
 }
 
+// Sums, subtotals and averages of money are exact decimals, rounded where
+// they print as FORMAT.md says: halves away from zero. Doubles added up would
+// make 212.60 + 35.105 come to 247.70499..., which prints $247.70.
+struct SumCase {
+    std::string name;
+    std::vector<Value> costs;
+    const char* sum;
+    const char* average;
+};
+
+void PrintTo(const SumCase& c, std::ostream* os) { *os << c.name; }
+
+class MoneySums : public ::testing::TestWithParam<SumCase> {};
+
+TEST_P(MoneySums, MeetTheHalfCentExactly) {
+    const SumCase& c = GetParam();
+    std::vector<QVector<Value>> rows;
+    for (const Value& cost : c.costs)
+        rows.push_back({QStringLiteral("MAIN"), QStringLiteral("W%1").arg(rows.size() + 1), cost});
+    MemoryProvider provider;
+    provider.add(table(QStringLiteral("vWorkRequest"),
+                       {QStringLiteral("majorlocid"), QStringLiteral("workreqno"), QStringLiteral("laborcost")}, rows));
+    const QString totals = QStringLiteral(
+        R"(<total x="2000" width="2000" height="260" function="sum" column="laborcost" format="currency"/>
+           <total x="4000" width="2000" height="260" function="average" column="laborcost" format="currency"/>
+           <total x="6000" width="2000" height="260" function="sum" column="laborcost" format="number" decimals="2"/>)");
+    const Pdf pdf(report(QStringLiteral(R"(
+        <group column="majorlocid"><footer height="300"><text width="2000" height="260">Site</text>%1</footer></group>
+        <reportFooter height="300"><text width="2000" height="260">Report</text>%1</reportFooter>)")
+                             .arg(totals)),
+                  provider);
+    const QString sum = QLatin1String(c.sum);
+    const QString numberSum = QString(sum).remove(QLatin1Char('$')).remove(QLatin1Char(','));
+    const QString line = QStringLiteral("%1 %2 %3").arg(sum, QLatin1String(c.average), numberSum);
+    EXPECT_EQ(pdf.lines(), (QStringList{QStringLiteral("Site ") + line, QStringLiteral("Report ") + line}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MoneySums,
+    ::testing::Values(SumCase{"TwoLabourCosts", {212.60, 35.105}, "$247.71", "$123.85"},
+                      SumCase{"ThreeHalfCents", {1.005, 1.005, 1.005}, "$3.02", "$1.01"},
+                      SumCase{"AnAverageOnTheHalfCent", {0.1, 4.35}, "$4.45", "$2.23"},
+                      SumCase{"Refunds", {-212.60, -35.105}, "-$247.71", "-$123.85"},
+                      // Decimals as some views give them: texts.
+                      SumCase{"DecimalsAsTexts",
+                              {QStringLiteral("0.1000"), QStringLiteral("0.3000"), QStringLiteral("35.1050")},
+                              "$35.51",
+                              "$11.84"},
+                      SumCase{"WholeAndHalfCent", {qint64(2), 0.005}, "$2.01", "$1.00"},
+                      SumCase{"ThousandsOfDollars", {1234567.895, 0.0}, "$1,234,567.90", "$617,283.95"}),
+    CaseName());
+
 // The parts used on each work order, fetched by the work order's key, under
 // its detail row with a footer of their cost; a work order without parts
 // shows neither the sub-list's header nor its footer.
