@@ -684,6 +684,7 @@ struct ReportRenderer::Impl {
     void place(const Instance& in, int keepWith);
     void push(const Instance& in, int at, int from, int to, bool flow);
     static int bestCut(const Measure& m, int from, int limit);
+    int leastHeight(const Instance& in) const;
 
     void measure(const CompiledBand& band, const Context& c, Measure& out) const;
     const Measure& measured(const CompiledBand& band, const Context& c, Measure& local) const {
@@ -1211,6 +1212,16 @@ void ReportRenderer::Impl::place(const Instance& in, int keepWith) {
         pendingBreak = true;
 }
 
+// What a band needs at least on the page it begins on: all of it, unless
+// it may be split, and then its height as written.
+int ReportRenderer::Impl::leastHeight(const Instance& in) const {
+    const CompiledBand& b = *in.band;
+    if (b.grows && !b.band->keepTogether)
+        return b.band->height;
+    Measure local;
+    return measured(b, {in.band, in.row, in.subRow, in.begin, in.end, 0}, local).height;
+}
+
 void ReportRenderer::Impl::paginate() {
     placements.clear();
     pages.clear();
@@ -1286,14 +1297,19 @@ void ReportRenderer::Impl::paginate() {
         for (size_t i = 0; i < sequence.size(); ++i) {
             const Instance& in = sequence[i];
             if (in.band) {
-                // A header is not left alone at the foot of a page.
+                // A header is not left alone at the foot of a page: it goes
+                // over with the headers under it and the first band they
+                // lead to (a site's header with its shop's header and the
+                // shop's first row).
                 int keepWith = 0;
                 if (in.band->header)
-                    for (size_t j = i + 1; j < sequence.size(); ++j)
-                        if (sequence[j].band) {
-                            keepWith = sequence[j].band->band->height;
+                    for (size_t j = i + 1; j < sequence.size(); ++j) {
+                        if (!sequence[j].band)
+                            continue;
+                        keepWith += leastHeight(sequence[j]);
+                        if (!sequence[j].band->header)
                             break;
-                        }
+                    }
                 place(in, keepWith);
             }
             if (in.opens >= 0)

@@ -993,6 +993,34 @@ TEST(ReportEngine, PageBreaksTheTemplateAsksFor) {
     }
 }
 
+// A site's header followed by a shop's header near the foot of a page: both
+// go over with the shop's first row, so that neither ends the page alone.
+// Letter leaves 14400 twips; the first site's two headers and 25 rows of 500
+// take 13300, and the 1100 left hold both headers (800) but not their row.
+TEST(ReportEngine, NestedGroupHeadersGoOverWithTheirFirstRow) {
+    std::vector<QVector<Value>> rows;
+    for (int i = 1; i <= 30; ++i)
+        rows.push_back({QStringLiteral("W%1").arg(i, 2, 10, QLatin1Char('0')),
+                        i <= 25 ? QStringLiteral("MAIN") : QStringLiteral("NORTH"),
+                        i <= 25 ? QStringLiteral("ELEC") : QStringLiteral("PLUMB")});
+    MemoryProvider provider;
+    provider.add(table(QStringLiteral("vWorkRequest"),
+                       {QStringLiteral("workreqno"), QStringLiteral("site"), QStringLiteral("shop")}, rows));
+    const Pdf pdf(report(QStringLiteral(R"(
+        <sort column="workreqno"/>
+        <group column="site"><header height="400"><text width="1000" height="260">Site</text><field x="1000" width="2000" height="260" column="site"/></header></group>
+        <group column="shop"><header height="400"><text width="1000" height="260">Shop</text><field x="1000" width="2000" height="260" column="shop"/></header></group>
+        <detail height="500"><field width="1000" height="260" column="workreqno"/></detail>)")),
+                  provider);
+    ASSERT_EQ(pdf.pages, 2);
+    const QStringList first = pdf.lines(1);
+    EXPECT_EQ(first.mid(0, 3),
+              (QStringList{QStringLiteral("Site MAIN"), QStringLiteral("Shop ELEC"), QStringLiteral("W01")}));
+    EXPECT_EQ(first.last(), QStringLiteral("W25"));
+    EXPECT_EQ(pdf.lines(2).mid(0, 3),
+              (QStringList{QStringLiteral("Site NORTH"), QStringLiteral("Shop PLUMB"), QStringLiteral("W26")}));
+}
+
 // A selection that finds no rows still gives a page, with its header and
 // footer.
 TEST(ReportEngine, NoRowsIsOnePage) {
