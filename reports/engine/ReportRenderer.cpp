@@ -854,8 +854,10 @@ void ReportRenderer::Impl::fetch(const Condition* where) {
                 // No key, no rows: a missing value equals nothing.
                 if (!value.isValid() || value.isNull())
                     none = true;
+                // Named by the source the rows come from, as the main
+                // table's selection is: the table's name may differ.
                 Condition c;
-                c.table = s.table->name;
+                c.table = source;
                 c.column = s.sub->links[k].column;
                 c.value = value;
                 key.children.push_back(std::move(c));

@@ -108,6 +108,10 @@ public:
     Table fetch(const QString& source, const QStringList& columns, const Condition* where,
                 const QList<SortKey>& order) override {
         const Table& all = find(source);
+        // As the database's provider does: a condition names the source it
+        // is read from, or no table.
+        if (where)
+            checkTables(*where, all.source);
         Call call{source, columns, where ? describe(*where) : QString(), {}};
         for (const auto& key : order)
             call.order << key.column + (key.descending ? QStringLiteral(" desc") : QString());
@@ -146,6 +150,15 @@ public:
     std::vector<Call> calls;
 
 private:
+    static void checkTables(const Condition& c, const QString& source) {
+        for (const Condition& child : c.children)
+            checkTables(child, source);
+        if (c.kind == Condition::Kind::Compare && !c.table.isEmpty() &&
+            c.table.compare(source, Qt::CaseInsensitive) != 0)
+            throw ReportError(QStringLiteral("The record selection compares {%1.%2}, which the report source %3 "
+                                             "does not hold.")
+                                  .arg(c.table, c.column, source));
+    }
     const Table& find(const QString& source) {
         const auto it = tables_.find(source.toLower());
         if (it == tables_.end())
@@ -916,6 +929,41 @@ TEST(ReportEngine, SubListRowsUnderTheirWorkOrder) {
     EXPECT_EQ(provider.calls[1].source, QStringLiteral("vPartsUsed"));
     EXPECT_EQ(provider.calls[1].where, QStringLiteral("({vPartsUsed.majorlocid}=MAIN and {vPartsUsed.workreqno}=W1)"));
     EXPECT_EQ(provider.calls[1].order, QStringList{QStringLiteral("partno")});
+}
+
+// Tables whose names differ from the sources they are read from: the
+// sub-list's rows are fetched from its source by the main row's key, as the
+// main table's are.
+TEST(ReportEngine, ASubListOnARenamedTable) {
+    MemoryProvider provider;
+    provider.add(
+        table(QStringLiteral("vWorkRequest"), {QStringLiteral("workreqno"), QStringLiteral("majorlocid")},
+              {{QStringLiteral("W1"), QStringLiteral("MAIN")}, {QStringLiteral("W2"), QStringLiteral("MAIN")}}));
+    provider.add(table(QStringLiteral("vPartsUsed"),
+                       {QStringLiteral("majorlocid"), QStringLiteral("workreqno"), QStringLiteral("partno")},
+                       {{QStringLiteral("MAIN"), QStringLiteral("W2"), QStringLiteral("FUSE")},
+                        {QStringLiteral("NORTH"), QStringLiteral("W2"), QStringLiteral("BELT")}}));
+    Condition main;
+    main.table = QStringLiteral("vWorkRequest");
+    main.column = QStringLiteral("majorlocid");
+    main.value = QStringLiteral("MAIN");
+    RenderRequest request;
+    request.where = &main;
+    const Pdf pdf(report(QStringLiteral(R"(
+        <sort column="{wo.workreqno}"/>
+        <detail height="300"><field width="1000" height="260" column="{wo.workreqno}"/></detail>
+        <subList table="pu">
+          <link column="{pu.majorlocid}" mainColumn="majorlocid"/>
+          <link column="workreqno"/>
+          <detail height="300"><field x="600" width="2000" height="260" column="{pu.partno}"/></detail>
+        </subList>)"),
+                         QStringLiteral("<tables><table name=\"wo\" location=\"vWorkRequest\" main=\"true\"/>"
+                                        "<table name=\"pu\" location=\"vPartsUsed\"/></tables>")),
+                  provider, request);
+    EXPECT_EQ(pdf.lines(), (QStringList{QStringLiteral("W1"), QStringLiteral("W2"), QStringLiteral("FUSE")}));
+    ASSERT_EQ(provider.calls.size(), 3u);
+    EXPECT_EQ(provider.calls[2].source, QStringLiteral("vPartsUsed"));
+    EXPECT_EQ(provider.calls[2].where, QStringLiteral("({vPartsUsed.majorlocid}=MAIN and {vPartsUsed.workreqno}=W2)"));
 }
 
 // Page breaks a template asks for: a work order form per page (no empty page
