@@ -249,7 +249,7 @@ void RegisterReportWindows() {
 }
 
 bool PreviewReportFile(const QString& fileName) {
-    if (!SyncReportFile(fileName, gReportsFolder))
+    if (!SyncReportFile(fileName, gReportsFolder) || !ReportLayoutInstalled(fileName, gReportsFolder))
         return false;
     if (!OpenChildForm(kFormName))
         return false;

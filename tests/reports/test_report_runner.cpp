@@ -181,13 +181,57 @@ TEST_F(RunnerTest, ADamagedTemplateIsRefusedWithItsLineByBothMethods) {
     }
 }
 
+// A file that holds no template of this program at all (the catalogue's
+// stand-in for a layout still to be written, a file of another report
+// engine, an empty file) says so plainly; a template after a byte order
+// mark and blanks reads.
+TEST_F(RunnerTest, AFileThatIsNoTemplateSaysItsLayoutIsNotInstalled) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"stand-in", QByteArrayLiteral("Tandrel demo report template: Equipment List")},
+        {"another engine's file", QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00")},
+        {"empty", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        const QString path = folder.filePath(QStringLiteral("equipmentlist.rpt"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_FALSE(IsReportLayout(path)) << c.what;
+        clsCrystalReport runner;
+        runner.Filename = path;
+        for (const std::function<void()>& call : std::initializer_list<std::function<void()>>{
+                 [&] { runner.SetReportData(); }, [&] { runner.GetReportInfo(); }}) {
+            try {
+                call();
+                ADD_FAILURE() << c.what << ": no error";
+            } catch (const TandrelError& e) {
+                EXPECT_EQ(e.description(), QStringLiteral("The layout of this report is not installed.")) << c.what;
+            }
+        }
+    }
+    const QString marked = folder.filePath(QStringLiteral("marked.rpt"));
+    QFile file(marked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArrayLiteral("\xEF\xBB\xBF\r\n  <report version=\"1\"><title>Marked</title></report>"));
+    file.close();
+    clsCrystalReport runner;
+    runner.Filename = marked;
+    EXPECT_TRUE(IsReportLayout(marked));
+    EXPECT_TRUE(runner.SetReportData());
+    EXPECT_EQ(runner.Report()->ReportTitle(), QStringLiteral("Marked"));
+}
+
 TEST_F(RunnerTest, TheFileIsFoundWhateverTheLetterCaseOfItsName) {
     clsCrystalReport runner;
     runner.Filename = templateFile(QStringLiteral("Upper"));
     runner.Filename = QFileInfo(runner.Filename).absolutePath() + QLatin1Char('/') +
                       QFileInfo(runner.Filename).fileName().toUpper();
     EXPECT_TRUE(runner.SetReportData());
-    EXPECT_EQ(runner.Report()->ReportTitle(), QString());
+    EXPECT_EQ(runner.Report()->ReportTitle(), QStringLiteral("Upper")) << "no title given: the report's own";
 }
 
 // How a formula applies: on the main table, on a column another table of
@@ -251,12 +295,13 @@ TEST_F(RunnerTest, TheOpenedReportKeepsWhatTheRunnerGaveIt) {
     ASSERT_TRUE(rows.lastWhere);
     EXPECT_EQ(rows.lastWhere->value.toString(), QStringLiteral("5101")) << "the runner's formula replaced the saved one";
 
-    // An empty formula keeps the template's own; an empty title is set too.
+    // An empty formula keeps the template's own, and an empty title the
+    // template's title: a report always shows one.
     runner.SelectionFormula.clear();
     runner.ReportTitle.clear();
     runner.SPParamFields.clear();
     ASSERT_TRUE(runner.SetReportData());
-    EXPECT_EQ(runner.Report()->ReportTitle(), QString());
+    EXPECT_EQ(runner.Report()->ReportTitle(), QStringLiteral("Saved title"));
     runner.Report()->Layout(rows);
     EXPECT_EQ(rows.lastWhere->value.toString(), QStringLiteral("5102"));
     EXPECT_EQ(first->ReportTitle(), QStringLiteral("Work order 5101")) << "a report handed out keeps its own";
