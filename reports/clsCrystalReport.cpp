@@ -6,6 +6,7 @@
 #include "reports/engine/SelectionFormula.h"
 
 #include "common/clsLog.h"
+#include "common/Globals.h"
 #include "common/TandrelError.h"
 
 #include <QDir>
@@ -142,7 +143,7 @@ void OpenedReport::PrintLaidOut(const report::ReportRenderer& laidOut, int copie
 }
 
 void OpenedReport::PrintOut() const {
-    report::OdbcDataProvider provider;
+    report::OdbcDataProvider provider(gMajorLocID);
     PrintOut(provider);
 }
 

@@ -63,6 +63,7 @@ public:
     // print of a report laid out already.
     void CheckPrinter() const;
     void PrintLaidOut(const report::ReportRenderer& laidOut, int copies = 1) const;
+    // PrintOut with the rows of the site the program works at.
     void PrintOut() const;
     // Writes the report as a PDF file.
     void ExportPdf(const QString& path, report::DataProvider& provider) const;

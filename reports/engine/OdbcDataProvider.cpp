@@ -185,9 +185,12 @@ QString OdbcDataProvider::fetchCall(const QString& name, const QStringList& want
     for (const SortKey& key : order)
         sorting << s.columns.at(columnIndex(s, key.column)) + (key.descending ? QStringLiteral(" DESC") : QString());
 
-    return QStringLiteral("exec retreportrows @source = %1, @columns = %2, @filter = %3, @sortorder = %4")
-        .arg(SqlLiteral(s.name), SqlLiteral(columnNames.join(QStringLiteral(", "))), SqlLiteral(filter),
-             SqlLiteral(sorting.join(QStringLiteral(", "))));
+    QString call = QStringLiteral("exec retreportrows @source = %1, @columns = %2, @filter = %3, @sortorder = %4")
+                       .arg(SqlLiteral(s.name), SqlLiteral(columnNames.join(QStringLiteral(", "))),
+                            SqlLiteral(filter), SqlLiteral(sorting.join(QStringLiteral(", "))));
+    if (!site_.trimmed().isEmpty())
+        call += QStringLiteral(", @site = ") + SqlLiteral(site_);
+    return call;
 }
 
 Table OdbcDataProvider::fetch(const QString& name, const QStringList& wanted, const Condition* where,

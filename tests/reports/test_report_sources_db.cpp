@@ -424,6 +424,42 @@ TEST_F(ReportSourcesDb, ALoginReadsTheRowsOfItsUsersSitesOnly) {
               (QStringList{QStringLiteral("[1]"), QStringLiteral("[3]")}));
 }
 
+// The site the program works at narrows the rows to that site's, by any of
+// the source's site columns; a site outside the user's locations is refused.
+TEST_F(ReportSourcesDb, TheSiteTheProgramWorksAtNarrowsTheRowsToItsOwn) {
+    const auto rows = [](const Session* login, const char* source, const char* columns, const char* site) {
+        return login->run(QStringLiteral("SELECT r_row FROM retreportrows('%1', '%2', NULL, '%2', %3)")
+                              .arg(QLatin1String(source), QLatin1String(columns), QLatin1String(site)));
+    };
+    Logins& l = logins();
+    const Result main = rows(l.clerk.get(), "vWorkRequest", "majorlocid, workreqno", "'MAIN'");
+    EXPECT_EQ(main.rows, (QStringList{R"(["MAIN","5101"])", R"(["MAIN","5102"])", R"(["MAIN","5103"])"})) << main;
+    EXPECT_EQ(rows(l.admin.get(), "vWorkRequest", "majorlocid, workreqno", "'north'").rows,
+              QStringList{R"(["NORTH","5101"])"});
+    // No site, or a blank one, is every site the user may see.
+    EXPECT_EQ(rows(l.admin.get(), "vWorkRequest", "workreqno", "'  '").rows.size(), 4);
+    // A shipment is of the site that ships it and of the site it goes to.
+    EXPECT_EQ(rows(l.admin.get(), "vw_PartShip", "partshipid", "'EAST'").rows,
+              (QStringList{QStringLiteral("[2]"), QStringLiteral("[3]")}));
+    EXPECT_EQ(rows(l.clerk.get(), "vw_PartShip", "partshipid", "'MAIN'").rows,
+              (QStringList{QStringLiteral("[1]"), QStringLiteral("[3]")}));
+
+    const Result refused = rows(l.clerk.get(), "vWorkRequest", "workreqno", "'NORTH'");
+    EXPECT_EQ(refused.state, QStringLiteral("TR005")) << refused;
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("may not read the rows of site NORTH"))) << refused;
+
+    // The provider of a site names it in its call, and reads that site's rows
+    // as the program's login, which works at MAIN and NORTH.
+    OdbcDataProvider north(QStringLiteral("NORTH"));
+    Table orders;
+    const QStringList texts = test::LoggedTexts([&] { orders = rowsOf(north, "vWorkRequest", {}, {"majorlocid", "workreqno"}); });
+    EXPECT_EQ(render(orders), QStringLiteral("NORTH|5101"));
+    EXPECT_TRUE(texts.contains(QStringLiteral(R"(exec retreportrows @source = 'vWorkRequest', )"
+                                              R"(@columns = 'majorlocid, workreqno', @filter = Null, )"
+                                              R"(@sortorder = Null, @site = 'NORTH')")))
+        << texts.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(ReportSourcesDb, LoginsReadNoTableOrViewThemselves) {
     for (const char* relation :
          {"vworkrequest", "workrequest", "vworkhistory", "vpartsused", "vequipment", "vhistory1", "reportsource"}) {

@@ -99,7 +99,8 @@ protected:
         runner.SelectionFormula = formula;
         EXPECT_TRUE(runner.SetReportData());
         const QString pdf = folder.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"));
-        report::OdbcDataProvider provider;
+        // As the desktop reads them: the rows of the site it works at.
+        report::OdbcDataProvider provider(gMajorLocID);
         runner.Report()->ExportPdf(pdf, provider);
         if (qEnvironmentVariableIsSet("TANDREL_KEEP_PDF"))
             QFile::copy(pdf, qEnvironmentVariable("TANDREL_KEEP_PDF") + QLatin1Char('/') + QFileInfo(pdf).fileName());

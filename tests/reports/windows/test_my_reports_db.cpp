@@ -564,6 +564,11 @@ protected:
     void SetUp() override {
         Window::SetUp();
         ASSERT_TRUE(reports.isValid());
+        // Reports show the rows of the site the program works at, one of
+        // the user's.
+        db().exec(QStringLiteral("INSERT INTO majorloc (majorlocid, description) VALUES ('MAIN', "
+                                 "'Saint Brigid General Hospital') ON CONFLICT DO NOTHING"));
+        db().loginWorksAt({QStringLiteral("MAIN")});
         gReportsFolder = reports.path() + QLatin1Char('/');
         RegisterReportWindows();
         RegisterMyReportsWindows();
