@@ -142,16 +142,26 @@ INSTANTIATE_TEST_SUITE_P(
         return QFileInfo(QLatin1String(param.param.file)).completeBaseName().toStdString();
     });
 
+// Run on its own, the list report lists what the list shows without a
+// filter: the site's open work orders, not the closed or deleted ones nor
+// another site's; given the list's work orders, it prints those, whatever
+// their status.
 TEST_F(ReportTemplatesDb, TheOpenWorkOrdersListCountsItsRows) {
-    const QString text = render(QStringLiteral("openworkrequests.rpt"), QStringLiteral("{vWorkRequest.majorlocid}='MAIN'"));
-    for (const char* shown : {"5101", "5102", "Joan McCarthy", "Mark Devlin", "Biomedical technicians"})
+    QString text = render(QStringLiteral("openworkrequests.rpt"), QString());
+    for (const char* shown : {"5101", "5102", "Joan McCarthy", "Mark Devlin", "Biomedical technicians", "Open Work Orders"})
         EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown;
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Work orders:\\s+2")))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QLatin1String("Brian Tate")));
-    // The screen selects by site alone: closed and deleted work orders stay
-    // out all the same.
+    EXPECT_FALSE(text.contains(QLatin1String("Brian Tate"))) << "another site's work order";
     EXPECT_FALSE(text.contains(QLatin1String("Closed long ago")));
     EXPECT_FALSE(text.contains(QLatin1String("Entered twice")));
+
+    text = render(QStringLiteral("openworkrequests.rpt"),
+                  QStringLiteral("{vWorkRequest.majorlocid}='MAIN' and ({vWorkRequest.workreqno} = '5102' or "
+                                 "{vWorkRequest.workreqno} = '5103')"));
+    EXPECT_TRUE(text.contains(QLatin1String("Mark Devlin")));
+    EXPECT_TRUE(text.contains(QLatin1String("Closed long ago")));
+    EXPECT_FALSE(text.contains(QLatin1String("Joan McCarthy")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Work orders:\\s+2")))) << text.toStdString();
 }
 
 TEST_F(ReportTemplatesDb, TheSummariesShowTheWorkDoneAndItsParts) {

@@ -214,7 +214,7 @@ TEST_P(ReportsOfASite, ShowOnlyTheRowsOfTheSiteTheUserWorksAt) {
 }
 
 const QStringList kMainOpen{QStringLiteral("Boiler pressure low"), QStringLiteral("Lift stuck again")};
-const QStringList kNotListed{QStringLiteral("Closed long ago")};
+const QStringList kNotListed{QStringLiteral("Hidden chore"), QStringLiteral("Closed long ago")};
 const QString kNorthOpen = QStringLiteral("North generator test");
 
 INSTANTIATE_TEST_SUITE_P(
