@@ -3,10 +3,10 @@
 #include "reports/engine/ReportData.h"
 #include "reports/engine/ReportTemplate.h"
 
+#include <memory>
 #include <QMap>
 #include <QString>
 #include <QVariant>
-#include <memory>
 
 class QPagedPaintDevice;
 

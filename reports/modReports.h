@@ -1,10 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <QDateTime>
 #include <QMap>
 #include <QString>
 #include <QVariant>
-#include <optional>
 
 namespace tandrel {
 

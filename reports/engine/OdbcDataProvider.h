@@ -74,7 +74,7 @@ private:
     QString site_;
     bool loaded_ = false;
     QStringList names_;
-    QHash<QString, Source> sources_;  // by the name in lower case
+    QHash<QString, Source> sources_; // by the name in lower case
 };
 
 } // namespace tandrel::report

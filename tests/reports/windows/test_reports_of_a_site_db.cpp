@@ -191,7 +191,8 @@ protected:
         };
         v->PrintClicked();
         if (qEnvironmentVariableIsSet("TANDREL_KEEP_PDF"))
-            QFile::copy(pdf, qEnvironmentVariable("TANDREL_KEEP_PDF") + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+            QFile::copy(pdf,
+                        qEnvironmentVariable("TANDREL_KEEP_PDF") + QLatin1Char('/') + name + QStringLiteral(".pdf"));
         return pdfText(pdf);
     }
 
@@ -217,37 +218,36 @@ const QStringList kMainOpen{QStringLiteral("Boiler pressure low"), QStringLitera
 const QStringList kNotListed{QStringLiteral("Hidden chore"), QStringLiteral("Closed long ago")};
 const QString kNorthOpen = QStringLiteral("North generator test");
 
-INSTANTIATE_TEST_SUITE_P(
-    Users, ReportsOfASite,
-    ::testing::Values(SiteCase{"AClerkOfMainFromTheCatalogue",
-                               {QStringLiteral("MAIN")},
-                               QStringLiteral("MAIN"),
-                               From::Catalogue,
-                               kMainOpen,
-                               kNotListed + QStringList{kNorthOpen},
-                               QStringLiteral("Open Work Orders")},
-                      SiteCase{"AClerkOfMainFromMyReports",
-                               {QStringLiteral("MAIN")},
-                               QStringLiteral("MAIN"),
-                               From::MyReports,
-                               kMainOpen,
-                               kNotListed + QStringList{kNorthOpen},
-                               QStringLiteral("openworkrequests.rpt")},
-                      SiteCase{"AUserOfTwoHospitalsAtMain",
-                               {QStringLiteral("MAIN"), QStringLiteral("NORTH")},
-                               QStringLiteral("MAIN"),
-                               From::Catalogue,
-                               kMainOpen,
-                               kNotListed + QStringList{kNorthOpen},
-                               QStringLiteral("Open Work Orders")},
-                      SiteCase{"AUserOfTwoHospitalsAtNorth",
-                               {QStringLiteral("MAIN"), QStringLiteral("NORTH")},
-                               QStringLiteral("NORTH"),
-                               From::MyReports,
-                               {kNorthOpen},
-                               kMainOpen + kNotListed,
-                               QStringLiteral("openworkrequests.rpt")}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Users, ReportsOfASite,
+                         ::testing::Values(SiteCase{"AClerkOfMainFromTheCatalogue",
+                                                    {QStringLiteral("MAIN")},
+                                                    QStringLiteral("MAIN"),
+                                                    From::Catalogue,
+                                                    kMainOpen,
+                                                    kNotListed + QStringList{kNorthOpen},
+                                                    QStringLiteral("Open Work Orders")},
+                                           SiteCase{"AClerkOfMainFromMyReports",
+                                                    {QStringLiteral("MAIN")},
+                                                    QStringLiteral("MAIN"),
+                                                    From::MyReports,
+                                                    kMainOpen,
+                                                    kNotListed + QStringList{kNorthOpen},
+                                                    QStringLiteral("openworkrequests.rpt")},
+                                           SiteCase{"AUserOfTwoHospitalsAtMain",
+                                                    {QStringLiteral("MAIN"), QStringLiteral("NORTH")},
+                                                    QStringLiteral("MAIN"),
+                                                    From::Catalogue,
+                                                    kMainOpen,
+                                                    kNotListed + QStringList{kNorthOpen},
+                                                    QStringLiteral("Open Work Orders")},
+                                           SiteCase{"AUserOfTwoHospitalsAtNorth",
+                                                    {QStringLiteral("MAIN"), QStringLiteral("NORTH")},
+                                                    QStringLiteral("NORTH"),
+                                                    From::MyReports,
+                                                    {kNorthOpen},
+                                                    kMainOpen + kNotListed,
+                                                    QStringLiteral("openworkrequests.rpt")}),
+                         test::CaseName());
 
 class LayoutNotInstalled : public ReportsOfASite {};
 

@@ -24,9 +24,9 @@
 #include "common/widgets/KeyedToolBar.h"
 #include "common/widgets/modForms.h"
 #include "common/widgets/TabStrip.h"
+#include "reports/clsCrystalReport.h"
 #include "reports/engine/SelectionFormula.h"
 #include "reports/windows/frmReportView.h"
-#include "reports/clsCrystalReport.h"
 #include "workorders/clsWorkRequest.h"
 #include "workorders/windows/frmEmployeeAssign.h"
 #include "workorders/windows/frmOpenWorkOrdersList.h"
@@ -439,8 +439,8 @@ TEST_F(WorkOrderActionsDb, TheReportButtonPrintsTheFilteredListOfTheSite) {
     EXPECT_TRUE(text.contains(QLatin1String("Open Work Orders Report"))) << "its title heads the page";
     for (const char* shows : {"Room too hot", "Ceiling tiles", "Filter change"})
         EXPECT_TRUE(text.contains(QLatin1String(shows))) << shows << "\n" << text.toStdString();
-    for (const char* never : {"Door closer", "Entered twice", "Quarterly pump check", "Belt squeal",
-                              "North ceiling tiles"})
+    for (const char* never :
+         {"Door closer", "Entered twice", "Quarterly pump check", "Belt squeal", "North ceiling tiles"})
         EXPECT_FALSE(text.contains(QLatin1String(never))) << never;
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Work orders:\\s+3")))) << text.toStdString();
 
