@@ -176,6 +176,15 @@ Table table(const QString& source, const QStringList& columns, std::vector<QVect
     return t;
 }
 
+// {vWorkRequest.column} = value, as the caller's selection.
+Condition workOrdersWhere(const QString& column, const QString& value) {
+    Condition c;
+    c.table = QStringLiteral("vWorkRequest");
+    c.column = column;
+    c.value = value;
+    return c;
+}
+
 // A whole template around the elements given, with the work order table.
 QByteArray
 report(const QString& inside,
@@ -748,10 +757,7 @@ TEST(ReportEngine, GroupsWithTheirTotals) {
                            {QStringLiteral("W4"), QStringLiteral("MAIN"), QStringLiteral("ELEC"), 0.5,
                             QDate(2024, 1, 20), QStringLiteral("O")},
                        }));
-    Condition open;
-    open.table = QStringLiteral("vWorkRequest");
-    open.column = QStringLiteral("status");
-    open.value = QStringLiteral("O");
+    const Condition open = workOrdersWhere(QStringLiteral("status"), QStringLiteral("O"));
     RenderRequest request;
     request.where = &open;
     const Pdf pdf(report(QStringLiteral(R"(
@@ -943,10 +949,7 @@ TEST(ReportEngine, ASubListOnARenamedTable) {
                        {QStringLiteral("majorlocid"), QStringLiteral("workreqno"), QStringLiteral("partno")},
                        {{QStringLiteral("MAIN"), QStringLiteral("W2"), QStringLiteral("FUSE")},
                         {QStringLiteral("NORTH"), QStringLiteral("W2"), QStringLiteral("BELT")}}));
-    Condition main;
-    main.table = QStringLiteral("vWorkRequest");
-    main.column = QStringLiteral("majorlocid");
-    main.value = QStringLiteral("MAIN");
+    const Condition main = workOrdersWhere(QStringLiteral("majorlocid"), QStringLiteral("MAIN"));
     RenderRequest request;
     request.where = &main;
     const Pdf pdf(report(QStringLiteral(R"(

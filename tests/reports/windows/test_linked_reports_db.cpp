@@ -8,6 +8,7 @@
 #include "LoginSession.h"
 #include "ModalScript.h"
 #include "Prompts.h"
+#include "ReportWindowsHost.h"
 #include "SqlLog.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
@@ -36,7 +37,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMdiArea>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -755,21 +755,14 @@ protected:
         gReportsFolder = reports.path() + QLatin1Char('/');
         OdbcConnectionInfo.AppGroupID = 1;
         db().exec(QStringLiteral("SELECT tr_register_permission_objects(ARRAY['frmReportView'], ARRAY['Preview'])"));
-        RegisterReportWindows();
-        SetMdiHost({&area, QIcon(), [] { return 0; }, [] {}});
-        area.resize(900, 700);
-        area.show();
+        host.open(900, 700);
         db().exec(QStringLiteral("INSERT INTO linkedreport (linkedreportid, reportid, formname) VALUES (506, 43, %1)")
                       .arg(test::lit(kScreen)));
         open(kScreen);
         tab->preview = [](const QString& file) { PreviewReportFile(file); };
     }
     void TearDown() override {
-        for (ChildForm* w : LoadedChildForms())
-            CloseChildForm(w);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetMdiHost({});
-        gCrystalReport.reset();
+        host.close();
         OdbcConnectionInfo.AppGroupID = 0;
         ReportsTab::TearDown();
     }
@@ -778,7 +771,7 @@ protected:
     }
 
     QTemporaryDir reports;
-    QMdiArea area;
+    test::ReportWindowsHost host;
 };
 
 TEST_F(LinkedPreview, ShowsTheWholeReportTitledWithItsFileName) {

@@ -8,6 +8,7 @@
 
 #include "LoginSession.h"
 #include "Prompts.h"
+#include "ReportWindowsHost.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 
@@ -23,12 +24,10 @@
 #include "reports/windows/frmReportView.h"
 
 #include <gtest/gtest.h>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -128,18 +127,11 @@ protected:
         ASSERT_TRUE(reports.isValid());
         gReportsFolder = reports.path() + QLatin1Char('/');
         gUserIni = reports.filePath(QStringLiteral("user.ini"));
-        RegisterReportWindows();
-        SetMdiHost({&area, QIcon(), [] { return 0; }, [] {}});
-        area.resize(1100, 800);
-        area.show();
+        host.open(1100, 800);
         prompts().clear();
     }
     void TearDown() override {
-        for (ChildForm* w : LoadedChildForms())
-            CloseChildForm(w);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetMdiHost({});
-        gCrystalReport.reset();
+        host.close();
         gFacade.reset();
         OdbcConnectionInfo.AppGroupID = 0;
         db().loginWorksAt({QStringLiteral("MAIN"), QStringLiteral("NORTH")});
@@ -197,7 +189,7 @@ protected:
     }
 
     QTemporaryDir reports;
-    QMdiArea area;
+    test::ReportWindowsHost host;
 };
 
 TEST_P(ReportsOfASite, ShowOnlyTheRowsOfTheSiteTheUserWorksAt) {
