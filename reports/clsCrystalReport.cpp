@@ -6,9 +6,11 @@
 #include "reports/engine/SelectionFormula.h"
 
 #include "common/clsLog.h"
+#include "common/Globals.h"
 #include "common/TandrelError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -141,7 +143,7 @@ void OpenedReport::PrintLaidOut(const report::ReportRenderer& laidOut, int copie
 }
 
 void OpenedReport::PrintOut() const {
-    report::OdbcDataProvider provider;
+    report::OdbcDataProvider provider(gMajorLocID);
     PrintOut(provider);
 }
 
@@ -173,10 +175,23 @@ QString existingFile(const QString& path) {
 
 } // namespace
 
+bool IsReportLayout(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4096);
+    qsizetype at = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < head.size() && QChar::isSpace(uchar(head.at(at))))
+        ++at;
+    return at < head.size() && head.at(at) == '<';
+}
+
 std::shared_ptr<OpenedReport> clsCrystalReport::open(const QString& source) {
     const QString file = existingFile(Filename);
     if (file.isEmpty())
         throw TandrelError(kErrReportFileMissing, source, QStringLiteral("File does not exist."));
+    if (!IsReportLayout(file))
+        throw TandrelError(kErrReportEngine, source, kReportLayoutNotInstalled);
     try {
         report_.reset();
         report_ = std::make_shared<OpenedReport>(report::ReportTemplate::fromFile(file));
@@ -200,7 +215,9 @@ bool clsCrystalReport::SetReportData(const Printer* printer) {
                 CheckPrintQueue(printer->DeviceName.trimmed());
             r->SelectPrinter(printer->DriverName, printer->DeviceName, printer->Port);
         }
-        r->setReportTitle(ReportTitle);
+        // A report always shows a title: without the caller's, its own.
+        if (!ReportTitle.isEmpty())
+            r->setReportTitle(ReportTitle);
         if (!SelectionFormula.isEmpty()) {
             // A formula that does not read is refused now, not at printing.
             report::ParseSelectionFormula(SelectionFormula);

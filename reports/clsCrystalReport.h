@@ -3,10 +3,10 @@
 #include "reports/engine/ReportData.h"
 #include "reports/engine/ReportTemplate.h"
 
+#include <memory>
 #include <QMap>
 #include <QString>
 #include <QVariant>
-#include <memory>
 
 class QPagedPaintDevice;
 
@@ -63,6 +63,7 @@ public:
     // print of a report laid out already.
     void CheckPrinter() const;
     void PrintLaidOut(const report::ReportRenderer& laidOut, int copies = 1) const;
+    // PrintOut with the rows of the site the program works at.
     void PrintOut() const;
     // Writes the report as a PDF file.
     void ExportPdf(const QString& path, report::DataProvider& provider) const;
@@ -100,8 +101,9 @@ public:
 
     // Opens Filename and prepares it; throws TandrelError (the file missing:
     // kErrReportFileMissing "File does not exist.", source
-    // "clsCrystalReport.SetReportData"; any other failure with the engine's
-    // text). True on success.
+    // "clsCrystalReport.SetReportData"; a file that is no template:
+    // kReportLayoutNotInstalled; any other failure with the engine's text).
+    // An empty ReportTitle leaves the report's own title. True on success.
     bool SetReportData(const Printer* printer = nullptr);
     // Opens Filename and describes it for the report catalogue.
     QString GetReportInfo();
@@ -111,6 +113,14 @@ private:
 
     std::shared_ptr<OpenedReport> report_;
 };
+
+// What a report file that holds no template of this program says when it is
+// run: the catalogue's stand-in for a layout still to be written, or the
+// file of another report engine.
+inline const QString kReportLayoutNotInstalled = QStringLiteral("The layout of this report is not installed.");
+// True when the file begins as a template does (XML, after a byte order mark
+// and blanks); a template that then does not read is refused with its line.
+bool IsReportLayout(const QString& path);
 
 // The program's one runner (null until the start-up windows make it).
 extern std::unique_ptr<clsCrystalReport> gCrystalReport;

@@ -47,8 +47,10 @@ bool unreadable(const QString& operation, const TandrelError& e) {
 
 } // namespace
 
-bool clsLinkedReport::Load(bool showErrors) {
+bool clsLinkedReport::Load(bool showErrors, bool* missing) {
     showErrors = true;
+    if (missing)
+        *missing = false;
     const QString text = QStringLiteral("exec retlinkedreport @linkedreportid = ") + QString::number(LinkedReportID);
     StatementGuard guard;
     if (!OdbcExecute(OdbcConnectionInfo, text, showErrors))
@@ -70,7 +72,11 @@ bool clsLinkedReport::Load(bool showErrors) {
     } catch (const TandrelError& e) {
         return unreadable(QStringLiteral("Load"), e);
     }
-    return found && fetched != kFetchFailed;
+    if (fetched == kFetchFailed)
+        return false;
+    if (missing)
+        *missing = !found;
+    return found;
 }
 
 bool clsLinkedReport::Add(bool showErrors) {
@@ -95,8 +101,8 @@ bool clsLinkedReport::Add(bool showErrors) {
 }
 
 bool clsLinkedReport::Delete(bool showErrors, bool deleteAll) {
-    const QString text = QStringLiteral("exec delLinkedReport ") + parameters(*this) + QStringLiteral(", @deleteall = ") +
-                         (deleteAll ? QStringLiteral("1") : QStringLiteral("0"));
+    const QString text = QStringLiteral("exec delLinkedReport ") + parameters(*this) +
+                         QStringLiteral(", @deleteall = ") + (deleteAll ? QStringLiteral("1") : QStringLiteral("0"));
     StatementGuard guard;
     return OdbcExecute(OdbcConnectionInfo, text, showErrors);
 }

@@ -30,8 +30,9 @@ public:
 
     // Reads the link LinkedReportID. True only when the link was found: a
     // reply without a row leaves the fields as they were and is false, so
-    // that nobody deletes a link that was never read.
-    bool Load(bool showErrors = true);
+    // that nobody deletes a link that was never read. missing, when given,
+    // tells that case (the link is gone) from a failure.
+    bool Load(bool showErrors = true, bool* missing = nullptr);
     // Links ReportID to FormName; takes the new id and time stamp from the
     // reply. True once the reply has given the id.
     bool Add(bool showErrors = true);

@@ -175,6 +175,17 @@ int SetFileTimeApi(const QString& path, const QDateTime& dateTime) {
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0 ? 1 : 0;
 }
 
+bool ReportLayoutInstalled(const QString& fileName, const QString& folder) {
+    try {
+        if (IsReportLayout(ReportFilePath(folder, fileName)))
+            return true;
+        MsgBox(kReportLayoutNotInstalled, MsgButtons::Ok, MsgIcon::Information, kProgramFileTitle);
+    } catch (const std::exception& e) {
+        MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramFileTitle);
+    }
+    return false;
+}
+
 bool SetFileDateTime(const QString& path, const QString& dateTime) {
     const std::optional<QDateTime> value = EditDateValue(dateTime);
     return value && SetFileTimeApi(path, *value) != 0;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <QDateTime>
 #include <QMap>
 #include <QString>
 #include <QVariant>
-#include <optional>
 
 namespace tandrel {
 
@@ -19,6 +19,11 @@ namespace tandrel {
 // keep their template as text are converted to bytes on the way. Problems
 // are shown to the user; true when the copy is current on return.
 bool SyncReportFile(QString fileName, const QString& folder);
+
+// True when the copy of a report in the folder holds a layout of this
+// program; otherwise says "The layout of this report is not installed." and
+// is false, so that no empty preview opens.
+bool ReportLayoutInstalled(const QString& fileName, const QString& folder);
 
 // Gives a file the date and time (in the form "03/15/2004 02:05:09 PM") as
 // its last-modified time; false, and the file untouched, for a text that is

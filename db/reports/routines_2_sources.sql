@@ -330,19 +330,23 @@ END $$;
 --              order retreportcolumns gives them), each one of the source's;
 --   filter     the record selection as a JSON tree (tr_report_condition),
 --              its values bound as parameters;
---   sortorder  "a, b DESC": columns of the source, each ASC or DESC.
+--   sortorder  "a, b DESC": columns of the source, each ASC or DESC;
+--   site       the site the caller works at: only the rows of which one of
+--              the source's site columns is that site (none: every site the
+--              caller may see).
 --
 -- A name that is not the source's, or a direction other than ASC or DESC, is
 -- refused (TR003); a value that does not fit its column's type is refused
 -- (TR002). A login that is not a security administrator gets only the rows
--- of its user's locations (the source's site columns, tr_caller_has_site).
+-- of its user's locations (the source's site columns, tr_caller_has_site),
+-- whatever the filter asks, and a site outside them is refused (TR005).
 --
 -- Each row comes as one text: a JSON array of the columns' values in the
 -- order asked for (tr_report_cell), so that a text keeps its blanks, tabs
 -- and line breaks, an empty value stays apart from an empty text, and the
 -- program reads every value by its column's type.
 CREATE FUNCTION retreportrows(source citext DEFAULT NULL, columns text DEFAULT NULL, filter jsonb DEFAULT NULL,
-                              sortorder text DEFAULT NULL)
+                              sortorder text DEFAULT NULL, site citext DEFAULT NULL)
 RETURNS TABLE (r_row text)
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
@@ -356,6 +360,7 @@ DECLARE
     ordering text[] := '{}';
     args text[] := '{}';
     sites citext[];
+    worksite citext := nullif(btrim(retreportrows.site), '');
     part text;
 BEGIN
     SELECT s.source INTO spelled FROM reportsource s WHERE s.source = retreportrows.source;
@@ -388,6 +393,17 @@ BEGIN
         conditions := conditions || part;
     END IF;
 
+    IF worksite IS NOT NULL THEN
+        IF NOT tr_caller_has_site(worksite) THEN
+            RAISE EXCEPTION 'The current user may not read the rows of site %: it is not one of the user''s locations.',
+                worksite USING ERRCODE = 'TR005';
+        END IF;
+        SELECT '(' || string_agg(format('t.%I = $3', c), ' OR ') || ')' INTO part
+          FROM reportsource s, unnest(s.sitecolumns) c
+         WHERE s.source = retreportrows.source;
+        conditions := conditions || part;
+    END IF;
+
     IF coalesce(btrim(retreportrows.sortorder), '') <> '' THEN
         FOREACH item IN ARRAY string_to_array(retreportrows.sortorder, ',') LOOP
             words := regexp_split_to_array(btrim(item), '\s+');
@@ -410,5 +426,5 @@ BEGIN
                (SELECT c.relname FROM pg_class c WHERE c.oid = rel))
         || CASE WHEN cardinality(conditions) = 0 THEN '' ELSE ' WHERE ' || array_to_string(conditions, ' AND ') END
         || CASE WHEN cardinality(ordering) = 0 THEN '' ELSE ' ORDER BY ' || array_to_string(ordering, ', ') END
-        USING args, sites;
+        USING args, sites, worksite;
 END $$;

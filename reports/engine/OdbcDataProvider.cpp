@@ -34,23 +34,30 @@ QJsonValue filterValue(const Value& value) {
     if (!value.isValid() || value.isNull())
         return QJsonValue(QJsonValue::Null);
     switch (value.metaType().id()) {
-    case QMetaType::Bool: return value.toBool();
+    case QMetaType::Bool:
+        return value.toBool();
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Long:
-    case QMetaType::LongLong: return QJsonValue(value.toLongLong());
+    case QMetaType::LongLong:
+        return QJsonValue(value.toLongLong());
     case QMetaType::ULong:
     case QMetaType::ULongLong:
     case QMetaType::Float:
-    case QMetaType::Double: return value.toDouble();
-    case QMetaType::QDate: return value.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime: return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
-    case QMetaType::QTime: return value.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    case QMetaType::Double:
+        return value.toDouble();
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
     case QMetaType::QByteArray:
         return QString(QStringLiteral("\\x") + QString::fromLatin1(value.toByteArray().toHex()));
-    default: break;
+    default:
+        break;
     }
     const QString text = value.toString();
     // No stored text holds the character: the comparison would be refused
@@ -121,14 +128,22 @@ QStringList OdbcDataProvider::columns(const QString& name) { return source(name)
 QString OdbcDataProvider::columnType(const QString& name, const QString& column) {
     const Source& s = source(name);
     switch (s.types.at(columnIndex(s, column))) {
-    case Type::Text: return QStringLiteral("text");
-    case Type::Integer: return QStringLiteral("integer");
-    case Type::Decimal: return QStringLiteral("decimal");
-    case Type::Date: return QStringLiteral("date");
-    case Type::DateTime: return QStringLiteral("datetime");
-    case Type::Time: return QStringLiteral("time");
-    case Type::Boolean: return QStringLiteral("boolean");
-    case Type::Binary: return QStringLiteral("binary");
+    case Type::Text:
+        return QStringLiteral("text");
+    case Type::Integer:
+        return QStringLiteral("integer");
+    case Type::Decimal:
+        return QStringLiteral("decimal");
+    case Type::Date:
+        return QStringLiteral("date");
+    case Type::DateTime:
+        return QStringLiteral("datetime");
+    case Type::Time:
+        return QStringLiteral("time");
+    case Type::Boolean:
+        return QStringLiteral("boolean");
+    case Type::Binary:
+        return QStringLiteral("binary");
     }
     return QStringLiteral("text");
 }
@@ -185,9 +200,12 @@ QString OdbcDataProvider::fetchCall(const QString& name, const QStringList& want
     for (const SortKey& key : order)
         sorting << s.columns.at(columnIndex(s, key.column)) + (key.descending ? QStringLiteral(" DESC") : QString());
 
-    return QStringLiteral("exec retreportrows @source = %1, @columns = %2, @filter = %3, @sortorder = %4")
-        .arg(SqlLiteral(s.name), SqlLiteral(columnNames.join(QStringLiteral(", "))), SqlLiteral(filter),
-             SqlLiteral(sorting.join(QStringLiteral(", "))));
+    QString call = QStringLiteral("exec retreportrows @source = %1, @columns = %2, @filter = %3, @sortorder = %4")
+                       .arg(SqlLiteral(s.name), SqlLiteral(columnNames.join(QStringLiteral(", "))), SqlLiteral(filter),
+                            SqlLiteral(sorting.join(QStringLiteral(", "))));
+    if (!site_.trimmed().isEmpty())
+        call += QStringLiteral(", @site = ") + SqlLiteral(site_);
+    return call;
 }
 
 Table OdbcDataProvider::fetch(const QString& name, const QStringList& wanted, const Condition* where,
@@ -228,13 +246,21 @@ Table OdbcDataProvider::fetch(const QString& name, const QStringList& wanted, co
                 continue;
             }
             switch (types.at(i)) {
-            case Type::Text: values << Value(cell.isString() ? cell.toString() : cell.toVariant().toString()); break;
-            case Type::Integer: values << Value(qint64(cell.toInteger())); break;
+            case Type::Text:
+                values << Value(cell.isString() ? cell.toString() : cell.toVariant().toString());
+                break;
+            case Type::Integer:
+                values << Value(qint64(cell.toInteger()));
+                break;
             // The double nearest the stored decimal, kept as it is: its
             // shortest text is the decimal (2.6750 reads back as "2.675"),
             // which is what the report rounds when it prints it.
-            case Type::Decimal: values << Value(cell.toDouble()); break;
-            case Type::Boolean: values << Value(cell.toBool()); break;
+            case Type::Decimal:
+                values << Value(cell.toDouble());
+                break;
+            case Type::Boolean:
+                values << Value(cell.toBool());
+                break;
             case Type::Date: {
                 const QDate date = QDate::fromString(cell.toString(), Qt::ISODate);
                 values << (date.isValid() ? Value(date) : Value());
@@ -256,7 +282,9 @@ Table OdbcDataProvider::fetch(const QString& name, const QStringList& wanted, co
                 values << (time.isValid() ? Value(time) : Value());
                 break;
             }
-            case Type::Binary: values << Value(QByteArray::fromBase64(cell.toString().toLatin1())); break;
+            case Type::Binary:
+                values << Value(QByteArray::fromBase64(cell.toString().toLatin1()));
+                break;
             }
         }
         table.rows.push_back(std::move(values));

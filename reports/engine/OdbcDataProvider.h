@@ -6,14 +6,18 @@
 // the engine never holds a connection text or a password.
 //
 // Rows come from the routine retreportrows: the source, the columns and the
-// sort order by name, and the record selection as a JSON tree of typed
-// values, bound by the database as parameters. Every name is checked against
-// the catalogue here first and again by the database. The SQL log shows each
-// call as the program sends it, for example
+// sort order by name, the record selection as a JSON tree of typed values,
+// bound by the database as parameters, and the site the program works at.
+// Every name is checked against the catalogue here first and again by the
+// database. The SQL log shows each call as the program sends it, for example
 //
 //   exec retreportrows @source = 'vWorkRequest', @columns = Null,
 //        @filter = '{"and":[{"column":"workreqno","op":"=","value":"5101"},...]}',
-//        @sortorder = Null
+//        @sortorder = Null, @site = 'MAIN'
+//
+// The database gives a login the rows of its user's locations only, whatever
+// the selection asks; with a site, only those of that site, so that a report
+// run at MAIN shows MAIN's rows to a user of two hospitals too.
 //
 // Each row arrives as a JSON array of its values, and each value becomes the
 // QVariant of its column's type in the catalogue: text QString, integer
@@ -29,10 +33,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace tandrel::report {
 
 class OdbcDataProvider : public DataProvider {
 public:
+    // site: the rows of that site only; empty: of every site the login may
+    // see (the print server's, whose selections name its site).
+    explicit OdbcDataProvider(QString site = {}) : site_(std::move(site)) {}
+
     // The catalogue's sources as it spells them.
     QStringList sources();
     QStringList columns(const QString& source) override;
@@ -61,9 +71,10 @@ private:
     int columnIndex(const Source& s, const QString& column) const;
     void load();
 
+    QString site_;
     bool loaded_ = false;
     QStringList names_;
-    QHash<QString, Source> sources_;  // by the name in lower case
+    QHash<QString, Source> sources_; // by the name in lower case
 };
 
 } // namespace tandrel::report

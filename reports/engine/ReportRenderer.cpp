@@ -44,35 +44,104 @@ bool isIntegerType(int type) {
     }
 }
 
+// The exact value of a sum or an average of decimals, written out in full:
+// where it prints, it is rounded as that decimal is (212.60 + 35.105 is
+// 247.705, which prints 247.71), never as the binary fraction nearest it.
+struct ExactTotal {
+    QString text; // "-247.705"
+};
+
+// A number of a value. A whole number is `i`; any other keeps, beside its
+// nearest double, the decimal it was made from: the digits of its magnitude
+// with at most one point ("247.705"), which is what is rounded and summed.
+struct Number {
+    bool whole = false;
+    qint64 i = 0;
+    double d = 0;
+    bool negative = false;
+    QString magnitude;
+};
+
+// A text that is a plain decimal ("-12.50", "+3", ".5"): its sign and its
+// magnitude's digits, without leading zeros before the point.
+bool plainDecimal(const QString& s, bool* negative, QString* magnitude) {
+    qsizetype at = 0;
+    *negative = false;
+    if (at < s.size() && (s.at(at) == QLatin1Char('-') || s.at(at) == QLatin1Char('+')))
+        *negative = s.at(at++) == QLatin1Char('-');
+    QString integral, fraction;
+    bool point = false;
+    for (; at < s.size(); ++at) {
+        const QChar c = s.at(at);
+        if (c == QLatin1Char('.') && !point)
+            point = true;
+        else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            (point ? fraction : integral) += c;
+        else
+            return false;
+    }
+    if (integral.isEmpty() && fraction.isEmpty())
+        return false;
+    qsizetype zeros = 0;
+    while (zeros + 1 < integral.size() && integral.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    integral = integral.isEmpty() ? QStringLiteral("0") : integral.mid(zeros);
+    *magnitude = fraction.isEmpty() ? integral : integral + QLatin1Char('.') + fraction;
+    return true;
+}
+
+// The shortest decimal text that reads back as the same double is the
+// decimal the value was made from: 2.675 (held as 2.67499999...) is "2.675".
+QString shortestMagnitude(double d) { return QString::number(std::fabs(d), 'f', QLocale::FloatingPointShortest); }
+
 // A number in a value: a numeric type, or a text that reads as one (the
 // database's decimals may come as text).
-bool numberOf(const Value& v, double* d, qint64* i, bool* whole) {
+bool numberOf(const Value& v, Number* n) {
     const int type = v.typeId();
+    *n = Number();
     if (isIntegerType(type)) {
-        *i = v.toLongLong();
-        *d = double(*i);
-        *whole = true;
+        n->whole = true;
+        n->i = v.toLongLong();
+        n->d = double(n->i);
         return true;
     }
     if (type == QMetaType::Double || type == QMetaType::Float) {
-        *d = v.toDouble();
-        *whole = false;
-        return std::isfinite(*d);
+        n->d = v.toDouble();
+        n->negative = n->d < 0;
+        n->magnitude = shortestMagnitude(n->d);
+        return std::isfinite(n->d);
+    }
+    if (v.metaType() == QMetaType::fromType<ExactTotal>()) {
+        const QString text = v.value<ExactTotal>().text;
+        n->d = text.toDouble();
+        return plainDecimal(text, &n->negative, &n->magnitude);
     }
     if (type == QMetaType::QString) {
         const QString s = v.toString().trimmed();
         bool ok = false;
-        *i = s.toLongLong(&ok);
+        n->i = s.toLongLong(&ok);
         if (ok) {
-            *d = double(*i);
-            *whole = true;
+            n->whole = true;
+            n->d = double(n->i);
             return true;
         }
-        *d = s.toDouble(&ok);
-        *whole = false;
-        return ok && std::isfinite(*d);
+        n->d = s.toDouble(&ok);
+        if (!ok || !std::isfinite(n->d))
+            return false;
+        if (!plainDecimal(s, &n->negative, &n->magnitude)) {
+            n->negative = n->d < 0;
+            n->magnitude = shortestMagnitude(n->d);
+        }
+        return true;
     }
     return false;
+}
+
+// A value as text where a format does not suit it.
+QString plainText(const Value& v) {
+    if (v.metaType() == QMetaType::fromType<ExactTotal>())
+        return v.value<ExactTotal>().text;
+    return v.toString();
 }
 
 bool truthOf(const Value& v, bool* truth) {
@@ -81,11 +150,9 @@ bool truthOf(const Value& v, bool* truth) {
         *truth = v.toBool();
         return true;
     }
-    double d;
-    qint64 i;
-    bool whole;
-    if (type != QMetaType::QString && numberOf(v, &d, &i, &whole)) {
-        *truth = d != 0;
+    Number n;
+    if (type != QMetaType::QString && numberOf(v, &n)) {
+        *truth = n.d != 0;
         return true;
     }
     if (type == QMetaType::QString) {
@@ -112,12 +179,9 @@ QString grouped(QString digits) {
     return digits;
 }
 
-// A magnitude rounded to the decimals shown, halves away from zero. The
-// rounding is done on the shortest decimal text that reads back as the same
-// double, which is the decimal the value was made from: 2.675 (held as
-// 2.67499999...) is "2.68", 1.005 is "1.01".
-QString roundedMagnitude(double magnitude, int decimals) {
-    const QString text = QString::number(magnitude, 'f', QLocale::FloatingPointShortest);
+// A magnitude's decimal digits rounded to the decimals shown, halves away
+// from zero: "2.675" is "2.68", "1.005" is "1.01".
+QString roundedMagnitude(const QString& text, int decimals) {
     const qsizetype point = text.indexOf(QLatin1Char('.'));
     const QString integral = point < 0 ? text : text.left(point);
     QString fraction = point < 0 ? QString() : text.mid(point + 1);
@@ -140,18 +204,18 @@ QString roundedMagnitude(double magnitude, int decimals) {
 }
 
 // "-1,234.50": the sign only when a digit shown is not zero.
-QString fixedNumber(double d, qint64 i, bool whole, int decimals, bool thousands, const QString& before = {}) {
+QString fixedNumber(const Number& n, int decimals, bool thousands, const QString& before = {}) {
     QString magnitude;
     bool negative;
-    if (whole) {
-        negative = i < 0;
-        const quint64 m = negative ? quint64(0) - quint64(i) : quint64(i);
+    if (n.whole) {
+        negative = n.i < 0;
+        const quint64 m = negative ? quint64(0) - quint64(n.i) : quint64(n.i);
         magnitude = QString::number(m);
         if (decimals > 0)
             magnitude += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
     } else {
-        negative = d < 0;
-        magnitude = roundedMagnitude(std::fabs(d), decimals);
+        negative = n.negative;
+        magnitude = roundedMagnitude(n.magnitude, decimals);
     }
     if (negative &&
         !std::any_of(magnitude.begin(), magnitude.end(), [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); }))
@@ -162,6 +226,80 @@ QString fixedNumber(double d, qint64 i, bool whole, int decimals, bool thousands
         magnitude = grouped(integral) + (point < 0 ? QString() : magnitude.mid(point));
     }
     return (negative ? QStringLiteral("-") : QString()) + before + magnitude;
+}
+
+// --- Exact sums --------------------------------------------------------------
+
+// A decimal as a whole number of units of its last place: 247.705 is 247705
+// at scale 3. 38 digits hold any sum of a report's money; a value or a sum
+// beyond them is summed as doubles instead.
+__extension__ typedef __int128 Units;
+
+struct Exact {
+    Units units = 0;
+    int scale = 0;
+};
+
+bool exactOf(const Number& n, Exact* e) {
+    *e = Exact();
+    if (n.whole) {
+        e->units = n.i;
+        return true;
+    }
+    for (const QChar c : n.magnitude) {
+        if (c == QLatin1Char('.')) {
+            e->scale = int(n.magnitude.size() - n.magnitude.indexOf(QLatin1Char('.')) - 1);
+            continue;
+        }
+        if (__builtin_mul_overflow(e->units, Units(10), &e->units) ||
+            __builtin_add_overflow(e->units, Units(c.unicode() - '0'), &e->units))
+            return false;
+    }
+    if (n.negative)
+        e->units = -e->units;
+    return true;
+}
+
+bool rescaled(Exact* e, int scale) {
+    for (; e->scale < scale; ++e->scale)
+        if (__builtin_mul_overflow(e->units, Units(10), &e->units))
+            return false;
+    return true;
+}
+
+bool addTo(Exact* sum, Exact v) {
+    const int scale = std::max(sum->scale, v.scale);
+    return rescaled(sum, scale) && rescaled(&v, scale) && !__builtin_add_overflow(sum->units, v.units, &sum->units);
+}
+
+// The quotient, cut (towards zero) after 20 more places than the sum has:
+// cut, not rounded, it stays on the same side of every half it can be
+// rounded at where it prints.
+bool dividedBy(Exact* e, qint64 count) {
+    for (int extra = 20; extra > 0; --extra) {
+        Exact wider = *e;
+        if (rescaled(&wider, e->scale + extra)) {
+            wider.units /= count;
+            *e = wider;
+            return true;
+        }
+    }
+    return false;
+}
+
+Value exactValue(Exact e) {
+    const bool negative = e.units < 0;
+    Units m = negative ? -e.units : e.units;
+    QString digits;
+    do {
+        digits.prepend(QChar(char16_t(u'0' + int(m % 10))));
+        m /= 10;
+    } while (m > 0);
+    if (digits.size() <= e.scale)
+        digits = QString(e.scale - digits.size() + 1, QLatin1Char('0')) + digits;
+    if (e.scale > 0)
+        digits.insert(digits.size() - e.scale, QLatin1Char('.'));
+    return QVariant::fromValue(ExactTotal{(negative ? QStringLiteral("-") : QString()) + digits});
 }
 
 // A date and a time of day as ISO text, "2024-03-05 14:05:00" or with a T,
@@ -308,9 +446,7 @@ QString FormatReportValue(const Value& value, const FieldFormat& format) {
     using K = FieldFormat::Kind;
     if (!value.isValid() || value.isNull())
         return {};
-    double d = 0;
-    qint64 i = 0;
-    bool whole = false;
+    Number n;
     QDate date;
     QTime time;
     switch (format.kind) {
@@ -330,15 +466,17 @@ QString FormatReportValue(const Value& value, const FieldFormat& format) {
         case QMetaType::QByteArray:
             return {};
         default:
+            if (value.metaType() == QMetaType::fromType<ExactTotal>())
+                return QString::number(value.value<ExactTotal>().text.toDouble(), 'g', 15);
             return value.toString();
         }
     case K::Text:
-        return value.toString();
+        return plainText(value);
     case K::Date:
     case K::Time:
     case K::DateTime: {
         if (!momentOf(value, &date, &time))
-            return value.toString();
+            return plainText(value);
         const QString pattern = !format.pattern.isEmpty() ? qtPattern(format.pattern)
                                 : format.kind == K::Date  ? kDatePattern
                                 : format.kind == K::Time  ? kTimePattern
@@ -350,17 +488,17 @@ QString FormatReportValue(const Value& value, const FieldFormat& format) {
         return QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC).toString(pattern);
     }
     case K::Number:
-        if (!numberOf(value, &d, &i, &whole))
-            return value.toString();
-        return fixedNumber(d, i, whole, format.decimals, format.thousands);
+        if (!numberOf(value, &n))
+            return plainText(value);
+        return fixedNumber(n, format.decimals, format.thousands);
     case K::Currency:
-        if (!numberOf(value, &d, &i, &whole))
-            return value.toString();
-        return fixedNumber(d, i, whole, 2, true, QStringLiteral("$"));
+        if (!numberOf(value, &n))
+            return plainText(value);
+        return fixedNumber(n, 2, true, QStringLiteral("$"));
     case K::Flag: {
         bool truth = false;
         if (!truthOf(value, &truth))
-            return value.toString();
+            return plainText(value);
         return truth ? format.trueText : format.falseText;
     }
     }
@@ -546,6 +684,7 @@ struct ReportRenderer::Impl {
     void place(const Instance& in, int keepWith);
     void push(const Instance& in, int at, int from, int to, bool flow);
     static int bestCut(const Measure& m, int from, int limit);
+    int leastHeight(const Instance& in) const;
 
     void measure(const CompiledBand& band, const Context& c, Measure& out) const;
     const Measure& measured(const CompiledBand& band, const Context& c, Measure& local) const {
@@ -715,8 +854,10 @@ void ReportRenderer::Impl::fetch(const Condition* where) {
                 // No key, no rows: a missing value equals nothing.
                 if (!value.isValid() || value.isNull())
                     none = true;
+                // Named by the source the rows come from, as the main
+                // table's selection is: the table's name may differ.
                 Condition c;
-                c.table = s.table->name;
+                c.table = source;
                 c.column = s.sub->links[k].column;
                 c.value = value;
                 key.children.push_back(std::move(c));
@@ -761,6 +902,10 @@ Value ReportRenderer::Impl::total(const CompiledItem& ci, const Context& c) cons
     qint64 count = 0, wholeSum = 0;
     double sum = 0;
     bool allWhole = true;
+    // Decimals are summed as the decimals they are; only a value or a sum
+    // beyond the exact digits falls back to the doubles' sum.
+    Exact exactSum;
+    bool exact = true;
     Value best;
     for (int r = begin; r < end; ++r) {
         const Value v = (*over)[size_t(r)].value(ci.column);
@@ -772,17 +917,17 @@ Value ReportRenderer::Impl::total(const CompiledItem& ci, const Context& c) cons
             break;
         case Item::Function::Sum:
         case Item::Function::Average: {
-            double d;
-            qint64 i;
-            bool whole;
-            if (!numberOf(v, &d, &i, &whole))
+            Number n;
+            if (!numberOf(v, &n))
                 fail(QStringLiteral("the %1 of '%2' needs numbers, and a row holds '%3'.")
                          .arg(it.function == Item::Function::Sum ? QStringLiteral("sum") : QStringLiteral("average"),
                               it.column, v.toString()));
-            sum += d;
-            if (whole)
-                wholeSum += i;
-            allWhole = allWhole && whole;
+            sum += n.d;
+            if (n.whole)
+                wholeSum += n.i;
+            allWhole = allWhole && n.whole;
+            Exact e;
+            exact = exact && exactOf(n, &e) && addTo(&exactSum, e);
             break;
         }
         case Item::Function::Minimum:
@@ -806,9 +951,15 @@ Value ReportRenderer::Impl::total(const CompiledItem& ci, const Context& c) cons
     case Item::Function::Count:
         return count;
     case Item::Function::Sum:
-        return allWhole ? Value(wholeSum) : Value(sum);
+        if (allWhole)
+            return Value(wholeSum);
+        return exact ? exactValue(exactSum) : Value(sum);
     case Item::Function::Average:
-        return count ? Value(sum / double(count)) : Value();
+        if (!count)
+            return {};
+        if (exact && dividedBy(&exactSum, count))
+            return exactValue(exactSum);
+        return Value(sum / double(count));
     default:
         return best;
     }
@@ -1063,6 +1214,16 @@ void ReportRenderer::Impl::place(const Instance& in, int keepWith) {
         pendingBreak = true;
 }
 
+// What a band needs at least on the page it begins on: all of it, unless
+// it may be split, and then its height as written.
+int ReportRenderer::Impl::leastHeight(const Instance& in) const {
+    const CompiledBand& b = *in.band;
+    if (b.grows && !b.band->keepTogether)
+        return b.band->height;
+    Measure local;
+    return measured(b, {in.band, in.row, in.subRow, in.begin, in.end, 0}, local).height;
+}
+
 void ReportRenderer::Impl::paginate() {
     placements.clear();
     pages.clear();
@@ -1138,14 +1299,19 @@ void ReportRenderer::Impl::paginate() {
         for (size_t i = 0; i < sequence.size(); ++i) {
             const Instance& in = sequence[i];
             if (in.band) {
-                // A header is not left alone at the foot of a page.
+                // A header is not left alone at the foot of a page: it goes
+                // over with the headers under it and the first band they
+                // lead to (a site's header with its shop's header and the
+                // shop's first row).
                 int keepWith = 0;
                 if (in.band->header)
-                    for (size_t j = i + 1; j < sequence.size(); ++j)
-                        if (sequence[j].band) {
-                            keepWith = sequence[j].band->band->height;
+                    for (size_t j = i + 1; j < sequence.size(); ++j) {
+                        if (!sequence[j].band)
+                            continue;
+                        keepWith += leastHeight(sequence[j]);
+                        if (!sequence[j].band->header)
                             break;
-                        }
+                    }
                 place(in, keepWith);
             }
             if (in.opens >= 0)

@@ -5,6 +5,7 @@
 #include "reports/clsLinkedReport.h"
 
 #include "common/clsTandrel.h"
+#include "common/modOdbc.h"
 #include "common/PromptService.h"
 #include "common/TandrelError.h"
 #include "common/TextCollection.h"
@@ -44,6 +45,10 @@ const QString kNewReport = QStringLiteral("new_report");
 const QString kDeleteReport = QStringLiteral("delete_report");
 const QString kRefreshReportList = QStringLiteral("refresh_report_list");
 const QString kPreviewReport = QStringLiteral("preview_report");
+
+const QString kLinkGone = QStringLiteral("This report link no longer exists: another user has deleted it.");
+// The native error of a refusal because the row named is gone (TR004).
+constexpr int kErrRowGone = 50004;
 
 void showError(const std::exception& e) { MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramTitle); }
 
@@ -153,17 +158,24 @@ bool LinkedReportsTab::DeleteLinkedReport(int linkedReportId) {
         WaitCursor busy;
         QApplication::processEvents();
         bool deleted = false;
+        bool missing = false;       // gone before it was read
+        bool goneMeanwhile = false; // gone between the read and the delete
         {
             clsLinkedReport link;
             link.LinkedReportID = linkedReportId;
             // Only a link that was read is deleted: a missing one would send
             // empty fields, and "all links" of report 0.
-            if (link.Load())
+            if (link.Load(true, &missing)) {
                 deleted = link.Delete(true, all == MsgResult::Yes);
+                goneMeanwhile = !deleted && OdbcConnectionInfo.NativeError == kErrRowGone;
+            }
         }
         busy.release();
         QApplication::processEvents();
-        return deleted;
+        // A link gone meanwhile has been named by the database's refusal.
+        if (missing)
+            MsgBox(kLinkGone, MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+        return deleted || missing || goneMeanwhile;
     } catch (const std::exception& e) {
         // The pointer is normal again: the hourglass ended with its step.
         showError(e);

@@ -50,8 +50,8 @@ public:
     void LoadLinkedReports();
     // Asks (the first question unless the user's "Bypass Confirmation
     // Messages" is on), then deletes the link, or every link of its report.
-    // True when a deletion was done. A link that is no longer there deletes
-    // nothing.
+    // True when the list is to be read again: a deletion was done, or the
+    // link was gone (another user deleted it first), which is said.
     bool DeleteLinkedReport(int linkedReportId);
     // "delete" and "preview" enabled exactly while a data row is current.
     void UpdateReportButtons();

@@ -662,6 +662,8 @@ void frmReport::cmdRun_Click() {
         preview(file);
         return;
     }
+    if (!ReportLayoutInstalled(file, gReportsFolder))
+        return;
     if (!OpenChildForm(QStringLiteral("frmReportView")))
         return;
     if (auto* view = qobject_cast<frmReportView*>(ChildFormInstance(QStringLiteral("frmReportView"))))

@@ -64,7 +64,8 @@ public:
     // Opens the report category list modally.
     std::function<void()> openCategories;
     // Opens the preview of a report whose local copy is current; the default
-    // opens the preview window with an empty title.
+    // opens the preview window with an empty title (the report shows its
+    // own), or says that the report's layout is not installed.
     std::function<void(const QString& fileName)> preview;
 
     // The commands, as their buttons and keys run them.

@@ -102,7 +102,8 @@ frmReportView::frmReportView(QWidget* parent) : ChildForm(kFormName, parent) {
     connect(print_, &QToolButton::clicked, this, [this] { PrintClicked(); });
     connect(printer_, &QToolButton::clicked, this, [this] { DefaultPrinterClicked(); });
 
-    makeProvider = [] { return std::make_unique<report::OdbcDataProvider>(); };
+    // The rows of the site the program works at, as every list shows them.
+    makeProvider = [] { return std::make_unique<report::OdbcDataProvider>(gMajorLocID); };
     printerSetup = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);
         return dialog.exec() == QDialog::Accepted;
@@ -249,7 +250,7 @@ void RegisterReportWindows() {
 }
 
 bool PreviewReportFile(const QString& fileName) {
-    if (!SyncReportFile(fileName, gReportsFolder))
+    if (!SyncReportFile(fileName, gReportsFolder) || !ReportLayoutInstalled(fileName, gReportsFolder))
         return false;
     if (!OpenChildForm(kFormName))
         return false;

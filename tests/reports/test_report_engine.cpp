@@ -108,6 +108,10 @@ public:
     Table fetch(const QString& source, const QStringList& columns, const Condition* where,
                 const QList<SortKey>& order) override {
         const Table& all = find(source);
+        // As the database's provider does: a condition names the source it
+        // is read from, or no table.
+        if (where)
+            checkTables(*where, all.source);
         Call call{source, columns, where ? describe(*where) : QString(), {}};
         for (const auto& key : order)
             call.order << key.column + (key.descending ? QStringLiteral(" desc") : QString());
@@ -146,6 +150,15 @@ public:
     std::vector<Call> calls;
 
 private:
+    static void checkTables(const Condition& c, const QString& source) {
+        for (const Condition& child : c.children)
+            checkTables(child, source);
+        if (c.kind == Condition::Kind::Compare && !c.table.isEmpty() &&
+            c.table.compare(source, Qt::CaseInsensitive) != 0)
+            throw ReportError(QStringLiteral("The record selection compares {%1.%2}, which the report source %3 "
+                                             "does not hold.")
+                                  .arg(c.table, c.column, source));
+    }
     const Table& find(const QString& source) {
         const auto it = tables_.find(source.toLower());
         if (it == tables_.end())
@@ -161,6 +174,15 @@ Table table(const QString& source, const QStringList& columns, std::vector<QVect
     t.columns = columns;
     t.rows = std::move(rows);
     return t;
+}
+
+// {vWorkRequest.column} = value, as the caller's selection.
+Condition workOrdersWhere(const QString& column, const QString& value) {
+    Condition c;
+    c.table = QStringLiteral("vWorkRequest");
+    c.column = column;
+    c.value = value;
+    return c;
 }
 
 // A whole template around the elements given, with the work order table.
@@ -735,10 +757,7 @@ TEST(ReportEngine, GroupsWithTheirTotals) {
                            {QStringLiteral("W4"), QStringLiteral("MAIN"), QStringLiteral("ELEC"), 0.5,
                             QDate(2024, 1, 20), QStringLiteral("O")},
                        }));
-    Condition open;
-    open.table = QStringLiteral("vWorkRequest");
-    open.column = QStringLiteral("status");
-    open.value = QStringLiteral("O");
+    const Condition open = workOrdersWhere(QStringLiteral("status"), QStringLiteral("O"));
     RenderRequest request;
     request.where = &open;
     const Pdf pdf(report(QStringLiteral(R"(
@@ -803,6 +822,58 @@ TEST(ReportEngine, GroupsWithTheirTotals) {
               (QStringList{QStringLiteral("majorlocid"), QStringLiteral("workgroup"), QStringLiteral("workreqno")}));
 }
 
+// Sums, subtotals and averages of money are exact decimals, rounded where
+// they print as FORMAT.md says: halves away from zero. Doubles added up would
+// make 212.60 + 35.105 come to 247.70499..., which prints $247.70.
+struct SumCase {
+    std::string name;
+    std::vector<Value> costs;
+    const char* sum;
+    const char* average;
+};
+
+void PrintTo(const SumCase& c, std::ostream* os) { *os << c.name; }
+
+class MoneySums : public ::testing::TestWithParam<SumCase> {};
+
+TEST_P(MoneySums, MeetTheHalfCentExactly) {
+    const SumCase& c = GetParam();
+    std::vector<QVector<Value>> rows;
+    for (const Value& cost : c.costs)
+        rows.push_back({QStringLiteral("MAIN"), QStringLiteral("W%1").arg(rows.size() + 1), cost});
+    MemoryProvider provider;
+    provider.add(table(QStringLiteral("vWorkRequest"),
+                       {QStringLiteral("majorlocid"), QStringLiteral("workreqno"), QStringLiteral("laborcost")}, rows));
+    const QString totals = QStringLiteral(
+        R"(<total x="2000" width="2000" height="260" function="sum" column="laborcost" format="currency"/>
+           <total x="4000" width="2000" height="260" function="average" column="laborcost" format="currency"/>
+           <total x="6000" width="2000" height="260" function="sum" column="laborcost" format="number" decimals="2"/>)");
+    const Pdf pdf(report(QStringLiteral(R"(
+        <group column="majorlocid"><footer height="300"><text width="2000" height="260">Site</text>%1</footer></group>
+        <reportFooter height="300"><text width="2000" height="260">Report</text>%1</reportFooter>)")
+                             .arg(totals)),
+                  provider);
+    const QString sum = QLatin1String(c.sum);
+    const QString numberSum = QString(sum).remove(QLatin1Char('$')).remove(QLatin1Char(','));
+    const QString line = QStringLiteral("%1 %2 %3").arg(sum, QLatin1String(c.average), numberSum);
+    EXPECT_EQ(pdf.lines(), (QStringList{QStringLiteral("Site ") + line, QStringLiteral("Report ") + line}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MoneySums,
+    ::testing::Values(SumCase{"TwoLabourCosts", {212.60, 35.105}, "$247.71", "$123.85"},
+                      SumCase{"ThreeHalfCents", {1.005, 1.005, 1.005}, "$3.02", "$1.01"},
+                      SumCase{"AnAverageOnTheHalfCent", {0.1, 4.35}, "$4.45", "$2.23"},
+                      SumCase{"Refunds", {-212.60, -35.105}, "-$247.71", "-$123.85"},
+                      // Decimals as some views give them: texts.
+                      SumCase{"DecimalsAsTexts",
+                              {QStringLiteral("0.1000"), QStringLiteral("0.3000"), QStringLiteral("35.1050")},
+                              "$35.51",
+                              "$11.84"},
+                      SumCase{"WholeAndHalfCent", {qint64(2), 0.005}, "$2.01", "$1.00"},
+                      SumCase{"ThousandsOfDollars", {1234567.895, 0.0}, "$1,234,567.90", "$617,283.95"}),
+    CaseName());
+
 // The parts used on each work order, fetched by the work order's key, under
 // its detail row with a footer of their cost; a work order without parts
 // shows neither the sub-list's header nor its footer.
@@ -864,6 +935,38 @@ TEST(ReportEngine, SubListRowsUnderTheirWorkOrder) {
     EXPECT_EQ(provider.calls[1].source, QStringLiteral("vPartsUsed"));
     EXPECT_EQ(provider.calls[1].where, QStringLiteral("({vPartsUsed.majorlocid}=MAIN and {vPartsUsed.workreqno}=W1)"));
     EXPECT_EQ(provider.calls[1].order, QStringList{QStringLiteral("partno")});
+}
+
+// Tables whose names differ from the sources they are read from: the
+// sub-list's rows are fetched from its source by the main row's key, as the
+// main table's are.
+TEST(ReportEngine, ASubListOnARenamedTable) {
+    MemoryProvider provider;
+    provider.add(
+        table(QStringLiteral("vWorkRequest"), {QStringLiteral("workreqno"), QStringLiteral("majorlocid")},
+              {{QStringLiteral("W1"), QStringLiteral("MAIN")}, {QStringLiteral("W2"), QStringLiteral("MAIN")}}));
+    provider.add(table(QStringLiteral("vPartsUsed"),
+                       {QStringLiteral("majorlocid"), QStringLiteral("workreqno"), QStringLiteral("partno")},
+                       {{QStringLiteral("MAIN"), QStringLiteral("W2"), QStringLiteral("FUSE")},
+                        {QStringLiteral("NORTH"), QStringLiteral("W2"), QStringLiteral("BELT")}}));
+    const Condition main = workOrdersWhere(QStringLiteral("majorlocid"), QStringLiteral("MAIN"));
+    RenderRequest request;
+    request.where = &main;
+    const Pdf pdf(report(QStringLiteral(R"(
+        <sort column="{wo.workreqno}"/>
+        <detail height="300"><field width="1000" height="260" column="{wo.workreqno}"/></detail>
+        <subList table="pu">
+          <link column="{pu.majorlocid}" mainColumn="majorlocid"/>
+          <link column="workreqno"/>
+          <detail height="300"><field x="600" width="2000" height="260" column="{pu.partno}"/></detail>
+        </subList>)"),
+                         QStringLiteral("<tables><table name=\"wo\" location=\"vWorkRequest\" main=\"true\"/>"
+                                        "<table name=\"pu\" location=\"vPartsUsed\"/></tables>")),
+                  provider, request);
+    EXPECT_EQ(pdf.lines(), (QStringList{QStringLiteral("W1"), QStringLiteral("W2"), QStringLiteral("FUSE")}));
+    ASSERT_EQ(provider.calls.size(), 3u);
+    EXPECT_EQ(provider.calls[2].source, QStringLiteral("vPartsUsed"));
+    EXPECT_EQ(provider.calls[2].where, QStringLiteral("({vPartsUsed.majorlocid}=MAIN and {vPartsUsed.workreqno}=W2)"));
 }
 
 // Page breaks a template asks for: a work order form per page (no empty page
@@ -939,6 +1042,34 @@ TEST(ReportEngine, PageBreaksTheTemplateAsksFor) {
         EXPECT_EQ(pdf.lines(2), page("ELEC", 27, 52));
         EXPECT_EQ(pdf.lines(3), page("PLUMB", 53, 60));
     }
+}
+
+// A site's header followed by a shop's header near the foot of a page: both
+// go over with the shop's first row, so that neither ends the page alone.
+// Letter leaves 14400 twips; the first site's two headers and 25 rows of 500
+// take 13300, and the 1100 left hold both headers (800) but not their row.
+TEST(ReportEngine, NestedGroupHeadersGoOverWithTheirFirstRow) {
+    std::vector<QVector<Value>> rows;
+    for (int i = 1; i <= 30; ++i)
+        rows.push_back({QStringLiteral("W%1").arg(i, 2, 10, QLatin1Char('0')),
+                        i <= 25 ? QStringLiteral("MAIN") : QStringLiteral("NORTH"),
+                        i <= 25 ? QStringLiteral("ELEC") : QStringLiteral("PLUMB")});
+    MemoryProvider provider;
+    provider.add(table(QStringLiteral("vWorkRequest"),
+                       {QStringLiteral("workreqno"), QStringLiteral("site"), QStringLiteral("shop")}, rows));
+    const Pdf pdf(report(QStringLiteral(R"(
+        <sort column="workreqno"/>
+        <group column="site"><header height="400"><text width="1000" height="260">Site</text><field x="1000" width="2000" height="260" column="site"/></header></group>
+        <group column="shop"><header height="400"><text width="1000" height="260">Shop</text><field x="1000" width="2000" height="260" column="shop"/></header></group>
+        <detail height="500"><field width="1000" height="260" column="workreqno"/></detail>)")),
+                  provider);
+    ASSERT_EQ(pdf.pages, 2);
+    const QStringList first = pdf.lines(1);
+    EXPECT_EQ(first.mid(0, 3),
+              (QStringList{QStringLiteral("Site MAIN"), QStringLiteral("Shop ELEC"), QStringLiteral("W01")}));
+    EXPECT_EQ(first.last(), QStringLiteral("W25"));
+    EXPECT_EQ(pdf.lines(2).mid(0, 3),
+              (QStringList{QStringLiteral("Site NORTH"), QStringLiteral("Shop PLUMB"), QStringLiteral("W26")}));
 }
 
 // A selection that finds no rows still gives a page, with its header and

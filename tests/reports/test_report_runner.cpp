@@ -125,24 +125,37 @@ INSTANTIATE_TEST_SUITE_P(
     Golden, ReportInfo,
     ::testing::Values(
         InfoCase{"nothing_but_the_flag", {}, {}, {}, {}, {}, kSaved},
-        InfoCase{"title_subject_comments", QStringLiteral("Open Work Orders"),
-                 QStringLiteral("<subject>By work group</subject><comments>For the desk</comments>"), QString(), {}, {},
+        InfoCase{"title_subject_comments",
+                 QStringLiteral("Open Work Orders"),
+                 QStringLiteral("<subject>By work group</subject><comments>For the desk</comments>"),
+                 QString(),
+                 {},
+                 {},
                  QStringLiteral("Title: Open Work Orders\r\n\r\nSubject: By work group\r\n\r\nComments: For the "
                                 "desk\r\n\r\n") +
                      kSaved},
-        InfoCase{"two_tables", {}, {},
-                 kMainTable + QStringLiteral(R"(<table name="vPartsUsed" type="2"/>)"), {}, {},
+        InfoCase{"two_tables",
+                 {},
+                 {},
+                 kMainTable + QStringLiteral(R"(<table name="vPartsUsed" type="2"/>)"),
+                 {},
+                 {},
                  QStringLiteral("Tables used by Report:2\r\n\t\u00B7 vWorkRequest\r\n\t\u00B7 vPartsUsed\r\n\r\n") +
                      kSaved},
-        InfoCase{"formulas_and_parameters", {}, {}, kMainTable,
-                 QStringLiteral("<recordSelection>{vWorkRequest.majorlocid} = 'MAIN'</recordSelection>"
-                                "<groupSelection>{vWorkRequest.workreqno} &lt;&gt; ''</groupSelection>"),
-                 QStringLiteral(R"(<parameters><parameter name="From" type="date"/><parameter name="Until" type="date"/></parameters>)"),
-                 QStringLiteral("Tables used by Report:1\r\n\t\u00B7 vWorkRequest\r\n\r\n"
-                                "Group Selection Formula:\r\n\t\u00B7 {vWorkRequest.workreqno} <> ''\r\n\r\n"
-                                "Record Selection Formula:\r\n\t\u00B7 {vWorkRequest.majorlocid} = 'MAIN'\r\n\r\n"
-                                "Parameter fields:\r\n\t\u00B7 From\r\n\t\u00B7 Until\r\n\r\n") +
-                     kSaved}),
+        InfoCase{
+            "formulas_and_parameters",
+            {},
+            {},
+            kMainTable,
+            QStringLiteral("<recordSelection>{vWorkRequest.majorlocid} = 'MAIN'</recordSelection>"
+                           "<groupSelection>{vWorkRequest.workreqno} &lt;&gt; ''</groupSelection>"),
+            QStringLiteral(
+                R"(<parameters><parameter name="From" type="date"/><parameter name="Until" type="date"/></parameters>)"),
+            QStringLiteral("Tables used by Report:1\r\n\t\u00B7 vWorkRequest\r\n\r\n"
+                           "Group Selection Formula:\r\n\t\u00B7 {vWorkRequest.workreqno} <> ''\r\n\r\n"
+                           "Record Selection Formula:\r\n\t\u00B7 {vWorkRequest.majorlocid} = 'MAIN'\r\n\r\n"
+                           "Parameter fields:\r\n\t\u00B7 From\r\n\t\u00B7 Until\r\n\r\n") +
+                kSaved}),
     tandrel::test::CaseName());
 
 // ---- refusals ----
@@ -150,8 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RunnerTest, AMissingFileOrATemplateThatDoesNotReadIsRefused) {
     clsCrystalReport runner;
     runner.Filename = folder.filePath(QStringLiteral("nowhere.rpt"));
-    for (const std::function<void()>& call :
-         std::initializer_list<std::function<void()>>{[&] { runner.SetReportData(); }, [&] { runner.GetReportInfo(); }}) {
+    for (const std::function<void()>& call : std::initializer_list<std::function<void()>>{
+             [&] { runner.SetReportData(); }, [&] { runner.GetReportInfo(); }}) {
         try {
             call();
             ADD_FAILURE() << "no error";
@@ -181,13 +194,57 @@ TEST_F(RunnerTest, ADamagedTemplateIsRefusedWithItsLineByBothMethods) {
     }
 }
 
+// A file that holds no template of this program at all (the catalogue's
+// stand-in for a layout still to be written, a file of another report
+// engine, an empty file) says so plainly; a template after a byte order
+// mark and blanks reads.
+TEST_F(RunnerTest, AFileThatIsNoTemplateSaysItsLayoutIsNotInstalled) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"stand-in", QByteArrayLiteral("Tandrel demo report template: Equipment List")},
+        {"another engine's file", QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00")},
+        {"empty", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        const QString path = folder.filePath(QStringLiteral("equipmentlist.rpt"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_FALSE(IsReportLayout(path)) << c.what;
+        clsCrystalReport runner;
+        runner.Filename = path;
+        for (const std::function<void()>& call : std::initializer_list<std::function<void()>>{
+                 [&] { runner.SetReportData(); }, [&] { runner.GetReportInfo(); }}) {
+            try {
+                call();
+                ADD_FAILURE() << c.what << ": no error";
+            } catch (const TandrelError& e) {
+                EXPECT_EQ(e.description(), QStringLiteral("The layout of this report is not installed.")) << c.what;
+            }
+        }
+    }
+    const QString marked = folder.filePath(QStringLiteral("marked.rpt"));
+    QFile file(marked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArrayLiteral("\xEF\xBB\xBF\r\n  <report version=\"1\"><title>Marked</title></report>"));
+    file.close();
+    clsCrystalReport runner;
+    runner.Filename = marked;
+    EXPECT_TRUE(IsReportLayout(marked));
+    EXPECT_TRUE(runner.SetReportData());
+    EXPECT_EQ(runner.Report()->ReportTitle(), QStringLiteral("Marked"));
+}
+
 TEST_F(RunnerTest, TheFileIsFoundWhateverTheLetterCaseOfItsName) {
     clsCrystalReport runner;
     runner.Filename = templateFile(QStringLiteral("Upper"));
-    runner.Filename = QFileInfo(runner.Filename).absolutePath() + QLatin1Char('/') +
-                      QFileInfo(runner.Filename).fileName().toUpper();
+    runner.Filename =
+        QFileInfo(runner.Filename).absolutePath() + QLatin1Char('/') + QFileInfo(runner.Filename).fileName().toUpper();
     EXPECT_TRUE(runner.SetReportData());
-    EXPECT_EQ(runner.Report()->ReportTitle(), QString());
+    EXPECT_EQ(runner.Report()->ReportTitle(), QStringLiteral("Upper")) << "no title given: the report's own";
 }
 
 // How a formula applies: on the main table, on a column another table of
@@ -205,8 +262,8 @@ TEST_F(RunnerTest, AFormulaSelectsRowsOfTheMainTableOnly) {
     const Case cases[] = {
         {"main table", kMainTable, QStringLiteral("{vWorkRequest.workreqno} = '5101'"), nullptr, true},
         {"a shared key of a linked table", twoTables, QStringLiteral("{vPartsUsed.workreqno} = '5101'"), nullptr, true},
-        {"a column only the linked table has", twoTables, QStringLiteral("{vPartsUsed.partno} = 'X'"),
-         "does not hold", false},
+        {"a column only the linked table has", twoTables, QStringLiteral("{vPartsUsed.partno} = 'X'"), "does not hold",
+         false},
         {"a table the report does not list", kMainTable, QStringLiteral("{vEquipment.ein} = '1'"), "vEquipment", false},
     };
     for (const Case& c : cases) {
@@ -237,9 +294,10 @@ TEST_F(RunnerTest, AFormulaSelectsRowsOfTheMainTableOnly) {
 
 TEST_F(RunnerTest, TheOpenedReportKeepsWhatTheRunnerGaveIt) {
     clsCrystalReport runner;
-    runner.Filename = templateFile(QStringLiteral("Saved title"), {}, kMainTable,
-                                   QStringLiteral("<recordSelection>{vWorkRequest.workreqno} = '5102'</recordSelection>"),
-                                   QStringLiteral(R"(<parameters><parameter name="By" type="text"/></parameters>)"));
+    runner.Filename =
+        templateFile(QStringLiteral("Saved title"), {}, kMainTable,
+                     QStringLiteral("<recordSelection>{vWorkRequest.workreqno} = '5102'</recordSelection>"),
+                     QStringLiteral(R"(<parameters><parameter name="By" type="text"/></parameters>)"));
     runner.ReportTitle = QStringLiteral("Work order 5101");
     runner.SelectionFormula = QStringLiteral("{vWorkRequest.workreqno} = '5101'");
     runner.SPParamFields = {{1, QStringLiteral("Desk")}};
@@ -249,14 +307,16 @@ TEST_F(RunnerTest, TheOpenedReportKeepsWhatTheRunnerGaveIt) {
     Rows rows;
     const auto renderer = first->Layout(rows);
     ASSERT_TRUE(rows.lastWhere);
-    EXPECT_EQ(rows.lastWhere->value.toString(), QStringLiteral("5101")) << "the runner's formula replaced the saved one";
+    EXPECT_EQ(rows.lastWhere->value.toString(), QStringLiteral("5101"))
+        << "the runner's formula replaced the saved one";
 
-    // An empty formula keeps the template's own; an empty title is set too.
+    // An empty formula keeps the template's own, and an empty title the
+    // template's title: a report always shows one.
     runner.SelectionFormula.clear();
     runner.ReportTitle.clear();
     runner.SPParamFields.clear();
     ASSERT_TRUE(runner.SetReportData());
-    EXPECT_EQ(runner.Report()->ReportTitle(), QString());
+    EXPECT_EQ(runner.Report()->ReportTitle(), QStringLiteral("Saved title"));
     runner.Report()->Layout(rows);
     EXPECT_EQ(rows.lastWhere->value.toString(), QStringLiteral("5102"));
     EXPECT_EQ(first->ReportTitle(), QStringLiteral("Work order 5101")) << "a report handed out keeps its own";
@@ -275,8 +335,8 @@ TEST_F(RunnerTest, TheOpenedReportKeepsWhatTheRunnerGaveIt) {
 TEST(ReportFileNames, OnlyBareFileNamesAreJoinedToTheFolder) {
     EXPECT_EQ(ReportFilePath(QStringLiteral("/srv/reports"), QStringLiteral("Work Order Summary.rpt")),
               QStringLiteral("/srv/reports/Work Order Summary.rpt"));
-    for (const char* refused : {"../secret.rpt", "sub/x.rpt", "..\\x.rpt", "C:\\x.rpt", "", "  ", "..", "a\tb.rpt",
-                                "/etc/passwd"})
+    for (const char* refused :
+         {"../secret.rpt", "sub/x.rpt", "..\\x.rpt", "C:\\x.rpt", "", "  ", "..", "a\tb.rpt", "/etc/passwd"})
         EXPECT_THROW(ReportFilePath(QStringLiteral("/srv/reports"), QLatin1String(refused)), TandrelError) << refused;
 }
 

@@ -5,24 +5,24 @@
 // routine itself), the rule that a login reads the rows of its own sites
 // only, and the types the values arrive as through the provider.
 
+#include "common/modOdbc.h"
+#include "common/PromptService.h"
 #include "LocalZone.h"
 #include "LoginSession.h"
-#include "SqlLog.h"
-#include "TestDatabase.h"
-#include "TestSupport.h"
-#include "common/PromptService.h"
-#include "common/modOdbc.h"
 #include "reports/engine/OdbcDataProvider.h"
 #include "reports/engine/ReportRenderer.h"
 #include "reports/engine/SelectionFormula.h"
+#include "SqlLog.h"
+#include "TestDatabase.h"
+#include "TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QTime>
-#include <gtest/gtest.h>
 
 #include <ctime>
 #include <functional>
@@ -213,44 +213,87 @@ TEST_P(SourceRows, ChosenByTheFormula) {
 INSTANTIATE_TEST_SUITE_P(
     Sources, SourceRows,
     ::testing::Values(
-        RowsCase{"PrintServerWorkOrder", "vWorkRequest",
+        RowsCase{"PrintServerWorkOrder",
+                 "vWorkRequest",
                  "{vWorkRequest.workreqno} = '5101' and {vWorkRequest.majorlocid} = 'MAIN'",
                  {"majorlocid", "workreqno", "requestorname", "assigntoname", "costcenterdesc", "equipmentdesc",
                   "equipmentlocation"},
-                 "", "MAIN|5101|Ruth Abbott|O'Brien, Patrick|Emergency Department|Infusion pump|Ward 3 store room"},
-        RowsCase{"BaseTableOfThePMForm", "workrequest", "{workrequest.workreqno} = '5101'", {"majorlocid", "workreqno"},
-                 "majorlocid", "MAIN|5101 / NORTH|5101"},
-        RowsCase{"CodesMatchInAnyLetterCase", "vWorkRequest",
-                 "{vWorkRequest.majorlocid} = 'main' and {vWorkRequest.status} <> 'C'", {"workreqno"}, "workreqno",
+                 "",
+                 "MAIN|5101|Ruth Abbott|O'Brien, Patrick|Emergency Department|Infusion pump|Ward 3 store room"},
+        RowsCase{"BaseTableOfThePMForm",
+                 "workrequest",
+                 "{workrequest.workreqno} = '5101'",
+                 {"majorlocid", "workreqno"},
+                 "majorlocid",
+                 "MAIN|5101 / NORTH|5101"},
+        RowsCase{"CodesMatchInAnyLetterCase",
+                 "vWorkRequest",
+                 "{vWorkRequest.majorlocid} = 'main' and {vWorkRequest.status} <> 'C'",
+                 {"workreqno"},
+                 "workreqno",
                  "5101 / 5103"},
-        RowsCase{"NotOfAnOr", "vWorkRequest", "not ({vWorkRequest.status} = 'C' or {vWorkRequest.majorlocid} = 'MAIN')",
-                 {"majorlocid", "workreqno"}, "", "NORTH|5101"},
-        RowsCase{"DateTimesAgainstTexts", "vWorkRequest",
+        RowsCase{"NotOfAnOr",
+                 "vWorkRequest",
+                 "not ({vWorkRequest.status} = 'C' or {vWorkRequest.majorlocid} = 'MAIN')",
+                 {"majorlocid", "workreqno"},
+                 "",
+                 "NORTH|5101"},
+        RowsCase{"DateTimesAgainstTexts",
+                 "vWorkRequest",
                  "{vWorkRequest.reqdatetime} >= '2025-03-04' and {vWorkRequest.reqdatetime} < '03/12/2025'",
-                 {"majorlocid", "workreqno"}, "reqdatetime", "NORTH|5101 / MAIN|5102"},
-        RowsCase{"NumberAgainstATextColumn", "vWorkRequest", "{vWorkRequest.workreqno} = 5102", {"workreqno"}, "",
-                 "5102"},
-        RowsCase{"DecimalsCompareExactly", "vPartsUsed", "{vPartsUsed.qtycost} = 19.2 or {vPartsUsed.unitcost} = 0.4",
-                 {"partno", "majorlocid", "qty", "unitcost", "qtycost"}, "qtycost DESC",
+                 {"majorlocid", "workreqno"},
+                 "reqdatetime",
+                 "NORTH|5101 / MAIN|5102"},
+        RowsCase{
+            "NumberAgainstATextColumn", "vWorkRequest", "{vWorkRequest.workreqno} = 5102", {"workreqno"}, "", "5102"},
+        RowsCase{"DecimalsCompareExactly",
+                 "vPartsUsed",
+                 "{vPartsUsed.qtycost} = 19.2 or {vPartsUsed.unitcost} = 0.4",
+                 {"partno", "majorlocid", "qty", "unitcost", "qtycost"},
+                 "qtycost DESC",
                  "BLT-A42|MAIN|2|9.6|19.2 / FUS-ATM5|MAIN|5|0.4|2"},
-        RowsCase{"PartsOfAWorkOrder", "vPartsUsed",
+        RowsCase{"PartsOfAWorkOrder",
+                 "vPartsUsed",
                  "{vPartsUsed.workreqno} = '5101' and {vPartsUsed.majorlocid} = 'NORTH'",
-                 {"partno", "description", "employeename"}, "", "BLT-A42|V-belt A42|Fraser, Ian"},
-        RowsCase{"HistoryWithoutAWorkOrderById", "vWorkHistory", "{vWorkHistory.workhistoryid} = 3",
-                 {"workhistoryid", "workreqno", "solution"}, "", "3|null|Walk-in repair"},
-        RowsCase{"HistoryOfAWorkOrderWithItsParts", "vWorkHistory",
+                 {"partno", "description", "employeename"},
+                 "",
+                 "BLT-A42|V-belt A42|Fraser, Ian"},
+        RowsCase{"HistoryWithoutAWorkOrderById",
+                 "vWorkHistory",
+                 "{vWorkHistory.workhistoryid} = 3",
+                 {"workhistoryid", "workreqno", "solution"},
+                 "",
+                 "3|null|Walk-in repair"},
+        RowsCase{"HistoryOfAWorkOrderWithItsParts",
+                 "vWorkHistory",
                  "{vWorkHistory.workreqno} = '5101' and {vWorkHistory.majorlocid} = 'MAIN'",
-                 {"workhistoryid", "partscost"}, "workhistoryid", "1|19.2 / 2|0"},
-        RowsCase{"EquipmentOfASite", "vEquipment", "{vEquipment.majorloc} = 'MAIN'", {"ein", "physlocation"}, "",
+                 {"workhistoryid", "partscost"},
+                 "workhistoryid",
+                 "1|19.2 / 2|0"},
+        RowsCase{"EquipmentOfASite",
+                 "vEquipment",
+                 "{vEquipment.majorloc} = 'MAIN'",
+                 {"ein", "physlocation"},
+                 "",
                  "INF-0042|Ward 3 store room"},
-        RowsCase{"EquipmentHistoryWithoutPM", "vHistory1",
+        RowsCase{"EquipmentHistoryWithoutPM",
+                 "vHistory1",
                  "{vHistory1.EIN} = 'INF-0042' and {vHistory1.majorloc} = 'MAIN' and {vHistory1.WorkTypeID} <> 'PM'",
-                 {"workhistoryid", "worktypedesc"}, "", "1|Repair"},
-        RowsCase{"EveryRowInTheOrderAsked", "vWorkRequest", "", {"majorlocid", "workreqno"},
+                 {"workhistoryid", "worktypedesc"},
+                 "",
+                 "1|Repair"},
+        RowsCase{"EveryRowInTheOrderAsked",
+                 "vWorkRequest",
+                 "",
+                 {"majorlocid", "workreqno"},
                  "majorlocid, workreqno DESC",
                  "MAIN|5103 / MAIN|5102 / MAIN|5101 / NORTH|5101"},
-        RowsCase{"ShipmentsToASite", "vw_PartShip", "{vw_PartShip.orderlocationid} = 'EAST'", {"partshipid"},
-                 "partshipid", "2 / 3"}),
+        RowsCase{"ShipmentsToASite",
+                 "vw_PartShip",
+                 "{vw_PartShip.orderlocationid} = 'EAST'",
+                 {"partshipid"},
+                 "partshipid",
+                 "2 / 3"}),
     CaseName());
 
 // ---------------------------------------------------------------------------
@@ -271,7 +314,9 @@ TEST_F(ReportSourcesDb, TextsThatLookLikeSqlStayValues) {
     };
     OdbcDataProvider provider;
     for (const auto& c : cases)
-        EXPECT_EQ(outcome([&] { return rowsOf(provider, "vWorkRequest", c.formula, {"majorlocid", "workreqno"}); }),
+        EXPECT_EQ(outcome([&] {
+                      return rowsOf(provider, "vWorkRequest", c.formula, {"majorlocid", "workreqno"});
+                  }),
                   c.rows)
             << c.formula.toStdString();
     EXPECT_EQ(db().query(QStringLiteral("SELECT count(*) FROM workrequest")), QStringList{QStringLiteral("4")});
@@ -310,19 +355,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"UnknownSource", "vNothing", "", {}, "", "The report source vNothing does not exist."},
         RefusalCase{"TableThatIsNoSource", "employee", "", {}, "", "The report source employee does not exist."},
-        RefusalCase{"ColumnNotOfTheSource", "vWorkRequest", "", {"workreqno", "passwordhash"}, "",
+        RefusalCase{"ColumnNotOfTheSource",
+                    "vWorkRequest",
+                    "",
+                    {"workreqno", "passwordhash"},
+                    "",
                     "The report source vWorkRequest has no column passwordhash."},
-        RefusalCase{"FormulaColumnNotOfTheSource", "vWorkRequest", "{vWorkRequest.secret} = 1", {}, "",
+        RefusalCase{"FormulaColumnNotOfTheSource",
+                    "vWorkRequest",
+                    "{vWorkRequest.secret} = 1",
+                    {},
+                    "",
                     "The report source vWorkRequest has no column secret."},
-        RefusalCase{"FormulaOfAnotherTable", "vWorkRequest", "{vWorkHistory.workreqno} = '5101'", {}, "",
+        RefusalCase{"FormulaOfAnotherTable",
+                    "vWorkRequest",
+                    "{vWorkHistory.workreqno} = '5101'",
+                    {},
+                    "",
                     "The record selection compares {vWorkHistory.workreqno}, which the report source vWorkRequest "
                     "does not hold."},
-        RefusalCase{"SortByAnUnknownColumn", "vWorkRequest", "", {"workreqno"}, "age, secret DESC",
+        RefusalCase{"SortByAnUnknownColumn",
+                    "vWorkRequest",
+                    "",
+                    {"workreqno"},
+                    "age, secret DESC",
                     "The report source vWorkRequest has no column secret."},
         // The database's own refusal reaches the caller with its words.
-        RefusalCase{"ValueThatDoesNotFitTheColumn", "vWorkRequest", "{vWorkRequest.esthours} >= 'many'", {"workreqno"},
-                    "", "The value \"many\" cannot be compared with the column esthours of the report source "
-                        "vWorkRequest."}),
+        RefusalCase{"ValueThatDoesNotFitTheColumn",
+                    "vWorkRequest",
+                    "{vWorkRequest.esthours} >= 'many'",
+                    {"workreqno"},
+                    "",
+                    "The value \"many\" cannot be compared with the column esthours of the report source "
+                    "vWorkRequest."}),
     CaseName());
 
 // ---------------------------------------------------------------------------
@@ -357,8 +422,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DirectCase{"SourceOutsideTheCatalogue", "'employee'", "TR003"},
         DirectCase{"SourceOfTheServer", "'pg_authid'", "TR003"},
-        DirectCase{"SourceWithSql", "'vWorkRequest t, employee'", "TR003"},
-        DirectCase{"NoSource", "NULL", "TR003"},
+        DirectCase{"SourceWithSql", "'vWorkRequest t, employee'", "TR003"}, DirectCase{"NoSource", "NULL", "TR003"},
         DirectCase{"ColumnWithSql", "'vWorkRequest', 'workreqno, (SELECT passwordhash FROM employee LIMIT 1)'",
                    "TR003"},
         DirectCase{"ColumnOfAnotherTable", "'vWorkRequest', 'workreqno, passwordhash'", "TR003"},
@@ -418,10 +482,49 @@ TEST_F(ReportSourcesDb, ALoginReadsTheRowsOfItsUsersSitesOnly) {
                   .rows,
               QStringList());
     // A shipment concerns the site that ships and the site that receives.
-    EXPECT_EQ(l.clerk->run(QStringLiteral("SELECT r_row FROM retreportrows('vw_PartShip', 'partshipid', NULL, "
-                                          "'partshipid')"))
+    EXPECT_EQ(l.clerk
+                  ->run(QStringLiteral("SELECT r_row FROM retreportrows('vw_PartShip', 'partshipid', NULL, "
+                                       "'partshipid')"))
                   .rows,
               (QStringList{QStringLiteral("[1]"), QStringLiteral("[3]")}));
+}
+
+// The site the program works at narrows the rows to that site's, by any of
+// the source's site columns; a site outside the user's locations is refused.
+TEST_F(ReportSourcesDb, TheSiteTheProgramWorksAtNarrowsTheRowsToItsOwn) {
+    const auto rows = [](const Session* login, const char* source, const char* columns, const char* site) {
+        return login->run(QStringLiteral("SELECT r_row FROM retreportrows('%1', '%2', NULL, '%2', %3)")
+                              .arg(QLatin1String(source), QLatin1String(columns), QLatin1String(site)));
+    };
+    Logins& l = logins();
+    const Result main = rows(l.clerk.get(), "vWorkRequest", "majorlocid, workreqno", "'MAIN'");
+    EXPECT_EQ(main.rows, (QStringList{R"(["MAIN","5101"])", R"(["MAIN","5102"])", R"(["MAIN","5103"])"})) << main;
+    EXPECT_EQ(rows(l.admin.get(), "vWorkRequest", "majorlocid, workreqno", "'north'").rows,
+              QStringList{R"(["NORTH","5101"])"});
+    // No site, or a blank one, is every site the user may see.
+    EXPECT_EQ(rows(l.admin.get(), "vWorkRequest", "workreqno", "'  '").rows.size(), 4);
+    // A shipment is of the site that ships it and of the site it goes to.
+    EXPECT_EQ(rows(l.admin.get(), "vw_PartShip", "partshipid", "'EAST'").rows,
+              (QStringList{QStringLiteral("[2]"), QStringLiteral("[3]")}));
+    EXPECT_EQ(rows(l.clerk.get(), "vw_PartShip", "partshipid", "'MAIN'").rows,
+              (QStringList{QStringLiteral("[1]"), QStringLiteral("[3]")}));
+
+    const Result refused = rows(l.clerk.get(), "vWorkRequest", "workreqno", "'NORTH'");
+    EXPECT_EQ(refused.state, QStringLiteral("TR005")) << refused;
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("may not read the rows of site NORTH"))) << refused;
+
+    // The provider of a site names it in its call, and reads that site's rows
+    // as the program's login, which works at MAIN and NORTH.
+    OdbcDataProvider north(QStringLiteral("NORTH"));
+    Table orders;
+    const QStringList texts = test::LoggedTexts([&] {
+        orders = rowsOf(north, "vWorkRequest", {}, {"majorlocid", "workreqno"});
+    });
+    EXPECT_EQ(render(orders), QStringLiteral("NORTH|5101"));
+    EXPECT_TRUE(texts.contains(QStringLiteral(R"(exec retreportrows @source = 'vWorkRequest', )"
+                                              R"(@columns = 'majorlocid, workreqno', @filter = Null, )"
+                                              R"(@sortorder = Null, @site = 'NORTH')")))
+        << texts.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ReportSourcesDb, LoginsReadNoTableOrViewThemselves) {
@@ -464,7 +567,7 @@ TEST_F(ReportSourcesDb, ValuesArriveAsTheirColumnsTypes) {
     const struct {
         const char* column;
         QMetaType::Type type;
-        Value expected;  // invalid: only the type is checked
+        Value expected; // invalid: only the type is checked
     } cases[] = {
         {"workreqno", QMetaType::QString, QStringLiteral("5101")},
         {"status", QMetaType::QString, QStringLiteral("O")},
@@ -549,19 +652,17 @@ TEST_F(ReportSourcesDb, TheCallIsLoggedWithItsValuesAndNoPassword) {
                        {"PartNo"}, "qtycost DESC");
     });
     EXPECT_EQ(render(parts), QStringLiteral("BLT-A42"));
-    EXPECT_TRUE(texts.contains(QStringLiteral(
-        R"(exec retreportrows @source = 'vPartsUsed', @columns = 'partno', )"
-        R"(@filter = '{"and":[{"column":"partno","op":"=","value":"BLT-A42"},)"
-        R"({"column":"qtycost","op":">=","value":19.2}]}', )"
-        R"(@sortorder = 'qtycost DESC')")))
+    EXPECT_TRUE(texts.contains(QStringLiteral(R"(exec retreportrows @source = 'vPartsUsed', @columns = 'partno', )"
+                                              R"(@filter = '{"and":[{"column":"partno","op":"=","value":"BLT-A42"},)"
+                                              R"({"column":"qtycost","op":">=","value":19.2}]}', )"
+                                              R"(@sortorder = 'qtycost DESC')")))
         << texts.join(QLatin1Char('\n')).toStdString();
 
-    const QStringList quoted = test::LoggedTexts([&] {
-        rowsOf(provider, "vWorkRequest", "{vWorkRequest.requestorname} = 'O''Brien; --'", {"workreqno"});
-    });
-    EXPECT_TRUE(quoted.contains(QStringLiteral(
-        R"(exec retreportrows @source = 'vWorkRequest', @columns = 'workreqno', )"
-        R"(@filter = '{"column":"requestorname","op":"=","value":"O''Brien; --"}', @sortorder = Null)")))
+    const QStringList quoted = test::LoggedTexts(
+        [&] { rowsOf(provider, "vWorkRequest", "{vWorkRequest.requestorname} = 'O''Brien; --'", {"workreqno"}); });
+    EXPECT_TRUE(quoted.contains(
+        QStringLiteral(R"(exec retreportrows @source = 'vWorkRequest', @columns = 'workreqno', )"
+                       R"(@filter = '{"column":"requestorname","op":"=","value":"O''Brien; --"}', @sortorder = Null)")))
         << quoted.join(QLatin1Char('\n')).toStdString();
     for (const QString& text : texts + quoted)
         EXPECT_FALSE(text.contains(db().loginPassword())) << text.toStdString();

@@ -99,7 +99,8 @@ protected:
         runner.SelectionFormula = formula;
         EXPECT_TRUE(runner.SetReportData());
         const QString pdf = folder.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"));
-        report::OdbcDataProvider provider;
+        // As the desktop reads them: the rows of the site it works at.
+        report::OdbcDataProvider provider(gMajorLocID);
         runner.Report()->ExportPdf(pdf, provider);
         if (qEnvironmentVariableIsSet("TANDREL_KEEP_PDF"))
             QFile::copy(pdf, qEnvironmentVariable("TANDREL_KEEP_PDF") + QLatin1Char('/') + QFileInfo(pdf).fileName());
@@ -121,9 +122,10 @@ class WorkOrderForms : public ReportTemplatesDb, public ::testing::WithParamInte
 
 TEST_P(WorkOrderForms, PrintTheWorkOrderWithItsLongProblemAndParts) {
     const FormCase& c = GetParam();
-    const QString text = render(QLatin1String(c.file),
-                                QStringLiteral("{vWorkRequest.workreqno} = '5101' and {vWorkRequest.majorlocid} = 'MAIN'"),
-                                QLatin1String(c.title));
+    const QString text =
+        render(QLatin1String(c.file),
+               QStringLiteral("{vWorkRequest.workreqno} = '5101' and {vWorkRequest.majorlocid} = 'MAIN'"),
+               QLatin1String(c.title));
     EXPECT_TRUE(text.contains(QLatin1String(c.heading))) << text.left(400).toStdString();
     for (const char* shown : {"5101", "Joan McCarthy", "x4412", "IP-10231", "Infusion pump", "Kowalski, Anna",
                               "Pump tubing set", "END OF PROBLEM", "Page 1 of 2", "Page 2 of 2"})
@@ -132,25 +134,36 @@ TEST_P(WorkOrderForms, PrintTheWorkOrderWithItsLongProblemAndParts) {
     EXPECT_EQ(pages, 2) << "the long problem goes on to a second page";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Templates, WorkOrderForms,
-    ::testing::Values(FormCase{"workrequest.rpt", "", "WORK ORDER"},
-                      FormCase{"warrantywo.rpt", "", "WARRANTY WORK ORDER"},
-                      FormCase{"PMWorkOrder2.rpt", "PM Work Order Report", "PM Work Order Report"}),
-    [](const ::testing::TestParamInfo<FormCase>& param) {
-        return QFileInfo(QLatin1String(param.param.file)).completeBaseName().toStdString();
-    });
+INSTANTIATE_TEST_SUITE_P(Templates, WorkOrderForms,
+                         ::testing::Values(FormCase{"workrequest.rpt", "", "WORK ORDER"},
+                                           FormCase{"warrantywo.rpt", "", "WARRANTY WORK ORDER"},
+                                           FormCase{"PMWorkOrder2.rpt", "PM Work Order Report",
+                                                    "PM Work Order Report"}),
+                         [](const ::testing::TestParamInfo<FormCase>& param) {
+                             return QFileInfo(QLatin1String(param.param.file)).completeBaseName().toStdString();
+                         });
 
+// Run on its own, the list report lists what the list shows without a
+// filter: the site's open work orders, not the closed or deleted ones nor
+// another site's; given the list's work orders, it prints those, whatever
+// their status.
 TEST_F(ReportTemplatesDb, TheOpenWorkOrdersListCountsItsRows) {
-    const QString text = render(QStringLiteral("openworkrequests.rpt"), QStringLiteral("{vWorkRequest.majorlocid}='MAIN'"));
-    for (const char* shown : {"5101", "5102", "Joan McCarthy", "Mark Devlin", "Biomedical technicians"})
+    QString text = render(QStringLiteral("openworkrequests.rpt"), QString());
+    for (const char* shown :
+         {"5101", "5102", "Joan McCarthy", "Mark Devlin", "Biomedical technicians", "Open Work Orders"})
         EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown;
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Work orders:\\s+2")))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QLatin1String("Brian Tate")));
-    // The screen selects by site alone: closed and deleted work orders stay
-    // out all the same.
+    EXPECT_FALSE(text.contains(QLatin1String("Brian Tate"))) << "another site's work order";
     EXPECT_FALSE(text.contains(QLatin1String("Closed long ago")));
     EXPECT_FALSE(text.contains(QLatin1String("Entered twice")));
+
+    text = render(QStringLiteral("openworkrequests.rpt"),
+                  QStringLiteral("{vWorkRequest.majorlocid}='MAIN' and ({vWorkRequest.workreqno} = '5102' or "
+                                 "{vWorkRequest.workreqno} = '5103')"));
+    EXPECT_TRUE(text.contains(QLatin1String("Mark Devlin")));
+    EXPECT_TRUE(text.contains(QLatin1String("Closed long ago")));
+    EXPECT_FALSE(text.contains(QLatin1String("Joan McCarthy")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Work orders:\\s+2")))) << text.toStdString();
 }
 
 TEST_F(ReportTemplatesDb, TheSummariesShowTheWorkDoneAndItsParts) {
@@ -164,7 +177,8 @@ TEST_F(ReportTemplatesDb, TheSummariesShowTheWorkDoneAndItsParts) {
         EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Parts cost:\\s+\\$25\\.75")))) << text.toStdString();
 
-    text = render(QStringLiteral("Work Order Summary By Id.rpt"), QStringLiteral("{vWorkHistory.workhistoryid} = 9002"));
+    text =
+        render(QStringLiteral("Work Order Summary By Id.rpt"), QStringLiteral("{vWorkHistory.workhistoryid} = 9002"));
     EXPECT_TRUE(text.contains(QLatin1String("Replaced the fuse"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("Replaced the tubing set")));
 }

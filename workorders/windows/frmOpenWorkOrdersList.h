@@ -70,7 +70,7 @@ enum class WorkOrderReportKind {
     PmForm,         // a PM work order
     WarrantyForm,   // work type "WARR"
     WorkOrderForm,  // any other work order
-    OpenList,       // the location's open work orders
+    OpenList,       // the open work orders the list shows
     HistorySummary, // the summary of the work order typed on the Details tab
 };
 struct WorkOrderReport {
@@ -82,6 +82,10 @@ const WorkOrderReport& WorkOrderReportOf(WorkOrderReportKind kind);
 // The record selection of a report for a work order of a site, each value
 // one literal of the formula.
 QString WorkOrderReportFormula(WorkOrderReportKind kind, const QString& workReqNo, const QString& site);
+// The list report's selection: the work orders of the site that the list
+// shows, by their numbers, so that the report prints what the list shows
+// (its filter, its hidden and status rules); none when the list is empty.
+QString OpenListReportFormula(const QString& site, const QStringList& workReqNos);
 // The form a selected work order prints with: closed work orders their
 // summary, then PM work orders the PM form, then work type "WARR" (any
 // letter case) the warranty form, else the work order form.
@@ -215,8 +219,7 @@ public:
                           const QString& port);
     bool PrintWorkOrderForm(const clsWorkRequest& record, bool preview, const QString& driver, const QString& name,
                             const QString& port);
-    // The list report of the location's open work orders (the screen's
-    // filter does not reach it).
+    // The list report of the work orders the list shows.
     void ShowOpenWorkOrdersReport();
     // The summary of the work order whose number the Additional Information
     // tab's box holds.

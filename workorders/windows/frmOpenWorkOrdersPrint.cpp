@@ -1,6 +1,6 @@
 // Printing from the Open Work Orders screen: the form of each selected work
 // order (the summary once it is closed, the PM form, the warranty form or
-// the work order form), the list report of the location's open work orders,
+// the work order form), the list report of the work orders the list shows,
 // a completed work order's summary and the reports linked to the screen.
 // Each report's template is brought up to date from the catalogue first.
 
@@ -74,6 +74,18 @@ QString WorkOrderReportFormula(WorkOrderReportKind kind, const QString& workReqN
         return QStringLiteral("{vWorkRequest.majorlocid}=%1").arg(loc);
     }
     return {};
+}
+
+QString OpenListReportFormula(const QString& site, const QStringList& workReqNos) {
+    const QString onSite = WorkOrderReportFormula(WorkOrderReportKind::OpenList, {}, site);
+    QStringList numbers;
+    for (const QString& number : workReqNos)
+        numbers << QStringLiteral("{vWorkRequest.workreqno} = %1").arg(report::FormulaLiteral(number));
+    // An empty list prints an empty report: no work order is at the site
+    // and elsewhere at once.
+    if (numbers.isEmpty())
+        return QStringLiteral("%1 and {vWorkRequest.majorlocid} <> %2").arg(onSite, report::FormulaLiteral(site));
+    return QStringLiteral("%1 and (%2)").arg(onSite, numbers.join(QStringLiteral(" or ")));
 }
 
 WorkOrderReportKind WorkOrderFormOf(const clsWorkRequest& record) {
@@ -213,8 +225,14 @@ void frmOpenWorkOrdersList::ShowOpenWorkOrdersReport() {
         const QString file = ReportFile(WorkOrderReportKind::OpenList);
         if (!SyncReportFile(file, gReportsFolder))
             return;
+        QStringList numbers;
+        if (listHasRows()) {
+            const DataGrid* grid = flxList();
+            for (int row = grid->fixedRows(); row < grid->rows(); ++row)
+                numbers << grid->textMatrix(row, kColWorkReqNo);
+        }
         showReport(file, WorkOrderReportOf(WorkOrderReportKind::OpenList).title,
-                   WorkOrderReportFormula(WorkOrderReportKind::OpenList, {}, gMajorLocID), true);
+                   OpenListReportFormula(gMajorLocID, numbers), true);
     } catch (const std::exception& e) {
         showInformation(e);
     }

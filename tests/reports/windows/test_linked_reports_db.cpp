@@ -8,6 +8,7 @@
 #include "LoginSession.h"
 #include "ModalScript.h"
 #include "Prompts.h"
+#include "ReportWindowsHost.h"
 #include "SqlLog.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
@@ -36,7 +37,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMdiArea>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -477,8 +477,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Another user deleted the link meanwhile: the tab still shows it, the load
 // finds nothing and nothing is deleted, neither the link's report on other
-// screens nor the links of a report 0.
-TEST_F(ReportsTab, ALinkGoneBeforeItsDeleteDeletesNothing) {
+// screens nor the links of a report 0. The user is told, and the list shows
+// what is left.
+TEST_F(ReportsTab, ALinkGoneBeforeItsDeleteIsSaidAndTheListReadAgain) {
     db().exec(QStringLiteral("DELETE FROM linkedreport WHERE linkedreportid = 502"));
     db().exec(QStringLiteral(
         "INSERT INTO report (id, filename, categoryid) VALUES (0, 'zero.rpt', 1) ON CONFLICT DO NOTHING; "
@@ -486,10 +487,48 @@ TEST_F(ReportsTab, ALinkGoneBeforeItsDeleteDeletesNothing) {
     grid().setRow(2);
     queue({MsgResult::Yes, MsgResult::Yes});
     const QStringList sent = test::LoggedTexts([&] { tab->RunCommand(QStringLiteral("delete_report")); });
-    EXPECT_EQ(sent, QStringList{QStringLiteral("exec retlinkedreport @linkedreportid = 502")});
+    EXPECT_EQ(sent.mid(0, 1), QStringList{QStringLiteral("exec retlinkedreport @linkedreportid = 502")});
+    EXPECT_FALSE(sent.join(QLatin1Char('\n')).contains(QLatin1String("delLinkedReport")));
     EXPECT_EQ(allLinks(), QStringLiteral("Open Work Orders Screen:41 EQUIPMENT:42 PARTS:42 PARTS:41 PARTS:0"));
-    EXPECT_EQ(test::MessageTexts().size(), 2) << "the two questions, and no error: " << test::ShownMessages();
+    EXPECT_EQ(asked(), (QStringList{kFirst, kSecond,
+                                    QStringLiteral("Tandrel: This report link no longer exists: another user has "
+                                                   "deleted it.")}));
+    EXPECT_EQ(prompts().recorded().last().icon, MsgIcon::Information);
+    EXPECT_EQ(rowsOf(grid()), QStringList{QStringLiteral("501|equipmentlist.rpt|Equipment List")});
     db().exec(QStringLiteral("DELETE FROM linkedreport WHERE reportid = 0; DELETE FROM report WHERE id = 0"));
+}
+
+// Deleted by another user between the read and the delete: the database's
+// refusal says so, and the list is read again. The reader is made to delete
+// the link it hands out, as the other user would just after it.
+TEST_F(ReportsTab, ALinkGoneBetweenItsReadAndItsDeleteIsReadAgain) {
+    const QString reader = db().query(QStringLiteral("SELECT pg_get_functiondef('retlinkedreport'::regproc)")).value(0);
+    ASSERT_FALSE(reader.isEmpty());
+    db().exec(QStringLiteral(R"sql(
+        CREATE OR REPLACE FUNCTION retlinkedreport(linkedreportid integer DEFAULT NULL, formname citext DEFAULT NULL)
+        RETURNS TABLE (r_linkedreportid integer, r_reportid integer, r_formname citext, r_lastupdatedate text,
+                       r_lastupdateuser citext, r_filename citext, r_description text)
+        LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+        BEGIN
+            RETURN QUERY SELECT l.linkedreportid, l.reportid, l.formname, ''::text, l.lastupdateuser,
+                                r.filename, r.description
+                           FROM linkedreport l JOIN report r ON r.id = l.reportid
+                          WHERE (retlinkedreport.linkedreportid IS NULL
+                                 OR l.linkedreportid = retlinkedreport.linkedreportid)
+                            AND (retlinkedreport.formname IS NULL OR l.formname = retlinkedreport.formname)
+                          ORDER BY r.filename;
+            DELETE FROM linkedreport l WHERE l.linkedreportid = retlinkedreport.linkedreportid;
+        END $$)sql"));
+    grid().setRow(2);
+    queue({MsgResult::Yes, MsgResult::No});
+    tab->RunCommand(QStringLiteral("delete_report"));
+    db().exec(reader);
+    const QStringList boxes = asked();
+    ASSERT_EQ(boxes.size(), 3) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(boxes.at(2),
+              QStringLiteral("Database Message: Linked report 502 does not exist (any more).  [ Error 50004 ]"));
+    EXPECT_EQ(rowsOf(grid()), QStringList{QStringLiteral("501|equipmentlist.rpt|Equipment List")});
+    EXPECT_EQ(allLinks(), QStringLiteral("Open Work Orders Screen:41 EQUIPMENT:42 PARTS:42 PARTS:41"));
 }
 
 TEST_F(ReportsTab, AnEmptyListHasNothingToDeleteOrPreview) {
@@ -708,24 +747,22 @@ protected:
     void SetUp() override {
         ReportsTab::SetUp();
         ASSERT_TRUE(reports.isValid());
+        // Reports show the rows of the site the program works at, one of
+        // the user's.
+        db().exec(QStringLiteral("INSERT INTO majorloc (majorlocid, description) VALUES ('MAIN', "
+                                 "'Saint Brigid General Hospital') ON CONFLICT DO NOTHING"));
+        db().loginWorksAt({QStringLiteral("MAIN")});
         gReportsFolder = reports.path() + QLatin1Char('/');
         OdbcConnectionInfo.AppGroupID = 1;
         db().exec(QStringLiteral("SELECT tr_register_permission_objects(ARRAY['frmReportView'], ARRAY['Preview'])"));
-        RegisterReportWindows();
-        SetMdiHost({&area, QIcon(), [] { return 0; }, [] {}});
-        area.resize(900, 700);
-        area.show();
+        host.open(900, 700);
         db().exec(QStringLiteral("INSERT INTO linkedreport (linkedreportid, reportid, formname) VALUES (506, 43, %1)")
                       .arg(test::lit(kScreen)));
         open(kScreen);
         tab->preview = [](const QString& file) { PreviewReportFile(file); };
     }
     void TearDown() override {
-        for (ChildForm* w : LoadedChildForms())
-            CloseChildForm(w);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetMdiHost({});
-        gCrystalReport.reset();
+        host.close();
         OdbcConnectionInfo.AppGroupID = 0;
         ReportsTab::TearDown();
     }
@@ -734,7 +771,7 @@ protected:
     }
 
     QTemporaryDir reports;
-    QMdiArea area;
+    test::ReportWindowsHost host;
 };
 
 TEST_F(LinkedPreview, ShowsTheWholeReportTitledWithItsFileName) {

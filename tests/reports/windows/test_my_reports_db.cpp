@@ -9,6 +9,7 @@
 #include "LoginSession.h"
 #include "ModalScript.h"
 #include "Prompts.h"
+#include "ReportWindowsHost.h"
 #include "SqlLog.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
@@ -37,7 +38,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QMdiArea>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -564,20 +564,17 @@ protected:
     void SetUp() override {
         Window::SetUp();
         ASSERT_TRUE(reports.isValid());
+        // Reports show the rows of the site the program works at, one of
+        // the user's.
+        db().exec(QStringLiteral("INSERT INTO majorloc (majorlocid, description) VALUES ('MAIN', "
+                                 "'Saint Brigid General Hospital') ON CONFLICT DO NOTHING"));
+        db().loginWorksAt({QStringLiteral("MAIN")});
         gReportsFolder = reports.path() + QLatin1Char('/');
-        RegisterReportWindows();
-        RegisterMyReportsWindows();
-        SetMdiHost({&area, QIcon(), [] { return 0; }, [] {}});
-        area.resize(900, 700);
-        area.show();
+        host.open(900, 700);
         db().exec(QStringLiteral("INSERT INTO userreport (appuserid, reportid) VALUES (%1, 43)").arg(ownId()));
     }
     void TearDown() override {
-        for (ChildForm* w : LoadedChildForms())
-            CloseChildForm(w);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetMdiHost({});
-        gCrystalReport.reset();
+        host.close();
         Window::TearDown();
     }
     frmReportView* view() const {
@@ -585,7 +582,7 @@ protected:
     }
 
     QTemporaryDir reports;
-    QMdiArea area;
+    test::ReportWindowsHost host;
 };
 
 // Opened by its name as the main window opens it; the preview goes through
@@ -606,7 +603,7 @@ TEST_F(Preview, ShowsTheListedReportTitledWithItsFileName) {
     EXPECT_TRUE(QFileInfo::exists(gReportsFolder + QStringLiteral("openworkrequests.rpt")));
 
     QApplication::processEvents();
-    EXPECT_TRUE(area.grab().save(QDir(screenshotFolder()).filePath(QStringLiteral("my-reports-preview.png"))));
+    EXPECT_TRUE(host.area.grab().save(QDir(screenshotFolder()).filePath(QStringLiteral("my-reports-preview.png"))));
 }
 
 // ---- screenshots ----

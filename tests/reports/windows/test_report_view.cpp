@@ -51,6 +51,7 @@ public:
                 {QStringLiteral("assigntoname"), QStringLiteral("Kowalski, Anna")},
                 {QStringLiteral("age"), qint64(3)},
                 {QStringLiteral("status"), QStringLiteral("O")},
+                {QStringLiteral("hidden"), qint64(0)},
                 {QStringLiteral("workgroupdesc"), QStringLiteral("Biomedical technicians")},
                 {QStringLiteral("majorlocdesc"), QStringLiteral("Saint Brigid General Hospital")},
                 {QStringLiteral("reqphone"), QStringLiteral("x4412")}};
@@ -61,10 +62,10 @@ public:
         }
         return t;
     }
-    // The columns of vWorkRequest that the two templates show.
+    // The columns of vWorkRequest that the two templates show and select by.
     const QStringList names =
         QStringLiteral("workreqno majorlocid reqdatetime requestorname equipmentid description assigntoname "
-                       "age status workgroupdesc majorlocdesc reqphone email costcenterid costcenterdesc "
+                       "age status hidden workgroupdesc majorlocdesc reqphone email costcenterid costcenterdesc "
                        "equipmentdesc equipmentlocation equipmentmfg equipmentmodel equipmentserialno location "
                        "minorlocdesc prioritydesc subsystemdesc systemdesc worktypedesc")
             .split(QLatin1Char(' '));
@@ -129,7 +130,8 @@ TEST_F(ReportViewTest, PagesStepAndASecondDisplayReplacesTheFirst) {
     // Without a formula, the report's own applies again.
     view.Display(QStringLiteral("openworkrequests.rpt"), QStringLiteral("Open Work Orders"));
     EXPECT_EQ(view.shownReport()->RecordSelectionFormula(),
-              QStringLiteral("{vWorkRequest.status} = 'O' or {vWorkRequest.status} = 'R'"));
+              QStringLiteral("({vWorkRequest.status} = 'O' or {vWorkRequest.status} = 'N' or "
+                             "{vWorkRequest.status} = 'R') and {vWorkRequest.hidden} = 0"));
 }
 
 TEST_F(ReportViewTest, AMissingFileShowsTheErrorAndKeepsWhatWasShown) {

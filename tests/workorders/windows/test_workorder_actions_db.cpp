@@ -24,7 +24,9 @@
 #include "common/widgets/KeyedToolBar.h"
 #include "common/widgets/modForms.h"
 #include "common/widgets/TabStrip.h"
+#include "reports/clsCrystalReport.h"
 #include "reports/engine/SelectionFormula.h"
+#include "reports/windows/frmReportView.h"
 #include "workorders/clsWorkRequest.h"
 #include "workorders/windows/frmEmployeeAssign.h"
 #include "workorders/windows/frmOpenWorkOrdersList.h"
@@ -38,6 +40,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -348,14 +351,23 @@ TEST_F(WorkOrderActionsDb, APreviewShowsOneWorkOrderAndLeavesItUnprinted) {
 }
 
 TEST_F(WorkOrderActionsDb, TheListReportAndTheHistorySummaryShowTheirSelection) {
-    // The screen lists only HVAC work orders; the report is the location's.
+    // The screen lists only HVAC work orders, the hidden and deleted ones
+    // too as its filter asks; the report prints those.
     ini(kFilter, QStringLiteral("WorkgroupID"), QStringLiteral("HVAC"));
     auto s = open();
     s->Action(QStringLiteral("open_workorders_report"));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.last(),
               (QStringList{QStringLiteral("openworkrequests.rpt"), QStringLiteral("Open Work Orders Report"),
-                           QStringLiteral("{vWorkRequest.majorlocid}='MAIN'"), QStringLiteral("checked")}));
+                           QStringLiteral("{vWorkRequest.majorlocid}='MAIN' and ({vWorkRequest.workreqno} = '400' or "
+                                          "{vWorkRequest.workreqno} = '405' or {vWorkRequest.workreqno} = '406' or "
+                                          "{vWorkRequest.workreqno} = '408')"),
+                           QStringLiteral("checked")}));
+    // An empty list prints an empty report, not the site's every work order.
+    EXPECT_EQ(OpenListReportFormula(QStringLiteral("MAIN"), {}),
+              QStringLiteral("{vWorkRequest.majorlocid}='MAIN' and {vWorkRequest.majorlocid} <> 'MAIN'"));
+    EXPECT_EQ(OpenListReportFormula(QStringLiteral("MAIN"), {QStringLiteral("4'1")}),
+              QStringLiteral("{vWorkRequest.majorlocid}='MAIN' and ({vWorkRequest.workreqno} = '4''1')"));
 
     auto* box = s->findChild<QLineEdit*>(QStringLiteral("txtWorkOrderNo2"));
     auto* view = s->findChild<QPushButton*>(QStringLiteral("cmdSearch"));
@@ -371,6 +383,69 @@ TEST_F(WorkOrderActionsDb, TheListReportAndTheHistorySummaryShowTheirSelection) 
                                          QStringLiteral("{vWorkHistory.workreqno} = '4''04' and "
                                                         "{vWorkHistory.majorlocid} = 'MAIN'"),
                                          QStringLiteral("checked")}));
+}
+
+// The Report button as a clerk of MAIN presses it, through the report
+// viewer, printed from the viewer to a PDF and read back: the work orders the
+// list shows with its filter (HVAC, no hidden or deleted ones, and one made
+// for a class code, status N), each once, and nothing of NORTH's.
+TEST_F(WorkOrderActionsDb, TheReportButtonPrintsTheFilteredListOfTheSite) {
+    db().exec(QStringLiteral(
+        "INSERT INTO workrequest (majorlocid, workreqno, reqdatetime, status, workgroupid, pm, hidden, printed, "
+        "requestorname, description) VALUES ('MAIN', '409', '2026-12-14 10:30', 'N', 'HVAC', 0, 0, 0, "
+        "'Class code run', 'Filter change'), ('NORTH', '408', '2026-12-14 10:20', 'O', 'HVAC', 0, 0, 0, "
+        "'Brian Tate', 'North ceiling tiles')"));
+    db().loginWorksAt({QStringLiteral("MAIN")});
+    ini(kFilter, QStringLiteral("WorkgroupID"), QStringLiteral("HVAC"));
+    for (const char* key : {"ShowDeleted", "ShowHidden", "ShowClosed"})
+        ini(kFilter, QLatin1String(key), QStringLiteral("0"));
+    OdbcConnectionInfo.AppGroupID = 1;
+    db().exec(QStringLiteral("SELECT tr_register_permission_objects(ARRAY['frmReportView'], ARRAY['Preview'])"));
+    QMdiArea area;
+    SetMdiHost({&area, QIcon(), [] { return 0; }, [] {}});
+    struct NoHost {
+        ~NoHost() {
+            for (ChildForm* w : LoadedChildForms())
+                CloseChildForm(w);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            SetMdiHost({});
+            OdbcConnectionInfo.AppGroupID = 0;
+        }
+    } noHost;
+    area.resize(1100, 800);
+    area.show();
+    RegisterReportWindows();
+
+    auto s = open();
+    s->showReport = ShowReportInViewer;
+    QStringList listed;
+    for (int r = 1; r < s->flxList()->rows(); ++r)
+        listed << s->flxList()->textMatrix(r, 1);
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("400"), QStringLiteral("408"), QStringLiteral("409")}));
+    s->Action(QStringLiteral("open_workorders_report"));
+    EXPECT_TRUE(messages().isEmpty()) << test::ShownMessages();
+    auto* viewer = qobject_cast<frmReportView*>(ChildFormInstance(QStringLiteral("frmReportView")));
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(viewer->shownReport(), nullptr);
+    const QString pdf = folder.filePath(QStringLiteral("open-list.pdf"));
+    viewer->printerSetup = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    viewer->PrintClicked();
+    EXPECT_TRUE(messages().isEmpty()) << test::ShownMessages();
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QLatin1String("Open Work Orders Report"))) << "its title heads the page";
+    for (const char* shows : {"Room too hot", "Ceiling tiles", "Filter change"})
+        EXPECT_TRUE(text.contains(QLatin1String(shows))) << shows << "\n" << text.toStdString();
+    for (const char* never :
+         {"Door closer", "Entered twice", "Quarterly pump check", "Belt squeal", "North ceiling tiles"})
+        EXPECT_FALSE(text.contains(QLatin1String(never))) << never;
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Work orders:\\s+3")))) << text.toStdString();
+
+    if (qEnvironmentVariableIsSet("TANDREL_KEEP_PDF"))
+        QFile::copy(pdf, qEnvironmentVariable("TANDREL_KEEP_PDF") + QStringLiteral("/open-list.pdf"));
 }
 
 TEST_F(WorkOrderActionsDb, PrintWhenSavingPrintsTheSavedWorkOrder) {
