@@ -249,6 +249,75 @@ TEST(TimePicker, MidnightIsTwelveAmAndStaysATime) {
     EXPECT_EQ(changes, 3);
 }
 
+struct TypedTimeCase {
+    std::string name;
+    QTime start;
+    QString keys; // typed from the hours on, as after tabbing into the field
+    QString shown;
+    QTime time;
+};
+void PrintTo(const TypedTimeCase& c, std::ostream* os) { *os << c.name; }
+
+class TimePickerTyped : public ::testing::TestWithParam<TypedTimeCase> {};
+
+TEST_P(TimePickerTyped, LettersSetTheHalfOfTheDayAsDigitsSetTheTime) {
+    const TypedTimeCase& c = GetParam();
+    Shown<TimePicker> w;
+    w.control->setTime(c.start);
+    w.control->setSelectedSection(QDateTimeEdit::HourSection);
+    QTest::keyClicks(w.control, c.keys);
+    w.leave();
+    EXPECT_EQ(w.control->text(), c.shown);
+    EXPECT_EQ(w.control->time(), c.time);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TimePickerTyped,
+    ::testing::Values(TypedTimeCase{"a_after_the_digits", QTime(23, 59), "1030A", "10:30 AM", QTime(10, 30)},
+                      TypedTimeCase{"am_after_the_digits", QTime(23, 59), "1030AM", "10:30 AM", QTime(10, 30)},
+                      TypedTimeCase{"as_it_reads", QTime(23, 59), "10:30 AM", "10:30 AM", QTime(10, 30)},
+                      TypedTimeCase{"lower_case", QTime(23, 59), "10:30 am", "10:30 AM", QTime(10, 30)},
+                      TypedTimeCase{"p_after_the_digits", QTime(0, 0), "0830P", "08:30 PM", QTime(20, 30)},
+                      TypedTimeCase{"pm_as_it_reads", QTime(0, 0), "08:30 PM", "08:30 PM", QTime(20, 30)},
+                      TypedTimeCase{"noon", QTime(0, 0), "1200p", "12:00 PM", QTime(12, 0)},
+                      TypedTimeCase{"midnight", QTime(12, 0), "1200a", "12:00 AM", QTime(0, 0)},
+                      TypedTimeCase{"a_alone_keeps_hours_and_minutes", QTime(22, 30), "A", "10:30 AM", QTime(10, 30)},
+                      TypedTimeCase{"p_alone_keeps_hours_and_minutes", QTime(10, 30), "p", "10:30 PM", QTime(22, 30)},
+                      TypedTimeCase{"a_in_the_morning_changes_nothing", QTime(9, 5), "a", "09:05 AM", QTime(9, 5)},
+                      TypedTimeCase{"other_letters_do_nothing", QTime(22, 30), "xz", "10:30 PM", QTime(22, 30)},
+                      TypedTimeCase{"the_last_half_typed_wins", QTime(23, 59), "1030AP", "10:30 PM", QTime(22, 30)}),
+    CaseName{});
+
+// The machine's language has designators of its own; the English ones stay
+// what the field shows.
+TEST(TimePicker, TheLanguagesOwnDesignatorsSetTheHalfToo) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Greek, QLocale::Greece));
+    ASSERT_NE(QLocale().amText(), QStringLiteral("AM"));
+    {
+        Shown<TimePicker> w;
+        w.control->setTime(QTime(10, 30));
+        w.control->setSelectedSection(QDateTimeEdit::MinuteSection);
+        const QString afternoon = QLocale().pmText().left(1);
+        const QString morning = QLocale().amText().left(1);
+        QTest::sendKeyEvent(QTest::Click, w.control, Qt::Key_unknown, afternoon, Qt::NoModifier);
+        EXPECT_EQ(w.control->text(), QStringLiteral("10:30 PM"));
+        QTest::sendKeyEvent(QTest::Click, w.control, Qt::Key_unknown, morning, Qt::NoModifier);
+        EXPECT_EQ(w.control->text(), QStringLiteral("10:30 AM"));
+        QTest::keyClicks(w.control, QStringLiteral("P"));
+        EXPECT_EQ(w.control->time(), QTime(22, 30));
+    }
+    QLocale::setDefault(before);
+}
+
+TEST(TimePicker, ALockedPickerTakesNoLetter) {
+    Shown<TimePicker> w;
+    w.control->setTime(QTime(22, 30));
+    w.control->setReadOnly(true);
+    QTest::keyClicks(w.control, QStringLiteral("A"));
+    EXPECT_EQ(w.control->time(), QTime(22, 30));
+}
+
 // ===========================================================================
 // NumberEdit
 
