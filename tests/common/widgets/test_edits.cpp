@@ -11,6 +11,7 @@
 #include "common/widgets/NumberEdit.h"
 #include "common/widgets/TimePicker.h"
 #include "common/widgets/UpDown.h"
+#include "Prompts.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,7 @@ struct TypedDateCase {
     QDate whileTyping;        // the date before leaving
     QString textAfterLeaving; // text() once the focus moved on
     QString shownAfterLeaving;
+    bool mistyped = false;
 };
 void PrintTo(const TypedDateCase& c, std::ostream* os) { *os << c.name; }
 
@@ -186,7 +188,9 @@ TEST_P(DateEditTyped, TypedDatesAndLeavingWithoutOne) {
     w.leave();
     EXPECT_EQ(QApplication::focusWidget(), w.next);
     EXPECT_EQ(w.control->text(), c.textAfterLeaving);
-    EXPECT_EQ(w.control->editor()->displayText(), c.shownAfterLeaving);
+    EXPECT_EQ(w.control->editor()->displayText(), c.shownAfterLeaving) << "what was typed stays";
+    EXPECT_EQ(w.control->isMistyped(), c.mistyped);
+    EXPECT_EQ(w.control->hasDate(), c.whileTyping.isValid());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,9 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedDateCase{"two_digit_year", F::Year2, "031505", QDate(2005, 3, 15), "03/15/05", "03/15/05"},
                       TypedDateCase{"letters_are_no_places", F::Year4, "03x15y2005", QDate(2005, 3, 15), "03/15/2005",
                                     "03/15/2005"},
-                      TypedDateCase{"part_of_the_mask", F::Year4, "0315", {}, "", "__/__/____"},
-                      TypedDateCase{"no_such_day", F::Year4, "02302005", {}, "", "__/__/____"},
-                      TypedDateCase{"two_digit_no_such_month", F::Year2, "130105", {}, "", "__/__/__"}),
+                      TypedDateCase{"part_of_the_mask", F::Year4, "0315", {}, "", "03/15/____", true},
+                      TypedDateCase{"no_such_day", F::Year4, "02312020", {}, "", "02/31/2020", true},
+                      TypedDateCase{"no_such_month_or_day", F::Year4, "13452020", {}, "", "13/45/2020", true},
+                      TypedDateCase{"two_digit_no_such_month", F::Year2, "130105", {}, "", "13/01/05", true}),
     CaseName{});
 
 TEST(DateEdit, ReadOnlyRefusesTypingAndKeepsTheName) {
@@ -230,6 +235,111 @@ TEST(DatePicker, ShowsMonthDayYearAndAlwaysHoldsADate) {
     EXPECT_EQ(w.control->date(), QDate(2005, 4, 5));
     EXPECT_EQ(w.control->text(), QStringLiteral("04/05/2005"));
     EXPECT_EQ(w.changes, 2);
+}
+
+struct TypedPickerCase {
+    std::string name;
+    QString keys; // typed from the month on
+    QString shown;
+    QDate date; // none when the text is no date
+};
+void PrintTo(const TypedPickerCase& c, std::ostream* os) { *os << c.name; }
+
+class DatePickerTyped : public ::testing::TestWithParam<TypedPickerCase> {};
+
+TEST_P(DatePickerTyped, TheTypedTextStaysADateOrNot) {
+    const TypedPickerCase& c = GetParam();
+    Shown<DatePicker> w;
+    w.control->setDate(QDate(2019, 1, 1));
+    w.control->setSelectedSection(QDateTimeEdit::MonthSection);
+    w.changes = 0;
+    QTest::keyClicks(w.control, c.keys);
+    EXPECT_EQ(w.control->text(), c.shown);
+    EXPECT_GT(w.changes, 0);
+    w.leave();
+    EXPECT_EQ(QApplication::focusWidget(), w.next);
+    EXPECT_EQ(w.control->text(), c.shown) << "leaving keeps what was typed";
+    EXPECT_EQ(w.control->isMistyped(), !c.date.isValid());
+    if (c.date.isValid()) {
+        EXPECT_EQ(w.control->date(), c.date);
+    }
+    // Hidden and shown again, as a window that is minimised and restored.
+    w.window.hide();
+    w.window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.control->text(), c.shown);
+    w.control->setDate(QDate(2021, 5, 6));
+    EXPECT_EQ(w.control->text(), QStringLiteral("05/06/2021")) << "a date set by code replaces the text";
+    EXPECT_FALSE(w.control->isMistyped());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DatePickerTyped,
+                         ::testing::Values(TypedPickerCase{"whole_date", "03152021", "03/15/2021", QDate(2021, 3, 15)},
+                                           TypedPickerCase{"short_parts", "3/5/2021", "03/05/2021", QDate(2021, 3, 5)},
+                                           TypedPickerCase{"no_such_day", "02312020", "02/31/2020", {}},
+                                           TypedPickerCase{"no_such_day_with_slashes", "02/31/2020", "02/31/2020", {}},
+                                           TypedPickerCase{"no_such_month_or_day", "13452020", "13/45/2020", {}}),
+                         CaseName{});
+
+TEST(DatePicker, TabGoesFromPartToPartAndTheArrowsStepThePartOfTheCaret) {
+    Shown<DatePicker> w;
+    w.control->setDate(QDate(2019, 1, 1));
+    w.control->setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClicks(w.control, QStringLiteral("03"));
+    QTest::keyClick(w.control, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.control) << "the year is left to type";
+    QTest::keyClicks(w.control, QStringLiteral("2021"));
+    EXPECT_EQ(w.control->date(), QDate(2021, 3, 1));
+    QTest::keyClick(w.control, Qt::Key_Up);
+    EXPECT_EQ(w.control->date(), QDate(2022, 3, 1));
+    QTest::keyClick(w.control, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.next) << "from the last part, Tab leaves";
+}
+
+TEST(DatePicker, ALockedPickerTakesNoDigit) {
+    Shown<DatePicker> w;
+    w.control->setDate(QDate(2019, 1, 1));
+    w.control->setReadOnly(true);
+    w.control->setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClicks(w.control, QStringLiteral("0231"));
+    EXPECT_EQ(w.control->text(), QStringLiteral("01/01/2019"));
+}
+
+// The one check the screens run before they send dates.
+TEST(TypedDatesValid, NamesTheFirstTypedTextThatIsNoDateAndGivesItTheFocus) {
+    QDialog window;
+    auto* edit = new DateEdit(&window);
+    auto* picker = new DatePicker(&window);
+    auto* other = new QLineEdit(&window);
+    picker->move(0, 30);
+    other->move(0, 60);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    other->setFocus();
+    prompts().clear();
+    edit->clear();
+    picker->setDate(QDate(2019, 1, 1));
+    EXPECT_TRUE(TypedDatesValid({edit, picker})) << "an empty box and a date pass";
+    EXPECT_TRUE(prompts().recorded().isEmpty());
+
+    picker->setFocus();
+    picker->setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClicks(picker, QStringLiteral("02312020"));
+    edit->setFocus();
+    edit->editor()->setCursorPosition(0);
+    QTest::keyClicks(edit->editor(), QStringLiteral("1345"));
+    other->setFocus();
+    EXPECT_FALSE(TypedDatesValid({edit, picker}));
+    ASSERT_EQ(prompts().recorded().size(), 1);
+    EXPECT_EQ(prompts().recorded()[0].text, QStringLiteral("13/45/ is not a valid date."));
+    EXPECT_EQ(prompts().recorded()[0].title, kProgramTitle);
+    EXPECT_EQ(QApplication::focusWidget(), edit->editor());
+
+    edit->setText(QStringLiteral("03/15/2005"));
+    prompts().clear();
+    EXPECT_FALSE(TypedDatesValid({edit, picker}));
+    EXPECT_EQ(test::MessageTexts(), QStringList{"02/31/2020 is not a valid date."});
+    EXPECT_TRUE(picker->hasFocus());
 }
 
 TEST(TimePicker, MidnightIsTwelveAmAndStaysATime) {
