@@ -9,6 +9,7 @@
 #include "common/TextCollection.h"
 #include "common/widgets/CodeCombo.h"
 #include "common/widgets/DataGrid.h"
+#include "common/widgets/DateEdit.h"
 #include "common/widgets/DatePicker.h"
 #include "common/widgets/FieldEdit.h"
 #include "common/widgets/ImageLists.h"
@@ -454,6 +455,8 @@ bool frmHistoryParts::DeleteHistoryPart() {
 bool frmHistoryParts::ApplyHistoryPartChanges() {
     if (!changed_ || mode_ == kModeBusy || mode_ == kModeNone)
         return true;
+    if (!TypedDatesValid({txtDate_}))
+        return false;
     if (mode_ == kModeEdit) {
         WaitCursor busy;
         return SaveHistoryPart();

@@ -702,6 +702,16 @@ void frmOpenWorkOrdersList::AfterSaved() {
 }
 
 bool frmOpenWorkOrdersList::RunSave() {
+    if (!TypedDatesValid({txtRequestDate_, txtCompleteDate_, txtEstCompleteDate_}))
+        return false;
+    // The database keeps a saved work order's request date when none is
+    // sent: an emptied box would be reported saved and show no date.
+    if (mode() == kModeShown && !txtRequestDate_->hasDate()) {
+        MsgBox(QStringLiteral("Request Date: a work order keeps its request date; type the date it was asked for."),
+               MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+        txtRequestDate_->setFocus();
+        return false;
+    }
     if (!chkClassCode_->isHidden() && chkClassCode_->isChecked())
         return CreateClassCodeWorkOrders(
             static_cast<QLineEdit*>(fields_.value(QStringLiteral("txtClassCodeID")))->text());

@@ -36,6 +36,7 @@
 #include <QColor>
 #include <QDate>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -540,10 +541,11 @@ TEST_F(WorkActivityRecordsDb, ASaveWritesTheFieldsAndClearsTheChange) {
 
 struct RefusedSaveCase {
     std::string name;
-    bool stale;      // another connection changed the row
-    int workHours;   // typed into the hours box; -1 leaves it
-    bool validate;   // through ValidateEvent rather than SaveEvent
-    QString message; // the last message shown ("" for the database's own)
+    bool stale;                // another connection changed the row
+    int workHours;             // typed into the hours box; -1 leaves it
+    bool validate;             // through ValidateEvent rather than SaveEvent
+    QString message;           // the last message shown ("" for the database's own)
+    QString workDateKeys = {}; // typed over the work date
 };
 void PrintTo(const RefusedSaveCase& c, std::ostream* os) { *os << c.name; }
 
@@ -557,6 +559,12 @@ TEST_P(RefusedSave, KeepsTheChangesOnScreenAndWritesNothing) {
     typeAction(*s, QStringLiteral("Not to be written"));
     if (c.workHours >= 0)
         static_cast<NumberEdit*>(s->field(QStringLiteral("txtWorktime")))->setValue(c.workHours);
+    if (!c.workDateKeys.isEmpty()) {
+        s->tmrEvent()->applyNow();
+        QLineEdit* date = static_cast<DateEdit*>(s->field(QStringLiteral("txtWorkDate")))->editor();
+        date->setCursorPosition(0);
+        QTest::keyClicks(date, c.workDateKeys);
+    }
     if (c.stale)
         touch(1);
     const QString before = stored(1);
@@ -576,8 +584,11 @@ const QString kTooLong = QStringLiteral("The work time cannot be more than 32,76
 INSTANTIATE_TEST_SUITE_P(Flaws, RefusedSave,
                          ::testing::Values(RefusedSaveCase{"StaleToken", true, -1, false, {}},
                                            RefusedSaveCase{"WorkTimeTooLong", false, 547, false, kTooLong},
-                                           RefusedSaveCase{"WorkTimeTooLongWhenValidating", false, 600, true,
-                                                           kTooLong}),
+                                           RefusedSaveCase{"WorkTimeTooLongWhenValidating", false, 600, true, kTooLong},
+                                           RefusedSaveCase{"MistypedWorkDate", false, -1, false,
+                                                           "13/45/24 is not a valid date.", "134524"},
+                                           RefusedSaveCase{"MistypedWorkDateWhenValidating", false, -1, true,
+                                                           "02/31/24 is not a valid date.", "023124"}),
                          CaseName());
 
 TEST_F(WorkActivityRecordsDb, TheLongestWorkTimeIsTaken) {
