@@ -4,6 +4,7 @@
 
 #include "common/clsTandrel.h"
 #include "common/Globals.h"
+#include "common/modFormat.h"
 #include "common/modPermission.h"
 #include "common/TandrelError.h"
 #include "common/TextCollection.h"
@@ -37,7 +38,6 @@ namespace {
 
 const QString kPermissionPrefix = QStringLiteral("frmHistoryParts.");
 const QString kGridFormat = QStringLiteral("<id|<Part No.|<Description|>Quantity|>Cost|>Ext. Cost");
-const QString kMoneyFormat = QStringLiteral("Currency");
 const QString kDateFormat = QStringLiteral("MM/dd/yyyy");
 
 constexpr int kIdCol = 0;
@@ -304,8 +304,8 @@ void frmHistoryParts::SetupHistoryPartsGrid() {
     flxParts_->setFormatString(kGridFormat);
     flxParts_->setColHidden(kIdCol, true);
     flxParts_->setCellFontBold(0, 0, 0, flxParts_->cols() - 1, true);
-    flxParts_->setColFormat(4, kMoneyFormat);
-    flxParts_->setColFormat(5, kMoneyFormat);
+    flxParts_->setColFormat(4, kCurrencyFormat);
+    flxParts_->setColFormat(5, kCurrencyFormat);
 }
 
 void frmHistoryParts::FillHistoryPartsGrid() {

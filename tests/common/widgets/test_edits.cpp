@@ -474,7 +474,19 @@ INSTANTIATE_TEST_SUITE_P(
         TypedNumberCase{"decimal_negative", K::Decimal, "-1.5", "-1.5", "-1.50", -1.5},
         TypedNumberCase{"decimal_refuses_a_third_decimal", K::Decimal, "2.345", "2.34", "2.34", 2.34},
         TypedNumberCase{"decimal_one_place", K::Decimal, ".5", ".5", "0.50", 0.5},
-        TypedNumberCase{"currency", K::Currency, "1234.5", "1234.5", "$1234.50", 1234.5},
+        TypedNumberCase{"currency", K::Currency, "1234.5", "1234.5", "$1,234.50", 1234.5},
+        TypedNumberCase{"currency_below_one", K::Currency, ".4", ".4", "$0.40", 0.4},
+        TypedNumberCase{
+            "currency_sign_kept_for_the_limits", K::Currency, "-5", "-5", "($5.00)", -5, false, {}, {{0, 1e9}}},
+        TypedNumberCase{"currency_parentheses_kept_for_the_limits",
+                        K::Currency,
+                        "(5)",
+                        "(5)",
+                        "($5.00)",
+                        -5,
+                        false,
+                        {},
+                        {{0, 1e9}}},
         TypedNumberCase{"currency_typed_with_dollar", K::Currency, "$5", "$5", "$5.00", 5},
         TypedNumberCase{"currency_leading_blank_form", K::Currency, "12", "12", " $12.00", 12, false, " $0.00"},
         TypedNumberCase{"currency_thousands_form", K::Currency, "1234.5", "1234.5", "$1,234.50", 1234.5, false,
@@ -516,7 +528,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SetNumberCase{"decimal_rounds_the_decimal_digits", K::Decimal, 2.675, 2.68, "2.68"},
                       SetNumberCase{"currency_rounds_half_away", K::Currency, 0.125, 0.13, "$0.13"},
                       SetNumberCase{"currency_no_negative_zero", K::Currency, -0.004, 0, "$0.00"},
-                      SetNumberCase{"currency_negative", K::Currency, -5, -5, "-$5.00"},
+                      SetNumberCase{"currency_negative", K::Currency, -5, -5, "($5.00)"},
+                      SetNumberCase{"currency_thousands", K::Currency, 1234567.891, 1234567.89, "$1,234,567.89"},
                       SetNumberCase{"single_holds_single", K::Single, 1.0 / 3, double(1.0f / 3), "0.3333333"},
                       SetNumberCase{"double_large", K::Double, 1.67e308, 1.67e308, "1.67e+308"}),
     CaseName{});
@@ -525,7 +538,7 @@ TEST(NumberEdit, StoredTextsAndEmptiness) {
     NumberEdit edit(NumberEdit::Kind::Currency);
     edit.setValueText(QStringLiteral("$1,234.50"));
     EXPECT_DOUBLE_EQ(edit.value(), 1234.5);
-    EXPECT_EQ(edit.text(), QStringLiteral("$1234.50"));
+    EXPECT_EQ(edit.text(), QStringLiteral("$1,234.50"));
     edit.setValueText(QStringLiteral("(5)"));
     EXPECT_DOUBLE_EQ(edit.value(), -5);
     for (const QString& none : {QString(), QStringLiteral("n/a"), QStringLiteral("  ")}) {
@@ -634,6 +647,24 @@ INSTANTIATE_TEST_SUITE_P(Zoom, NumberEditRange,
                                            ZoomCase{"far_above", "90000", true}, ZoomCase{"zero", "0", true},
                                            ZoomCase{"emptied", "", false}),
                          CaseName{});
+
+// A cost typed negative where the limits allow none: the sign is not
+// dropped, the limits refuse the amount.
+TEST(NumberEdit, ANegativeAmountWhereNoneIsAllowedIsReportedNotTurnedPositive) {
+    Shown<NumberEdit> w(NumberEdit::Kind::Currency);
+    w.control->setMinimum(0);
+    QList<std::pair<double, double>> reports;
+    QObject::connect(w.control, &NumberEdit::outOfRange, w.control, [&](double minimum, double maximum) {
+        reports.append({minimum, maximum});
+    });
+    QTest::keyClicks(w.control, QStringLiteral("-12.5"));
+    w.leave();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].first, 0);
+    EXPECT_DOUBLE_EQ(w.control->value(), -12.5);
+    EXPECT_FALSE(w.control->inRange());
+    EXPECT_EQ(w.control->text(), QStringLiteral("($12.50)"));
+}
 
 TEST(NumberEdit, EnterOutsideTheLimitsReportsAndPressesNoDefaultButton) {
     ZoomWindow w;

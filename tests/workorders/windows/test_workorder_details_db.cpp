@@ -486,6 +486,40 @@ INSTANTIATE_TEST_SUITE_P(
         MistypedCase{"estimated_complete_date", "txtEstCompleteDate", "02312020", "02/31/2020 is not a valid date."}),
     CaseName());
 
+// A cost typed negative is refused where it is typed and at the save; it is
+// neither sent nor turned positive.
+TEST_F(WorkOrderDetailsDb, ANegativeCostIsRefusedNotTurnedPositive) {
+    auto s = open();
+    show(*s, QStringLiteral("300"));
+    s->tabDetails()->setTab(1);
+    auto* cost = child<NumberEdit>(*s, "txtEstlaborCost");
+    cost->setFocus();
+    cost->selectAll();
+    QTest::keyClicks(cost, QStringLiteral("-25"));
+    prompts().clear();
+    QTest::keyClick(cost, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(messages(), QStringList{"Est. Labor Cost cannot be negative: ($25.00) is not taken."});
+    EXPECT_EQ(QApplication::focusWidget(), cost) << "the focus is back for the correction";
+    EXPECT_DOUBLE_EQ(cost->value(), -25);
+
+    prompts().clear();
+    const QStringList sent = test::LoggedTexts([&] { s->Action(QStringLiteral("save_workorder")); });
+    EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(messages(), QStringList{"Est. Labor Cost cannot be negative: ($25.00) is not taken."});
+    EXPECT_TRUE(s->changed());
+    EXPECT_EQ(one(QStringLiteral("SELECT estlaborcost FROM workrequest WHERE workreqno = '300'")),
+              QStringLiteral("120.2500"));
+
+    cost->selectAll();
+    QTest::keyClicks(cost, QStringLiteral("25"));
+    prompts().clear();
+    s->Action(QStringLiteral("save_workorder"));
+    EXPECT_FALSE(s->changed()) << test::ShownMessages();
+    EXPECT_EQ(one(QStringLiteral("SELECT estlaborcost FROM workrequest WHERE workreqno = '300'")),
+              QStringLiteral("25.0000"));
+}
+
 // The database keeps the request date of a saved work order when none is
 // sent: the save is refused rather than reported with an empty box.
 TEST_F(WorkOrderDetailsDb, AnEmptiedRequestDateOfASavedWorkOrderIsRefused) {
