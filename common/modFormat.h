@@ -33,4 +33,8 @@ QDateTime ParseGridDate(QStringView text);
 // empty value and an empty format give the value unchanged.
 QString FormatValue(const QString& value, const QString& format);
 
+// The system's one form of money, for every amount a screen shows: "$0.40",
+// "$1,234.50", a negative amount in parentheses ("($5.00)").
+inline const QString kCurrencyFormat = QStringLiteral("Currency");
+
 } // namespace tandrel

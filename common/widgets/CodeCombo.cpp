@@ -1,17 +1,20 @@
 #include "CodeCombo.h"
 
+#include <algorithm>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QWheelEvent>
-#include <algorithm>
 
 namespace tandrel {
 
@@ -64,6 +67,7 @@ public:
         emit owner_->dropDownOpening();
         owner_->applyWidths();
         QComboBox::showPopup();
+        owner_->keepDropDownInWorkArea();
     }
 
 protected:
@@ -275,6 +279,32 @@ void CodeCombo::applyWidths() {
         total += view->columnWidth(c + 1);
     }
     view->setMinimumWidth(total + view->verticalScrollBar()->sizeHint().width() + 2 * view->frameWidth());
+    // Columns wider than the work area would put the list partly off the
+    // screen: the last columns give up the difference.
+    if (const QScreen* screen = workAreaScreen())
+        narrowList(view->minimumWidth() - screen->availableGeometry().width());
+}
+
+void CodeCombo::narrowList(int by) {
+    auto* view = qobject_cast<QTableView*>(box_->view());
+    if (!view || by <= 0)
+        return;
+    const int least = view->fontMetrics().averageCharWidth() + 8;
+    int left = by;
+    for (int c = model_->parts; c >= 1 && left > 0; --c) {
+        if (view->isColumnHidden(c) || view->columnWidth(c) <= least)
+            continue;
+        const int taken = std::min(left, view->columnWidth(c) - least);
+        view->setColumnWidth(c, view->columnWidth(c) - taken);
+        left -= taken;
+    }
+    view->setMinimumWidth(std::max(0, view->minimumWidth() - (by - left)));
+}
+
+QScreen* CodeCombo::workAreaScreen() const {
+    if (QScreen* at = QGuiApplication::screenAt(box_->mapToGlobal(box_->rect().center())))
+        return at;
+    return box_->screen();
 }
 
 // ---- the list ----
@@ -473,6 +503,39 @@ void CodeCombo::setLocked(bool on) {
 }
 
 // ---- the drop-down ----
+
+void CodeCombo::keepDropDownInWorkArea() {
+    QWidget* dropDown = box_->view()->window();
+    if (!dropDown || dropDown == window() || !dropDown->isVisible())
+        return;
+    // Qt places the list on the whole screen where the platform asks for
+    // it, over the task bar, and a long list's frame reaches past the
+    // screen's edge: the list is kept inside the work area of the screen
+    // that shows the combo.
+    const QScreen* screen = workAreaScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = dropDown->frameGeometry();
+    const QRect inner = dropDown->geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    if (frame.width() > area.width()) {
+        // The list's frame around the columns takes the difference.
+        narrowList(frame.width() - area.width());
+        if (QLayout* layout = dropDown->layout())
+            layout->activate();
+    }
+    QRect fitted = frame;
+    fitted.setWidth(std::min(frame.width(), area.width()));
+    fitted.setHeight(std::min(frame.height(), area.height()));
+    fitted.moveLeft(std::clamp(fitted.left(), area.left(), area.right() - fitted.width() + 1));
+    fitted.moveTop(std::clamp(fitted.top(), area.top(), area.bottom() - fitted.height() + 1));
+    if (fitted != frame) {
+        dropDown->setGeometry(fitted.marginsRemoved(margins));
+        box_->view()->scrollTo(box_->view()->currentIndex());
+    }
+}
 
 void CodeCombo::openDropDown() { box_->showPopup(); }
 void CodeCombo::closeDropDown() { box_->hidePopup(); }

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <vector>
 
+class QScreen;
+
 namespace tandrel {
 
 namespace combointernal {
@@ -105,7 +107,10 @@ public:
 
     // ---- the drop-down ----
     // Opens the list as the user's click does (dropDownOpening first); a
-    // locked combo stays closed.
+    // locked combo stays closed. The open list lies wholly inside the work
+    // area of the combo's screen (the screen less its task bars): moved
+    // in, shortened when it is taller than the work area, and its last
+    // columns narrowed when they are wider.
     void openDropDown();
     void closeDropDown();
     bool isDroppedDown() const;
@@ -146,6 +151,13 @@ private:
     // Puts the inner box on listIndex_ without raising anything.
     void syncBox(const QString& keepText = {}, bool keep = false);
     void applyWidths();
+    // Takes `by` pixels off the last shown columns and the list's width.
+    void narrowList(int by);
+    // Moves and, where it must, shortens the open list so that it lies
+    // wholly inside the work area of the combo's screen.
+    void keepDropDownInWorkArea();
+    // The screen that shows the combo.
+    QScreen* workAreaScreen() const;
     void userChose(int index);
     void userTyped(const QString& text);
     bool handleKey(int key);
@@ -153,8 +165,8 @@ private:
     std::vector<Row> rows_;
     QString separator_ = QStringLiteral(";");
     int valueColumn_ = -1;
-    QList<int> widths_;         // -1: sized to the texts
-    QList<bool> inText_;        // missing: shown
+    QList<int> widths_;  // -1: sized to the texts
+    QList<bool> inText_; // missing: shown
     int listIndex_ = -1;
     int newIndex_ = -1;
     bool locked_ = false;

@@ -1,10 +1,10 @@
 #include "DateEdit.h"
 
 #include "common/modFormat.h"
+#include "common/PromptService.h"
+#include "common/widgets/DatePicker.h"
 #include "common/widgets/FieldEdit.h"
 
-#include <QEvent>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 
@@ -34,7 +34,6 @@ DateEdit::DateEdit(Format format, QWidget* parent) : QWidget(parent), format_(fo
     setFocusPolicy(edit_->focusPolicy());
     setSizePolicy(edit_->sizePolicy());
     edit_->setInputMask(maskOf(format_));
-    edit_->installEventFilter(this);
     connect(edit_, &QLineEdit::textChanged, this, [this] {
         if (!syncing_)
             userEdited();
@@ -61,6 +60,12 @@ QString DateEdit::displayFormat() const {
 }
 
 bool DateEdit::hasDate() const { return date_.isValid(); }
+
+bool DateEdit::isMistyped() const {
+    return !date_.isValid() && !typedText().remove(QLatin1Char('/')).trimmed().isEmpty();
+}
+
+QString DateEdit::typedText() const { return edit_->text(); }
 
 QString DateEdit::text() const { return date_.isValid() ? edit_->text() : QString(); }
 
@@ -115,16 +120,24 @@ void DateEdit::userEdited() {
     emit changed();
 }
 
-bool DateEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edit_ && event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // A message box or the edit's own menu taking the focus is not
-        // leaving the field. Typed places that make no date are dropped.
-        const bool typed = !QString(edit_->text()).remove(QLatin1Char('/')).isEmpty();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !date_.isValid() && typed)
-            display(QDate());
+bool TypedDatesValid(const QList<QWidget*>& boxes) {
+    for (QWidget* box : boxes) {
+        // A disabled box is not part of what the screen sends.
+        if (!box || !box->isEnabled())
+            continue;
+        QString typed;
+        if (const auto* edit = qobject_cast<const DateEdit*>(box); edit && edit->isMistyped())
+            typed = edit->typedText();
+        else if (const auto* picker = qobject_cast<const DatePicker*>(box); picker && picker->isMistyped())
+            typed = picker->text();
+        else
+            continue;
+        MsgBox(QStringLiteral("%1 is not a valid date.").arg(typed), MsgButtons::Ok, MsgIcon::Information,
+               kProgramTitle);
+        box->setFocus();
+        return false;
     }
-    return QWidget::eventFilter(watched, event);
+    return true;
 }
 
 } // namespace tandrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -21,8 +22,10 @@ namespace tandrel {
 // two-digit form (01/01/25 shown for 1925 reads back as 1925); a typed
 // two-digit year is read as 1930 to 2029.
 //
-// Leaving the field with a text that is no date (part of the mask typed,
-// 02/30/2005) empties it, so that what the field shows is what it gives.
+// A typed text that is no date (part of the mask typed, 02/30/2005) stays
+// as it was typed when the field is left: the field then holds no date, and
+// isMistyped() tells it from an empty field, so that a screen can refuse to
+// send it (TypedDatesValid below) instead of sending no date.
 //
 // changed() comes for every change of the shown text or of the date, from
 // the user or from code alike; setting what the field already shows raises
@@ -50,6 +53,10 @@ public:
     QString displayFormat() const;
 
     bool hasDate() const;
+    // Places of the mask are typed, but they make no date.
+    bool isMistyped() const;
+    // What the user typed, as it stands (the mask's blanks left out).
+    QString typedText() const;
     // The shown text when the field holds a date, else "" (never the mask).
     QString text() const;
     // Shows the stored text's date when it reads as a date, else empties
@@ -76,9 +83,6 @@ public:
 signals:
     void changed();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QString shownText(const QDate& date) const;
     // What the typed text stands for; invalid unless every place is typed.
@@ -91,5 +95,12 @@ private:
     QLineEdit* edit_;
     int syncing_ = 0;
 };
+
+// The one check of typed dates before a screen sends what its date boxes
+// hold (DateEdit and DatePicker boxes): the first box that shows a typed
+// text that is no date is named in "<text> is not a valid date.", takes the
+// focus, and the answer is false. True when every box holds a date or is
+// empty; disabled boxes are passed over.
+bool TypedDatesValid(const QList<QWidget*>& boxes);
 
 } // namespace tandrel

@@ -30,6 +30,12 @@ QString decimalsPattern(int decimals) {
     return decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
 }
 
+// The system's currency form (kCurrencyFormat) with the field's decimals.
+QString currencyPattern(int decimals) {
+    const QString amount = QStringLiteral("$#,##") + decimalsPattern(decimals);
+    return amount + QStringLiteral(";(") + amount + QLatin1Char(')');
+}
+
 // Rounds as the shown form rounds: halves away from zero, on the decimal
 // digits rather than the binary value.
 double roundDecimals(double value, int decimals) {
@@ -57,7 +63,9 @@ public:
         const qsizetype exponent = input.indexOf(QRegularExpression(QStringLiteral("[eE]")));
         const QString number = exponent < 0 ? input : input.left(exponent);
         const bool negative = number.contains(QLatin1Char('-')) || number.contains(QLatin1Char('('));
-        if (number.count(QLatin1Char('-')) > 1 || (negative && owner_->minimum() >= 0))
+        // A typed sign of an amount stays for the limits to refuse.
+        const bool signKept = owner_->kind() == NumberEdit::Kind::Currency;
+        if (number.count(QLatin1Char('-')) > 1 || (negative && owner_->minimum() >= 0 && !signKept))
             return Invalid;
         double value = 0;
         if (!ParseGridNumber(input, &value))
@@ -244,7 +252,7 @@ QString NumberEdit::formatted(double value) const {
     case Kind::Decimal:
         return FormatValue(numberText(value), decimalsPattern(decimals_));
     case Kind::Currency:
-        return FormatValue(numberText(value), QLatin1Char('$') + decimalsPattern(decimals_));
+        return FormatValue(numberText(value), currencyPattern(decimals_));
     }
     return numberText(value);
 }

@@ -13,11 +13,16 @@ namespace tandrel {
 // fixed-decimal kind shows, no number beyond the kind's own range (32767 in
 // a 16-bit field), a minus sign only when the limits allow negatives. A "$",
 // blanks before it and thousands commas may stay in the text (they are what
-// the currency form shows).
+// the currency form shows). A currency field is the exception to the sign
+// rule: there a minus sign or parentheses always stay, so that an amount
+// typed negative where the limits allow none is refused through
+// outOfRange (below) rather than silently turned positive.
 //
 // While the user types, the typed text stays; leaving the field or pressing
 // Enter shows the number in the display form (the Format patterns of the
-// data layer: "$0.00", " $0.00", "0.00"), rounded to the decimals shown, and
+// data layer: "$0.00", " $0.00", "0.00"; a currency field's own form is the
+// system's currency form, "$1,234.50" and "($5.00)"), rounded to the
+// decimals shown, and
 // value() is then the shown number. A text that is no number is emptied.
 //
 // Limits: leaving the field (Tab, a click elsewhere) or pressing Enter with
@@ -43,7 +48,7 @@ public:
         Single,   // single precision, shown with up to 7 significant digits
         Double,   // double precision, shown with up to 15 significant digits
         Decimal,  // a fixed number of decimals (2 unless set), shown "0.00"
-        Currency, // a fixed number of decimals (2 unless set), shown "$0.00"
+        Currency, // a fixed number of decimals (2 unless set), shown "$1,234.50"
     };
 
     explicit NumberEdit(QWidget* parent = nullptr);

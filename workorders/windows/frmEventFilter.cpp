@@ -5,6 +5,7 @@
 #include "common/modIni.h"
 #include "common/PromptService.h"
 #include "common/widgets/CodeCombo.h"
+#include "common/widgets/DateEdit.h"
 #include "common/widgets/DatePicker.h"
 #include "common/widgets/FieldEdit.h"
 #include "common/widgets/ImageLists.h"
@@ -288,7 +289,7 @@ bool frmEventFilter::WriteSection() {
 void frmEventFilter::cmdOK_Click() {
     // On a failed write the dialog stays open with the user's choice, to be
     // tried again or cancelled.
-    if (!WriteSection())
+    if (!TypedDatesValid({txtComplete_}) || !WriteSection())
         return;
     result_ = true;
     done(QDialog::Accepted);

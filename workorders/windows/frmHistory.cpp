@@ -496,16 +496,8 @@ void frmHistory::FieldEdited(QWidget* field) {
 bool frmHistory::ReadHistoryRecord(WorkHistoryRecord& r) {
     // A date half typed would go out as no date and clear the stored one
     // (a history record without a complete date drops out of every search).
-    for (DateEdit* box : {txtReqDate_, txtSchedDate_, txtCompleteDate_}) {
-        QString typed = box->editor()->text();
-        typed.remove(QLatin1Char('/')).remove(QLatin1Char('_'));
-        if (edited(box) && !box->hasDate() && !typed.trimmed().isEmpty()) {
-            MsgBox(QStringLiteral("%1 is not a valid date.").arg(box->editor()->text()), MsgButtons::Ok,
-                   MsgIcon::Information, kProgramTitle);
-            box->setFocus();
-            return false;
-        }
-    }
+    if (!TypedDatesValid({txtReqDate_, txtSchedDate_, txtCompleteDate_}))
+        return false;
     r = records_.at(position_);
     for (const HistoryField& f : kHistoryFieldTable) {
         FieldEdit* box = txtHistory_[f.index];
@@ -555,6 +547,8 @@ MsgResult frmHistory::ConfirmDiscardChanges() {
 
 void frmHistory::Search() {
     if (!Allowed(cmdSearch_))
+        return;
+    if (!TypedDatesValid({txtFromDate_, txtToDate_}))
         return;
     if (txtToDate_->date() < txtFromDate_->date()) {
         MsgBox(QStringLiteral("To date can not be less than From date"), MsgButtons::Ok, MsgIcon::None,

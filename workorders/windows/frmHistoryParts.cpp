@@ -4,11 +4,13 @@
 
 #include "common/clsTandrel.h"
 #include "common/Globals.h"
+#include "common/modFormat.h"
 #include "common/modPermission.h"
 #include "common/TandrelError.h"
 #include "common/TextCollection.h"
 #include "common/widgets/CodeCombo.h"
 #include "common/widgets/DataGrid.h"
+#include "common/widgets/DateEdit.h"
 #include "common/widgets/DatePicker.h"
 #include "common/widgets/FieldEdit.h"
 #include "common/widgets/ImageLists.h"
@@ -36,7 +38,6 @@ namespace {
 
 const QString kPermissionPrefix = QStringLiteral("frmHistoryParts.");
 const QString kGridFormat = QStringLiteral("<id|<Part No.|<Description|>Quantity|>Cost|>Ext. Cost");
-const QString kMoneyFormat = QStringLiteral("Currency");
 const QString kDateFormat = QStringLiteral("MM/dd/yyyy");
 
 constexpr int kIdCol = 0;
@@ -303,8 +304,8 @@ void frmHistoryParts::SetupHistoryPartsGrid() {
     flxParts_->setFormatString(kGridFormat);
     flxParts_->setColHidden(kIdCol, true);
     flxParts_->setCellFontBold(0, 0, 0, flxParts_->cols() - 1, true);
-    flxParts_->setColFormat(4, kMoneyFormat);
-    flxParts_->setColFormat(5, kMoneyFormat);
+    flxParts_->setColFormat(4, kCurrencyFormat);
+    flxParts_->setColFormat(5, kCurrencyFormat);
 }
 
 void frmHistoryParts::FillHistoryPartsGrid() {
@@ -454,6 +455,8 @@ bool frmHistoryParts::DeleteHistoryPart() {
 bool frmHistoryParts::ApplyHistoryPartChanges() {
     if (!changed_ || mode_ == kModeBusy || mode_ == kModeNone)
         return true;
+    if (!TypedDatesValid({txtDate_}))
+        return false;
     if (mode_ == kModeEdit) {
         WaitCursor busy;
         return SaveHistoryPart();

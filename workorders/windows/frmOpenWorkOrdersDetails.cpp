@@ -348,6 +348,8 @@ void frmOpenWorkOrdersList::buildAdditionalTab(QWidget* page) {
         fields_.insert(n->objectName(), n);
         connect(n, &NumberEdit::changed, this, [this] { MarkChanged(); });
     }
+    for (NumberEdit* cost : {txtEstlaborCost_, txtEstPartsCost_})
+        connect(cost, &NumberEdit::outOfRange, this, [this, cost] { CostsValid({cost}); });
     int row = 0;
     left->addWidget(label("lblPONumber", "PO #:"), row, 0);
     left->addWidget(po, row++, 1);
@@ -701,7 +703,36 @@ void frmOpenWorkOrdersList::AfterSaved() {
         PrintWorkOrderForm(*current_, false, {}, {}, {});
 }
 
+bool frmOpenWorkOrdersList::CostsValid(const QList<NumberEdit*>& costs) {
+    for (NumberEdit* cost : costs) {
+        if (cost->inRange())
+            continue;
+        const QString caption =
+            cost == txtEstlaborCost_ ? QStringLiteral("Est. Labor Cost") : QStringLiteral("Est. Parts Cost");
+        MsgBox(QStringLiteral("%1 cannot be negative: %2 is not taken.").arg(caption, cost->text()), MsgButtons::Ok,
+               MsgIcon::Information, kProgramTitle);
+        cost->setFocus();
+        cost->selectAll();
+        return false;
+    }
+    return true;
+}
+
 bool frmOpenWorkOrdersList::RunSave() {
+    if (!TypedDatesValid({txtRequestDate_, txtCompleteDate_, txtEstCompleteDate_}))
+        return false;
+    // A cost typed negative stands in its field until it is corrected: it
+    // is never sent, nor turned positive.
+    if (!CostsValid({txtEstlaborCost_, txtEstPartsCost_}))
+        return false;
+    // The database keeps a saved work order's request date when none is
+    // sent: an emptied box would be reported saved and show no date.
+    if (mode() == kModeShown && !txtRequestDate_->hasDate()) {
+        MsgBox(QStringLiteral("Request Date: a work order keeps its request date; type the date it was asked for."),
+               MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+        txtRequestDate_->setFocus();
+        return false;
+    }
     if (!chkClassCode_->isHidden() && chkClassCode_->isChecked())
         return CreateClassCodeWorkOrders(
             static_cast<QLineEdit*>(fields_.value(QStringLiteral("txtClassCodeID")))->text());

@@ -315,6 +315,9 @@ private:
     void WriteListCells(const QString& number, const QList<std::pair<int, QString>>& cells, int state);
     void buildDetails();
     void buildGeneralTab(QWidget* page);
+    // Refuses the first cost out of its limits (typed negative) with a
+    // message and gives it the focus; true when none is.
+    bool CostsValid(const QList<NumberEdit*>& costs);
     void buildAdditionalTab(QWidget* page);
     void FillWorkOrderCombos();
     void ApplyHiddenFields();

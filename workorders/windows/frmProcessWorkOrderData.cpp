@@ -7,6 +7,7 @@
 #include "common/clsLog.h"
 #include "common/clsTandrel.h"
 #include "common/Globals.h"
+#include "common/modFormat.h"
 #include "common/modIni.h"
 #include "common/TandrelError.h"
 #include "common/widgets/CodeCombo.h"
@@ -51,7 +52,6 @@ namespace {
 const QString kActivityHeader = QStringLiteral("<EventID|<Status|<LastUpdateUser|<WorkReqNo");
 const QString kCommitHeader = QStringLiteral("^|<EventID|<Status|<LastUpdateUser|<WorkReqNo");
 const QString kPartsHeader = QStringLiteral("<PartUsedID|<Part No.|<Description|>Quantity|>Price|>Ext. Price");
-const QString kPriceFormat = QStringLiteral("($###,###,###.00)");
 const QString kDefaultColumns = QStringLiteral("<workreqno, <equipmentid, <completedate, <employeeid, <action");
 const QString kDefaultColumnNames = QStringLiteral("<workreqno|<equipmentid|<completedate|<employeeid|<action");
 const QString kCancelText =
@@ -1029,8 +1029,10 @@ void frmProcessWorkOrderData::SetupPartsGrid() {
     flxParts_->setFormatString(kPartsHeader);
     flxParts_->setRows(1);
     flxParts_->setColHidden(0, true);
-    flxParts_->setColFormat(4, kPriceFormat);
-    flxParts_->setColFormat(5, kPriceFormat);
+    // The system's currency form: the pattern "($###,###,###.00)" would
+    // show 0.40 as "($.40)", a positive amount in a negative's dress.
+    flxParts_->setColFormat(4, kCurrencyFormat);
+    flxParts_->setColFormat(5, kCurrencyFormat);
     flxParts_->setCellFontBold(0, 0, 0, flxParts_->cols() - 1, true);
     flxParts_->autoSize(0, flxParts_->cols() - 1, kListFitTwips);
 }

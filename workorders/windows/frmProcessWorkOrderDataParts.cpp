@@ -7,6 +7,7 @@
 #include "common/TandrelError.h"
 #include "common/TextCollection.h"
 #include "common/widgets/CodeCombo.h"
+#include "common/widgets/DateEdit.h"
 #include "common/widgets/DatePicker.h"
 #include "common/widgets/FieldEdit.h"
 #include "common/widgets/ImageLists.h"
@@ -317,6 +318,8 @@ void frmProcessWorkOrderDataParts::NewRecord() {
 bool frmProcessWorkOrderDataParts::SaveRecord() {
     if (!changed_)
         return true;
+    if (!TypedDatesValid({txtDate_}))
+        return false;
     if (mode_ == kModeEdit) {
         WaitCursor busy;
         FieldsToRecord(current_);

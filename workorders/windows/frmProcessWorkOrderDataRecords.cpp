@@ -505,6 +505,9 @@ void frmProcessWorkOrderData::moveToRow(int step) {
 // ---- saving and validating ----
 
 bool frmProcessWorkOrderData::SaveEvent() {
+    // A mistyped work date would go out as no date.
+    if ((mode_ == kEventEdit || mode_ == kEventNew) && recordChanged_ && !TypedDatesValid({txtWorkDate_}))
+        return false;
     if (mode_ == kEventEdit && recordChanged_) {
         WaitCursor busy;
         const bool saved = UpdateEvent();
@@ -556,6 +559,8 @@ void frmProcessWorkOrderData::showStatusInList() {
 
 bool frmProcessWorkOrderData::ValidateEvent(int eventId, bool loadFirst, bool single) {
     try {
+        if (single && !TypedDatesValid({txtWorkDate_}))
+            return false;
         if (single && !txtWorkDate_->hasDate()) {
             MsgBox(QStringLiteral("Work Date is not valid.  Please select a valid work date."), MsgButtons::Ok,
                    MsgIcon::Critical, QStringLiteral("Invalid complete date"));

@@ -226,6 +226,9 @@ bool frmWorkOrderHistory::Allowed(const QPushButton* button) const {
 }
 
 bool frmWorkOrderHistory::DatesInOrder() {
+    // A mistyped date would search as no date at all.
+    if (!TypedDatesValid({txtStartDate_, txtEndDate_}))
+        return false;
     if (txtStartDate_->hasDate() && txtEndDate_->hasDate() && txtEndDate_->date() < txtStartDate_->date()) {
         MsgBox(QStringLiteral("To date can not be less than From date"), MsgButtons::Ok, MsgIcon::None, kProgramTitle);
         txtEndDate_->editor()->setFocus();

@@ -1,23 +1,26 @@
 // The code combo and the procedures that fill, read and choose its rows,
 // without a database: the lists come from fixtures.
 
-#include "common/widgets/CodeCombo.h"
-#include "TestSupport.h"
 #include "common/TextCollection.h"
+#include "common/widgets/CodeCombo.h"
 #include "common/widgets/modCombo.h"
+#include "TestSupport.h"
 
+#include "UserInput.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QWheelEvent>
-#include "UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -93,9 +96,9 @@ struct LayoutCase {
     QString separator;
     int valueColumn;
     std::vector<QString> rows;
-    QStringList values;   // value() with each row chosen
-    QString lookFor;      // given to setValue
-    int chosen;           // the row it chooses
+    QStringList values; // value() with each row chosen
+    QString lookFor;    // given to setValue
+    int chosen;         // the row it chooses
 };
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
@@ -114,15 +117,20 @@ TEST_P(ComboLayouts, ValuePartAndSetValue) {
     combo.setValue(c.lookFor);
     EXPECT_EQ(combo.listIndex(), c.chosen);
     if (c.chosen < 0) {
-        EXPECT_EQ(combo.value(), QString());  // no row, no value
+        EXPECT_EQ(combo.value(), QString()); // no row, no value
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ComboLayouts,
     ::testing::Values(
-        LayoutCase{"description_then_code", ";", 1, {"Main Lobby;1200", "Boiler Room;1300", "Annex;1200"},
-                   {"1200", "1300", "1200"}, "1200", 0},
+        LayoutCase{"description_then_code",
+                   ";",
+                   1,
+                   {"Main Lobby;1200", "Boiler Room;1300", "Annex;1200"},
+                   {"1200", "1300", "1200"},
+                   "1200",
+                   0},
         LayoutCase{"code_not_in_list", ";", 1, {"Main Lobby;1200", "Boiler Room;1300"}, {"1200", "1300"}, "12", -1},
         LayoutCase{"value_is_not_the_description", ";", 1, {"Main Lobby;1200"}, {"1200"}, "Main Lobby", -1},
         LayoutCase{"bare_codes", ";", -1, {"MAINT", "HVAC"}, {"MAINT", "HVAC"}, "HVAC", 1},
@@ -138,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ShownCase {
     std::string name;
     QString widths;
-    int hiddenFromBox;  // a column taken out of the box's text, or -1
+    int hiddenFromBox; // a column taken out of the box's text, or -1
     QString row;
     QString shown;
 };
@@ -158,15 +166,15 @@ TEST_P(ComboShownText, OnlyShownColumnsReachTheBox) {
     EXPECT_EQ(innerBox(combo)->currentText(), c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shown, ComboShownText,
-                         ::testing::Values(ShownCase{"description_code_hidden", "40;0", -1, "Main Lobby;1200", "Main Lobby"},
-                                           ShownCase{"id_hidden", "0;50", -1, "3;Office", "Office"},
-                                           ShownCase{"both_parts", "10;50", -1, "MAINT;Maintenance", "MAINT - Maintenance"},
-                                           ShownCase{"no_widths", "", -1, "MAINT;Maintenance", "MAINT - Maintenance"},
-                                           ShownCase{"code_kept_out_of_the_box", "10;50", 0, "MAINT;Maintenance",
-                                                     "Maintenance"},
-                                           ShownCase{"one_part", "", -1, "MAINT", "MAINT"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Shown, ComboShownText,
+    ::testing::Values(ShownCase{"description_code_hidden", "40;0", -1, "Main Lobby;1200", "Main Lobby"},
+                      ShownCase{"id_hidden", "0;50", -1, "3;Office", "Office"},
+                      ShownCase{"both_parts", "10;50", -1, "MAINT;Maintenance", "MAINT - Maintenance"},
+                      ShownCase{"no_widths", "", -1, "MAINT;Maintenance", "MAINT - Maintenance"},
+                      ShownCase{"code_kept_out_of_the_box", "10;50", 0, "MAINT;Maintenance", "Maintenance"},
+                      ShownCase{"one_part", "", -1, "MAINT", "MAINT"}),
+    CaseName());
 
 TEST(ComboDropDown, ColumnsTakeTheirWidthsAndZeroHides) {
     CodeCombo combo;
@@ -484,15 +492,15 @@ TEST_P(ComboCodeRead, TextBeforeTheFirstSeparator) {
     EXPECT_EQ(GetEmployeeComboCode(combo), c.code);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, ComboCodeRead,
-    ::testing::Values(CodeReadCase{"code_and_description", ";", "MAINT;Maintenance", true, "MAINT"},
-                      CodeReadCase{"nothing_chosen", ";", "MAINT;Maintenance", false, ""},
-                      CodeReadCase{"no_separator_in_the_row", ";", "MAINT", true, ""},
-                      CodeReadCase{"first_separator_only", ";", "1042;Smith; Ann", true, "1042"},
-                      CodeReadCase{"tab_separator", "\t", "B1\tMain building", true, "B1"},
-                      CodeReadCase{"empty_code", ";", ";Unnamed", true, ""}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Codes, ComboCodeRead,
+                         ::testing::Values(CodeReadCase{"code_and_description", ";", "MAINT;Maintenance", true,
+                                                        "MAINT"},
+                                           CodeReadCase{"nothing_chosen", ";", "MAINT;Maintenance", false, ""},
+                                           CodeReadCase{"no_separator_in_the_row", ";", "MAINT", true, ""},
+                                           CodeReadCase{"first_separator_only", ";", "1042;Smith; Ann", true, "1042"},
+                                           CodeReadCase{"tab_separator", "\t", "B1\tMain building", true, "B1"},
+                                           CodeReadCase{"empty_code", ";", ";Unnamed", true, ""}),
+                         CaseName());
 
 struct CodeSelectCase {
     std::string name;
@@ -508,7 +516,7 @@ TEST_P(ComboCodeSelect, LetterCaseAsTheListWants) {
     const CodeSelectCase& c = GetParam();
     CodeCombo combo;
     fill(combo, {"Lobby", "OPS;Operations", "MAINT;Maintenance", "1042;Smith, Ann"});
-    combo.setListIndex(0);  // a choice that must go when nothing matches
+    combo.setListIndex(0); // a choice that must go when nothing matches
     c.select(combo, c.code);
     EXPECT_EQ(combo.listIndex(), c.chosen);
 }
@@ -534,11 +542,11 @@ INSTANTIATE_TEST_SUITE_P(
 struct FillCase {
     std::string name;
     QString separator;
-    std::vector<QString> before;  // rows before the refill
+    std::vector<QString> before; // rows before the refill
     int chosenBefore;
-    std::vector<QString> list;    // what the list getter returns
+    std::vector<QString> list; // what the list getter returns
     CodeComboDescription description;
-    QStringList rows;             // rows after the refill
+    QStringList rows; // rows after the refill
     int chosen;
 };
 void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
@@ -570,23 +578,71 @@ const std::vector<QString> kWorkGroups = {"ELEC\tElectrical", "HVAC\tHeating", "
 INSTANTIATE_TEST_SUITE_P(
     Fills, ComboFill,
     ::testing::Values(
-        FillCase{"chosen_code_kept_at_its_new_row", ";", {"HVAC;Heating", "MAINT;Maintenance"}, 1, kWorkGroups,
-                 CodeComboDescription::Rest, {"ELEC;Electrical", "HVAC;Heating", "MAINT;Maintenance"}, 2},
-        FillCase{"chosen_code_gone", ";", {"MAINT;Maintenance"}, 0, {"ELEC\tElectrical", "HVAC\tHeating"},
-                 CodeComboDescription::Rest, {"ELEC;Electrical", "HVAC;Heating"}, -1},
-        FillCase{"nothing_chosen_stays_so", ";", {"MAINT;Maintenance"}, -1, kWorkGroups, CodeComboDescription::Rest,
-                 {"ELEC;Electrical", "HVAC;Heating", "MAINT;Maintenance"}, -1},
-        FillCase{"kept_code_compared_in_its_case", ";", {"MAINT;Maintenance"}, 0, {"maint\tMaintenance"},
-                 CodeComboDescription::Rest, {"maint;Maintenance"}, -1},
+        FillCase{"chosen_code_kept_at_its_new_row",
+                 ";",
+                 {"HVAC;Heating", "MAINT;Maintenance"},
+                 1,
+                 kWorkGroups,
+                 CodeComboDescription::Rest,
+                 {"ELEC;Electrical", "HVAC;Heating", "MAINT;Maintenance"},
+                 2},
+        FillCase{"chosen_code_gone",
+                 ";",
+                 {"MAINT;Maintenance"},
+                 0,
+                 {"ELEC\tElectrical", "HVAC\tHeating"},
+                 CodeComboDescription::Rest,
+                 {"ELEC;Electrical", "HVAC;Heating"},
+                 -1},
+        FillCase{"nothing_chosen_stays_so",
+                 ";",
+                 {"MAINT;Maintenance"},
+                 -1,
+                 kWorkGroups,
+                 CodeComboDescription::Rest,
+                 {"ELEC;Electrical", "HVAC;Heating", "MAINT;Maintenance"},
+                 -1},
+        FillCase{"kept_code_compared_in_its_case",
+                 ";",
+                 {"MAINT;Maintenance"},
+                 0,
+                 {"maint\tMaintenance"},
+                 CodeComboDescription::Rest,
+                 {"maint;Maintenance"},
+                 -1},
         FillCase{"first_fill", ";", {}, -1, {"ELEC\tElectrical"}, CodeComboDescription::Rest, {"ELEC;Electrical"}, -1},
-        FillCase{"the_combos_separator", "\t", {"MAINT\tMaintenance"}, 0, kWorkGroups, CodeComboDescription::Rest,
-                 {"ELEC\tElectrical", "HVAC\tHeating", "MAINT\tMaintenance"}, 2},
-        FillCase{"employee_last_comma_first", ";", {}, -1, {"1042\tSmith\tAnn", "1043\tOkafor\t"},
-                 CodeComboDescription::LastFirstName, {"1042;Smith, Ann", "1043;Okafor, "}, -1},
-        FillCase{"employee_kept", ";", {"1043;Okafor, Bea", "1042;Smith, Ann"}, 1, {"1042\tSmith\tAnn"},
-                 CodeComboDescription::LastFirstName, {"1042;Smith, Ann"}, 0},
-        FillCase{"floor_shows_its_own_description", ";", {}, -1, {"F1\tFirst floor\tMain building\tB1"},
-                 CodeComboDescription::SecondField, {"F1;First floor"}, -1},
+        FillCase{"the_combos_separator",
+                 "\t",
+                 {"MAINT\tMaintenance"},
+                 0,
+                 kWorkGroups,
+                 CodeComboDescription::Rest,
+                 {"ELEC\tElectrical", "HVAC\tHeating", "MAINT\tMaintenance"},
+                 2},
+        FillCase{"employee_last_comma_first",
+                 ";",
+                 {},
+                 -1,
+                 {"1042\tSmith\tAnn", "1043\tOkafor\t"},
+                 CodeComboDescription::LastFirstName,
+                 {"1042;Smith, Ann", "1043;Okafor, "},
+                 -1},
+        FillCase{"employee_kept",
+                 ";",
+                 {"1043;Okafor, Bea", "1042;Smith, Ann"},
+                 1,
+                 {"1042\tSmith\tAnn"},
+                 CodeComboDescription::LastFirstName,
+                 {"1042;Smith, Ann"},
+                 0},
+        FillCase{"floor_shows_its_own_description",
+                 ";",
+                 {},
+                 -1,
+                 {"F1\tFirst floor\tMain building\tB1"},
+                 CodeComboDescription::SecondField,
+                 {"F1;First floor"},
+                 -1},
         FillCase{"empty_list", ";", {"MAINT;Maintenance"}, 0, {}, CodeComboDescription::Rest, {}, -1}),
     CaseName());
 
@@ -607,7 +663,7 @@ TEST(ComboFill, TheBoxShowsTheDescriptionAndTheCodeStaysFirst) {
 struct TypedCase {
     std::string name;
     std::vector<QString> list;
-    std::vector<QString> rows;  // the one-column combo
+    std::vector<QString> rows; // the one-column combo
     std::int16_t column;
     QString typed;
     int chosen;
@@ -633,18 +689,22 @@ const std::vector<QString> kRooms = {"A123\tBoiler Room", "B7\tRoom 12", "C9\tLo
 
 INSTANTIATE_TEST_SUITE_P(
     Typed, ComboTypedCode,
-    ::testing::Values(
-        TypedCase{"code_containing_the_text", kRooms, {"C9", "B7", "A123"}, 0, "12", 2, "12"},
-        TypedCase{"equal_code_wins_over_an_earlier_containing_one",
-                  {"A123\tBoiler Room", "12\tTwelve"}, {"A123", "12"}, 0, "12", 1, "12"},
-        TypedCase{"typed_in_capitals", kRooms, {"Lobby", "c9"}, 0, "c9", 1, "C9"},
-        TypedCase{"description_column", kRooms, {"Lobby", "Boiler Room"}, 1, "a1", 1, "A1"},
-        TypedCase{"text_only_in_descriptions", kRooms, {"Lobby", "Boiler Room"}, 1, "LOBBY", -1, "LOBBY"},
-        TypedCase{"no_equal_row", kRooms, {"A1234"}, 0, "A12", -1, "A12"},
-        TypedCase{"blank_text", kRooms, {"A123"}, 0, "  ", -1, "  "},
-        TypedCase{"entry_without_tab", {"A123"}, {"A123"}, 0, "A1", -1, "A1"},
-        TypedCase{"column_neither_0_nor_1", kRooms, {"A123"}, 2, "A1", -1, "A1"},
-        TypedCase{"parts_trimmed", {" A123 \t Boiler Room "}, {"BOILER ROOM"}, 1, "a12", 0, "A12"}),
+    ::testing::Values(TypedCase{"code_containing_the_text", kRooms, {"C9", "B7", "A123"}, 0, "12", 2, "12"},
+                      TypedCase{"equal_code_wins_over_an_earlier_containing_one",
+                                {"A123\tBoiler Room", "12\tTwelve"},
+                                {"A123", "12"},
+                                0,
+                                "12",
+                                1,
+                                "12"},
+                      TypedCase{"typed_in_capitals", kRooms, {"Lobby", "c9"}, 0, "c9", 1, "C9"},
+                      TypedCase{"description_column", kRooms, {"Lobby", "Boiler Room"}, 1, "a1", 1, "A1"},
+                      TypedCase{"text_only_in_descriptions", kRooms, {"Lobby", "Boiler Room"}, 1, "LOBBY", -1, "LOBBY"},
+                      TypedCase{"no_equal_row", kRooms, {"A1234"}, 0, "A12", -1, "A12"},
+                      TypedCase{"blank_text", kRooms, {"A123"}, 0, "  ", -1, "  "},
+                      TypedCase{"entry_without_tab", {"A123"}, {"A123"}, 0, "A1", -1, "A1"},
+                      TypedCase{"column_neither_0_nor_1", kRooms, {"A123"}, 2, "A1", -1, "A1"},
+                      TypedCase{"parts_trimmed", {" A123 \t Boiler Room "}, {"BOILER ROOM"}, 1, "a12", 0, "A12"}),
     CaseName());
 
 struct SelectionCase {
@@ -662,10 +722,10 @@ class ComboCodeFromSelection : public ::testing::TestWithParam<SelectionCase> {}
 TEST_P(ComboCodeFromSelection, OtherColumnOfTheEqualEntry) {
     const SelectionCase& c = GetParam();
     QString value = c.value;
-    EXPECT_EQ(CodeFromComboSelection(entries({"B10\tBasement", "B2\tBoiler Room East", "B1\tBoiler Room",
-                                              "L1\t Lobby "}),
-                                     value, c.searchColumn, c.resultColumn),
-              c.result);
+    EXPECT_EQ(
+        CodeFromComboSelection(entries({"B10\tBasement", "B2\tBoiler Room East", "B1\tBoiler Room", "L1\t Lobby "}),
+                               value, c.searchColumn, c.resultColumn),
+        c.result);
     EXPECT_EQ(value, c.valueAfter);
 }
 
@@ -680,6 +740,68 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectionCase{"same_column", "B1", 0, 0, "B1", "B1"},
                       SelectionCase{"column_out_of_range", "B1", 2, 0, "", "B1"},
                       SelectionCase{"blank_value", "   ", 1, 0, "", ""}),
+    CaseName());
+
+// ---------------------------------------------------------------------------
+// The open list lies inside the work area of the combo's screen, wherever
+// the window stands, however long the list and however wide its columns.
+
+struct DropDownCase {
+    std::string name;
+    QPoint windowAt;
+    int rows;
+    QString widths;
+    bool narrowed; // the columns asked for are wider than the screen
+};
+void PrintTo(const DropDownCase& c, std::ostream* os) { *os << c.name; }
+
+class ComboDropDown : public ::testing::TestWithParam<DropDownCase> {};
+
+TEST_P(ComboDropDown, TheListStaysInsideTheWorkArea) {
+    const DropDownCase& c = GetParam();
+    QDialog window;
+    auto* combo = new CodeCombo(&window);
+    combo->setGeometry(0, 0, 120, 24);
+    combo->setColumnWidths(c.widths);
+    for (int i = 0; i < c.rows; ++i)
+        combo->addItem(QStringLiteral("C%1;Description of row %1 with a few more words").arg(i));
+    combo->setListIndex(c.rows - 1);
+    window.resize(140, 30);
+    window.move(c.windowAt);
+    window.show();
+    QApplication::processEvents();
+
+    combo->openDropDown();
+    ASSERT_TRUE(combo->isDroppedDown());
+    QTableView* view = dropDownView(*combo);
+    const QRect list = view->window()->frameGeometry();
+    const QRect area = combo->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(list)) << "list " << list.x() << "," << list.y() << " " << list.width() << "x"
+                                     << list.height() << " on a work area of " << area.width() << "x" << area.height();
+    // The columns fit the list: nothing to scroll sideways to.
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    const int asked = c.widths.section(QLatin1Char(';'), 1).toInt() * view->fontMetrics().averageCharWidth() + 8;
+    EXPECT_EQ(view->columnWidth(2) < asked, c.narrowed) << "description column " << view->columnWidth(2);
+    // The chosen row shows in the moved or narrowed list.
+    EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(view->currentIndex())));
+    if (c.narrowed) {
+        ASSERT_TRUE(QDir::current().mkpath(QStringLiteral("screenshots")));
+        view->window()->grab().save(
+            QDir::current().filePath(QStringLiteral("screenshots/combo-%1.png").arg(QString::fromStdString(c.name))));
+    }
+    combo->closeDropDown();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, ComboDropDown,
+    ::testing::Values(DropDownCase{"top_left_short", QPoint(0, 0), 3, "10;40", false},
+                      DropDownCase{"top_left_long", QPoint(0, 0), 200, "10;40", false},
+                      DropDownCase{"right_edge", QPoint(700, 0), 3, "10;40", false},
+                      DropDownCase{"partly_off_the_left", QPoint(-100, 300), 3, "10;40", false},
+                      DropDownCase{"bottom_short", QPoint(650, 780), 3, "10;40", false},
+                      DropDownCase{"bottom_long", QPoint(0, 700), 200, "10;40", false},
+                      DropDownCase{"columns_wider_than_the_screen", QPoint(0, 0), 3, "10;150", true},
+                      DropDownCase{"wide_columns_at_the_bottom_right", QPoint(650, 780), 200, "10;150", true}),
     CaseName());
 
 } // namespace

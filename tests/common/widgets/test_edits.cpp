@@ -11,6 +11,7 @@
 #include "common/widgets/NumberEdit.h"
 #include "common/widgets/TimePicker.h"
 #include "common/widgets/UpDown.h"
+#include "Prompts.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,7 @@ struct TypedDateCase {
     QDate whileTyping;        // the date before leaving
     QString textAfterLeaving; // text() once the focus moved on
     QString shownAfterLeaving;
+    bool mistyped = false;
 };
 void PrintTo(const TypedDateCase& c, std::ostream* os) { *os << c.name; }
 
@@ -186,7 +188,9 @@ TEST_P(DateEditTyped, TypedDatesAndLeavingWithoutOne) {
     w.leave();
     EXPECT_EQ(QApplication::focusWidget(), w.next);
     EXPECT_EQ(w.control->text(), c.textAfterLeaving);
-    EXPECT_EQ(w.control->editor()->displayText(), c.shownAfterLeaving);
+    EXPECT_EQ(w.control->editor()->displayText(), c.shownAfterLeaving) << "what was typed stays";
+    EXPECT_EQ(w.control->isMistyped(), c.mistyped);
+    EXPECT_EQ(w.control->hasDate(), c.whileTyping.isValid());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,9 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedDateCase{"two_digit_year", F::Year2, "031505", QDate(2005, 3, 15), "03/15/05", "03/15/05"},
                       TypedDateCase{"letters_are_no_places", F::Year4, "03x15y2005", QDate(2005, 3, 15), "03/15/2005",
                                     "03/15/2005"},
-                      TypedDateCase{"part_of_the_mask", F::Year4, "0315", {}, "", "__/__/____"},
-                      TypedDateCase{"no_such_day", F::Year4, "02302005", {}, "", "__/__/____"},
-                      TypedDateCase{"two_digit_no_such_month", F::Year2, "130105", {}, "", "__/__/__"}),
+                      TypedDateCase{"part_of_the_mask", F::Year4, "0315", {}, "", "03/15/____", true},
+                      TypedDateCase{"no_such_day", F::Year4, "02312020", {}, "", "02/31/2020", true},
+                      TypedDateCase{"no_such_month_or_day", F::Year4, "13452020", {}, "", "13/45/2020", true},
+                      TypedDateCase{"two_digit_no_such_month", F::Year2, "130105", {}, "", "13/01/05", true}),
     CaseName{});
 
 TEST(DateEdit, ReadOnlyRefusesTypingAndKeepsTheName) {
@@ -232,6 +237,111 @@ TEST(DatePicker, ShowsMonthDayYearAndAlwaysHoldsADate) {
     EXPECT_EQ(w.changes, 2);
 }
 
+struct TypedPickerCase {
+    std::string name;
+    QString keys; // typed from the month on
+    QString shown;
+    QDate date; // none when the text is no date
+};
+void PrintTo(const TypedPickerCase& c, std::ostream* os) { *os << c.name; }
+
+class DatePickerTyped : public ::testing::TestWithParam<TypedPickerCase> {};
+
+TEST_P(DatePickerTyped, TheTypedTextStaysADateOrNot) {
+    const TypedPickerCase& c = GetParam();
+    Shown<DatePicker> w;
+    w.control->setDate(QDate(2019, 1, 1));
+    w.control->setSelectedSection(QDateTimeEdit::MonthSection);
+    w.changes = 0;
+    QTest::keyClicks(w.control, c.keys);
+    EXPECT_EQ(w.control->text(), c.shown);
+    EXPECT_GT(w.changes, 0);
+    w.leave();
+    EXPECT_EQ(QApplication::focusWidget(), w.next);
+    EXPECT_EQ(w.control->text(), c.shown) << "leaving keeps what was typed";
+    EXPECT_EQ(w.control->isMistyped(), !c.date.isValid());
+    if (c.date.isValid()) {
+        EXPECT_EQ(w.control->date(), c.date);
+    }
+    // Hidden and shown again, as a window that is minimised and restored.
+    w.window.hide();
+    w.window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.control->text(), c.shown);
+    w.control->setDate(QDate(2021, 5, 6));
+    EXPECT_EQ(w.control->text(), QStringLiteral("05/06/2021")) << "a date set by code replaces the text";
+    EXPECT_FALSE(w.control->isMistyped());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DatePickerTyped,
+                         ::testing::Values(TypedPickerCase{"whole_date", "03152021", "03/15/2021", QDate(2021, 3, 15)},
+                                           TypedPickerCase{"short_parts", "3/5/2021", "03/05/2021", QDate(2021, 3, 5)},
+                                           TypedPickerCase{"no_such_day", "02312020", "02/31/2020", {}},
+                                           TypedPickerCase{"no_such_day_with_slashes", "02/31/2020", "02/31/2020", {}},
+                                           TypedPickerCase{"no_such_month_or_day", "13452020", "13/45/2020", {}}),
+                         CaseName{});
+
+TEST(DatePicker, TabGoesFromPartToPartAndTheArrowsStepThePartOfTheCaret) {
+    Shown<DatePicker> w;
+    w.control->setDate(QDate(2019, 1, 1));
+    w.control->setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClicks(w.control, QStringLiteral("03"));
+    QTest::keyClick(w.control, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.control) << "the year is left to type";
+    QTest::keyClicks(w.control, QStringLiteral("2021"));
+    EXPECT_EQ(w.control->date(), QDate(2021, 3, 1));
+    QTest::keyClick(w.control, Qt::Key_Up);
+    EXPECT_EQ(w.control->date(), QDate(2022, 3, 1));
+    QTest::keyClick(w.control, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.next) << "from the last part, Tab leaves";
+}
+
+TEST(DatePicker, ALockedPickerTakesNoDigit) {
+    Shown<DatePicker> w;
+    w.control->setDate(QDate(2019, 1, 1));
+    w.control->setReadOnly(true);
+    w.control->setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClicks(w.control, QStringLiteral("0231"));
+    EXPECT_EQ(w.control->text(), QStringLiteral("01/01/2019"));
+}
+
+// The one check the screens run before they send dates.
+TEST(TypedDatesValid, NamesTheFirstTypedTextThatIsNoDateAndGivesItTheFocus) {
+    QDialog window;
+    auto* edit = new DateEdit(&window);
+    auto* picker = new DatePicker(&window);
+    auto* other = new QLineEdit(&window);
+    picker->move(0, 30);
+    other->move(0, 60);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    other->setFocus();
+    prompts().clear();
+    edit->clear();
+    picker->setDate(QDate(2019, 1, 1));
+    EXPECT_TRUE(TypedDatesValid({edit, picker})) << "an empty box and a date pass";
+    EXPECT_TRUE(prompts().recorded().isEmpty());
+
+    picker->setFocus();
+    picker->setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClicks(picker, QStringLiteral("02312020"));
+    edit->setFocus();
+    edit->editor()->setCursorPosition(0);
+    QTest::keyClicks(edit->editor(), QStringLiteral("1345"));
+    other->setFocus();
+    EXPECT_FALSE(TypedDatesValid({edit, picker}));
+    ASSERT_EQ(prompts().recorded().size(), 1);
+    EXPECT_EQ(prompts().recorded()[0].text, QStringLiteral("13/45/ is not a valid date."));
+    EXPECT_EQ(prompts().recorded()[0].title, kProgramTitle);
+    EXPECT_EQ(QApplication::focusWidget(), edit->editor());
+
+    edit->setText(QStringLiteral("03/15/2005"));
+    prompts().clear();
+    EXPECT_FALSE(TypedDatesValid({edit, picker}));
+    EXPECT_EQ(test::MessageTexts(), QStringList{"02/31/2020 is not a valid date."});
+    EXPECT_TRUE(picker->hasFocus());
+}
+
 TEST(TimePicker, MidnightIsTwelveAmAndStaysATime) {
     TimePicker picker;
     int changes = 0;
@@ -247,6 +357,75 @@ TEST(TimePicker, MidnightIsTwelveAmAndStaysATime) {
     EXPECT_EQ(changes, 3);
     picker.setMidnight();
     EXPECT_EQ(changes, 3);
+}
+
+struct TypedTimeCase {
+    std::string name;
+    QTime start;
+    QString keys; // typed from the hours on, as after tabbing into the field
+    QString shown;
+    QTime time;
+};
+void PrintTo(const TypedTimeCase& c, std::ostream* os) { *os << c.name; }
+
+class TimePickerTyped : public ::testing::TestWithParam<TypedTimeCase> {};
+
+TEST_P(TimePickerTyped, LettersSetTheHalfOfTheDayAsDigitsSetTheTime) {
+    const TypedTimeCase& c = GetParam();
+    Shown<TimePicker> w;
+    w.control->setTime(c.start);
+    w.control->setSelectedSection(QDateTimeEdit::HourSection);
+    QTest::keyClicks(w.control, c.keys);
+    w.leave();
+    EXPECT_EQ(w.control->text(), c.shown);
+    EXPECT_EQ(w.control->time(), c.time);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TimePickerTyped,
+    ::testing::Values(TypedTimeCase{"a_after_the_digits", QTime(23, 59), "1030A", "10:30 AM", QTime(10, 30)},
+                      TypedTimeCase{"am_after_the_digits", QTime(23, 59), "1030AM", "10:30 AM", QTime(10, 30)},
+                      TypedTimeCase{"as_it_reads", QTime(23, 59), "10:30 AM", "10:30 AM", QTime(10, 30)},
+                      TypedTimeCase{"lower_case", QTime(23, 59), "10:30 am", "10:30 AM", QTime(10, 30)},
+                      TypedTimeCase{"p_after_the_digits", QTime(0, 0), "0830P", "08:30 PM", QTime(20, 30)},
+                      TypedTimeCase{"pm_as_it_reads", QTime(0, 0), "08:30 PM", "08:30 PM", QTime(20, 30)},
+                      TypedTimeCase{"noon", QTime(0, 0), "1200p", "12:00 PM", QTime(12, 0)},
+                      TypedTimeCase{"midnight", QTime(12, 0), "1200a", "12:00 AM", QTime(0, 0)},
+                      TypedTimeCase{"a_alone_keeps_hours_and_minutes", QTime(22, 30), "A", "10:30 AM", QTime(10, 30)},
+                      TypedTimeCase{"p_alone_keeps_hours_and_minutes", QTime(10, 30), "p", "10:30 PM", QTime(22, 30)},
+                      TypedTimeCase{"a_in_the_morning_changes_nothing", QTime(9, 5), "a", "09:05 AM", QTime(9, 5)},
+                      TypedTimeCase{"other_letters_do_nothing", QTime(22, 30), "xz", "10:30 PM", QTime(22, 30)},
+                      TypedTimeCase{"the_last_half_typed_wins", QTime(23, 59), "1030AP", "10:30 PM", QTime(22, 30)}),
+    CaseName{});
+
+// The machine's language has designators of its own; the English ones stay
+// what the field shows.
+TEST(TimePicker, TheLanguagesOwnDesignatorsSetTheHalfToo) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Greek, QLocale::Greece));
+    ASSERT_NE(QLocale().amText(), QStringLiteral("AM"));
+    {
+        Shown<TimePicker> w;
+        w.control->setTime(QTime(10, 30));
+        w.control->setSelectedSection(QDateTimeEdit::MinuteSection);
+        const QString afternoon = QLocale().pmText().left(1);
+        const QString morning = QLocale().amText().left(1);
+        QTest::sendKeyEvent(QTest::Click, w.control, Qt::Key_unknown, afternoon, Qt::NoModifier);
+        EXPECT_EQ(w.control->text(), QStringLiteral("10:30 PM"));
+        QTest::sendKeyEvent(QTest::Click, w.control, Qt::Key_unknown, morning, Qt::NoModifier);
+        EXPECT_EQ(w.control->text(), QStringLiteral("10:30 AM"));
+        QTest::keyClicks(w.control, QStringLiteral("P"));
+        EXPECT_EQ(w.control->time(), QTime(22, 30));
+    }
+    QLocale::setDefault(before);
+}
+
+TEST(TimePicker, ALockedPickerTakesNoLetter) {
+    Shown<TimePicker> w;
+    w.control->setTime(QTime(22, 30));
+    w.control->setReadOnly(true);
+    QTest::keyClicks(w.control, QStringLiteral("A"));
+    EXPECT_EQ(w.control->time(), QTime(22, 30));
 }
 
 // ===========================================================================
@@ -295,7 +474,19 @@ INSTANTIATE_TEST_SUITE_P(
         TypedNumberCase{"decimal_negative", K::Decimal, "-1.5", "-1.5", "-1.50", -1.5},
         TypedNumberCase{"decimal_refuses_a_third_decimal", K::Decimal, "2.345", "2.34", "2.34", 2.34},
         TypedNumberCase{"decimal_one_place", K::Decimal, ".5", ".5", "0.50", 0.5},
-        TypedNumberCase{"currency", K::Currency, "1234.5", "1234.5", "$1234.50", 1234.5},
+        TypedNumberCase{"currency", K::Currency, "1234.5", "1234.5", "$1,234.50", 1234.5},
+        TypedNumberCase{"currency_below_one", K::Currency, ".4", ".4", "$0.40", 0.4},
+        TypedNumberCase{
+            "currency_sign_kept_for_the_limits", K::Currency, "-5", "-5", "($5.00)", -5, false, {}, {{0, 1e9}}},
+        TypedNumberCase{"currency_parentheses_kept_for_the_limits",
+                        K::Currency,
+                        "(5)",
+                        "(5)",
+                        "($5.00)",
+                        -5,
+                        false,
+                        {},
+                        {{0, 1e9}}},
         TypedNumberCase{"currency_typed_with_dollar", K::Currency, "$5", "$5", "$5.00", 5},
         TypedNumberCase{"currency_leading_blank_form", K::Currency, "12", "12", " $12.00", 12, false, " $0.00"},
         TypedNumberCase{"currency_thousands_form", K::Currency, "1234.5", "1234.5", "$1,234.50", 1234.5, false,
@@ -337,7 +528,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SetNumberCase{"decimal_rounds_the_decimal_digits", K::Decimal, 2.675, 2.68, "2.68"},
                       SetNumberCase{"currency_rounds_half_away", K::Currency, 0.125, 0.13, "$0.13"},
                       SetNumberCase{"currency_no_negative_zero", K::Currency, -0.004, 0, "$0.00"},
-                      SetNumberCase{"currency_negative", K::Currency, -5, -5, "-$5.00"},
+                      SetNumberCase{"currency_negative", K::Currency, -5, -5, "($5.00)"},
+                      SetNumberCase{"currency_thousands", K::Currency, 1234567.891, 1234567.89, "$1,234,567.89"},
                       SetNumberCase{"single_holds_single", K::Single, 1.0 / 3, double(1.0f / 3), "0.3333333"},
                       SetNumberCase{"double_large", K::Double, 1.67e308, 1.67e308, "1.67e+308"}),
     CaseName{});
@@ -346,7 +538,7 @@ TEST(NumberEdit, StoredTextsAndEmptiness) {
     NumberEdit edit(NumberEdit::Kind::Currency);
     edit.setValueText(QStringLiteral("$1,234.50"));
     EXPECT_DOUBLE_EQ(edit.value(), 1234.5);
-    EXPECT_EQ(edit.text(), QStringLiteral("$1234.50"));
+    EXPECT_EQ(edit.text(), QStringLiteral("$1,234.50"));
     edit.setValueText(QStringLiteral("(5)"));
     EXPECT_DOUBLE_EQ(edit.value(), -5);
     for (const QString& none : {QString(), QStringLiteral("n/a"), QStringLiteral("  ")}) {
@@ -455,6 +647,24 @@ INSTANTIATE_TEST_SUITE_P(Zoom, NumberEditRange,
                                            ZoomCase{"far_above", "90000", true}, ZoomCase{"zero", "0", true},
                                            ZoomCase{"emptied", "", false}),
                          CaseName{});
+
+// A cost typed negative where the limits allow none: the sign is not
+// dropped, the limits refuse the amount.
+TEST(NumberEdit, ANegativeAmountWhereNoneIsAllowedIsReportedNotTurnedPositive) {
+    Shown<NumberEdit> w(NumberEdit::Kind::Currency);
+    w.control->setMinimum(0);
+    QList<std::pair<double, double>> reports;
+    QObject::connect(w.control, &NumberEdit::outOfRange, w.control, [&](double minimum, double maximum) {
+        reports.append({minimum, maximum});
+    });
+    QTest::keyClicks(w.control, QStringLiteral("-12.5"));
+    w.leave();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].first, 0);
+    EXPECT_DOUBLE_EQ(w.control->value(), -12.5);
+    EXPECT_FALSE(w.control->inRange());
+    EXPECT_EQ(w.control->text(), QStringLiteral("($12.50)"));
+}
 
 TEST(NumberEdit, EnterOutsideTheLimitsReportsAndPressesNoDefaultButton) {
     ZoomWindow w;

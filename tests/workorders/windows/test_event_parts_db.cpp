@@ -335,6 +335,29 @@ INSTANTIATE_TEST_SUITE_P(
                                [](D& e) { SelectEmployeeComboByCode(*e.cboEmployee(), QStringLiteral("1001")); }}),
     CaseName());
 
+// The date used typed as a day February does not have: the picker keeps it
+// and the save is refused, instead of storing another day.
+TEST_F(PartsEditor, AMistypedDateIsRefusedAndNotStoredAsAnotherDay) {
+    const QString before = one(QStringLiteral("SELECT dateused FROM partsused WHERE partsusedid = 2"));
+    D d;
+    display(d, 10, 2, [&](D& e) {
+        e.tmrPartsUsed()->applyNow();
+        e.txtDate()->setFocus();
+        e.txtDate()->setSelectedSection(QDateTimeEdit::MonthSection);
+        QTest::keyClicks(e.txtDate(), QStringLiteral("02312024"));
+        QTest::keyClick(e.txtDate(), Qt::Key_Tab);
+        EXPECT_EQ(e.txtDate()->text(), QStringLiteral("02/31/2024"));
+        ASSERT_TRUE(e.changed());
+        e.tmrPartsUsed()->applyNow();
+        prompts().clear();
+        QTest::keyClick(e.txtQuantity(), Qt::Key_F3);
+        EXPECT_EQ(test::MessageTexts(), QStringList{"02/31/2024 is not a valid date."});
+        EXPECT_TRUE(e.changed());
+        EXPECT_TRUE(e.txtDate()->hasFocus());
+    });
+    EXPECT_EQ(one(QStringLiteral("SELECT dateused FROM partsused WHERE partsusedid = 2")), before);
+}
+
 // ---------------------------------------------------------------------------
 // Paging through the activity's parts.
 

@@ -5,6 +5,7 @@
 // code and the work type, the "KV" rule of the problem text, the part buttons
 // and the enabling of the tab's controls by mode.
 
+#include "GridTexts.h"
 #include "Prompts.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
@@ -496,6 +497,37 @@ TEST_F(WorkActivityDetailsDb, ThePartButtonsFollowTheModeAndTheRow) {
     s->cmdAddPart_Click();
     EXPECT_TRUE(edited.isEmpty());
     EXPECT_EQ(test::MessageTexts().value(0), QStringLiteral("You must save your changes before continuing."));
+}
+
+// The prices of the parts grid in the system's currency form: a positive
+// amount below one dollar is "$0.40", never "($.40)". The grid is saved as a
+// screenshot.
+TEST_F(WorkActivityDetailsDb, PricesShowInTheCurrencyForm) {
+    db().exec(QStringLiteral(
+        "INSERT INTO parts (majorlocid, partno, description, cost) VALUES ('MAIN', 'WSH-1', 'Washer', 0.40), "
+        "('MAIN', 'MTR-1', 'Motor', 1234.50) ON CONFLICT (majorlocid, partno) DO NOTHING;"
+        "INSERT INTO partsused (majorlocid, partno, employeeid, workreqno, eventid, dateused, qty, qtycost) VALUES "
+        "('MAIN', 'WSH-1', '1001', '100', 1, '2024-03-16', 1, 0.40), "
+        "('MAIN', 'MTR-1', '1001', '100', 1, '2024-03-17', 2, 2469.00)"));
+    auto s = open();
+    s->resize(900, 620);
+    s->show();
+    show(*s, 1);
+    s->tabDetails()->setTab(1);
+    s->tmrEvent()->applyNow();
+    QApplication::processEvents();
+    DataGrid* parts = s->flxParts();
+    ASSERT_EQ(parts->rows(), 4) << "two parts and their total";
+    QStringList shown;
+    for (int r = 1; r < parts->rows(); ++r)
+        shown << parts->textDisplay(r, 4) + QLatin1Char('|') + parts->textDisplay(r, 5);
+    EXPECT_EQ(shown, (QStringList{"$0.40|$0.40", "$1,234.50|$2,469.00", "|$2,469.40"}));
+    EXPECT_TRUE(test::CutTexts(*parts).isEmpty()) << test::CutTexts(*parts).join(QLatin1Char('\n')).toStdString();
+    const QString shots = QDir::current().filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(shots);
+    const QString path = QDir(shots).filePath(QStringLiteral("frmProcessWorkOrderData-prices.png"));
+    ASSERT_TRUE(s->grab().save(path));
+    std::cout << "screenshot: " << path.toStdString() << '\n';
 }
 
 TEST_F(WorkActivityDetailsDb, DeletingAPartAsksAndRefillsTheGrid) {

@@ -22,6 +22,7 @@
 #include "common/widgets/NumberEdit.h"
 #include "common/widgets/StateTimer.h"
 #include "common/widgets/TabStrip.h"
+#include "common/widgets/TimePicker.h"
 #include "workorders/clsEvent.h"
 #include "workorders/windows/frmOpenWorkOrdersList.h"
 #include "workorders/windows/frmProcessWorkOrderData.h"
@@ -35,9 +36,11 @@
 #include <QColor>
 #include <QDate>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 using namespace tandrel;
@@ -538,10 +541,11 @@ TEST_F(WorkActivityRecordsDb, ASaveWritesTheFieldsAndClearsTheChange) {
 
 struct RefusedSaveCase {
     std::string name;
-    bool stale;      // another connection changed the row
-    int workHours;   // typed into the hours box; -1 leaves it
-    bool validate;   // through ValidateEvent rather than SaveEvent
-    QString message; // the last message shown ("" for the database's own)
+    bool stale;                // another connection changed the row
+    int workHours;             // typed into the hours box; -1 leaves it
+    bool validate;             // through ValidateEvent rather than SaveEvent
+    QString message;           // the last message shown ("" for the database's own)
+    QString workDateKeys = {}; // typed over the work date
 };
 void PrintTo(const RefusedSaveCase& c, std::ostream* os) { *os << c.name; }
 
@@ -555,6 +559,12 @@ TEST_P(RefusedSave, KeepsTheChangesOnScreenAndWritesNothing) {
     typeAction(*s, QStringLiteral("Not to be written"));
     if (c.workHours >= 0)
         static_cast<NumberEdit*>(s->field(QStringLiteral("txtWorktime")))->setValue(c.workHours);
+    if (!c.workDateKeys.isEmpty()) {
+        s->tmrEvent()->applyNow();
+        QLineEdit* date = static_cast<DateEdit*>(s->field(QStringLiteral("txtWorkDate")))->editor();
+        date->setCursorPosition(0);
+        QTest::keyClicks(date, c.workDateKeys);
+    }
     if (c.stale)
         touch(1);
     const QString before = stored(1);
@@ -574,8 +584,11 @@ const QString kTooLong = QStringLiteral("The work time cannot be more than 32,76
 INSTANTIATE_TEST_SUITE_P(Flaws, RefusedSave,
                          ::testing::Values(RefusedSaveCase{"StaleToken", true, -1, false, {}},
                                            RefusedSaveCase{"WorkTimeTooLong", false, 547, false, kTooLong},
-                                           RefusedSaveCase{"WorkTimeTooLongWhenValidating", false, 600, true,
-                                                           kTooLong}),
+                                           RefusedSaveCase{"WorkTimeTooLongWhenValidating", false, 600, true, kTooLong},
+                                           RefusedSaveCase{"MistypedWorkDate", false, -1, false,
+                                                           "13/45/24 is not a valid date.", "134524"},
+                                           RefusedSaveCase{"MistypedWorkDateWhenValidating", false, -1, true,
+                                                           "02/31/24 is not a valid date.", "023124"}),
                          CaseName());
 
 TEST_F(WorkActivityRecordsDb, TheLongestWorkTimeIsTaken) {
@@ -932,8 +945,19 @@ TEST_F(WorkActivityRecordsDb, AClosedWorkOrderGoesFromTheListIntoTheHistory) {
     EXPECT_EQ(s->tabEvents()->tab(), kEventDetailsTab);
     EXPECT_EQ(s->flxList()->textMatrix(1, 0).toInt(), id) << "the new record leads the list";
 
-    // The labour: an hour and a quarter on the first of March, by 1001.
+    // The new record's time on site starts on the configured default; the
+    // technician was there at half past ten in the morning, typed so.
+    s->show();
     s->tmrEvent()->applyNow();
+    auto* onSite = static_cast<TimePicker*>(s->field(QStringLiteral("txtTimeOnSite")));
+    EXPECT_EQ(onSite->text(), QStringLiteral("11:59 PM"));
+    onSite->setFocus();
+    onSite->setSelectedSection(QDateTimeEdit::HourSection);
+    QTest::keyClicks(onSite, QStringLiteral("1030A"));
+    QTest::keyClick(onSite, Qt::Key_Tab);
+    EXPECT_EQ(onSite->text(), QStringLiteral("10:30 AM"));
+
+    // The labour: an hour and a quarter on the first of March, by 1001.
     static_cast<DateEdit*>(s->field(QStringLiteral("txtWorkDate")))->setDate(QDate(2024, 3, 1));
     static_cast<NumberEdit*>(s->field(QStringLiteral("txtWorktime")))->setValue(1);
     static_cast<NumberEdit*>(s->field(QStringLiteral("txtWorkTimeMin")))->setValue(15);
@@ -944,10 +968,14 @@ TEST_F(WorkActivityRecordsDb, AClosedWorkOrderGoesFromTheListIntoTheHistory) {
     EXPECT_FALSE(s->RecordChanged()) << test::ShownMessages();
     EXPECT_EQ(one(QStringLiteral("SELECT completetime || ' ' || action FROM event WHERE eventid = %1").arg(id)),
               QStringLiteral("75 Replaced the valve seat"));
+    const QString morning = QStringLiteral("SELECT timeonsite || ' ' || completedate FROM %1 WHERE eventid = %2");
+    EXPECT_EQ(one(morning.arg(QStringLiteral("event")).arg(id)), QStringLiteral("10:30:00 2024-03-01 10:30:00"));
 
     s->Action(QStringLiteral("validate"));
     ASSERT_EQ(status(id), QStringLiteral("V")) << test::ShownMessages();
     EXPECT_TRUE(static_cast<QCheckBox*>(s->field(QStringLiteral("chkValid")))->isChecked());
+    EXPECT_EQ(onSite->text(), QStringLiteral("10:30 AM")) << "the check reads it back as it was typed";
+    EXPECT_EQ(one(morning.arg(QStringLiteral("event")).arg(id)), QStringLiteral("10:30:00 2024-03-01 10:30:00"));
 
     ASSERT_TRUE(s->tabEvents()->setTab(kCommitTab));
     // The commit list holds the tick first, then the id.
@@ -965,6 +993,7 @@ TEST_F(WorkActivityRecordsDb, AClosedWorkOrderGoesFromTheListIntoTheHistory) {
     EXPECT_EQ(
         one(QStringLiteral("SELECT workreqno || ' ' || completetime FROM workhistory WHERE eventid = %1").arg(id)),
         QStringLiteral("103 75"));
+    EXPECT_EQ(one(morning.arg(QStringLiteral("workhistory")).arg(id)), QStringLiteral("10:30:00 2024-03-01 10:30:00"));
     EXPECT_EQ(one(QStringLiteral("SELECT status FROM workrequest WHERE majorlocid = 'MAIN' AND workreqno = '103'")),
               QStringLiteral("C"));
     EXPECT_FALSE(committable()) << "gone from the commit list";

@@ -38,6 +38,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -424,6 +425,120 @@ TEST_F(WorkOrderDetailsDb, ASavedChangeIsStoredAndAStaleSaveKeepsTheEdits) {
     EXPECT_TRUE(messages().first().contains(QLatin1String("changed"))) << messages().first().toStdString();
     EXPECT_EQ(text(*s, "txtExtension")->text(), QStringLiteral("x6000"));
     EXPECT_EQ(one(QStringLiteral("SELECT reqphone FROM workrequest WHERE workreqno = '300'")), QStringLiteral("x5000"));
+}
+
+// A date box of a saved work order typed over, and the field left, as the
+// clerk does it.
+struct MistypedCase {
+    std::string name;
+    const char* box;
+    const char* keys;
+    const char* message;
+};
+void PrintTo(const MistypedCase& c, std::ostream* os) { *os << c.name; }
+
+class MistypedDate : public WorkOrderDetailsDb, public ::testing::WithParamInterface<MistypedCase> {};
+
+TEST_P(MistypedDate, IsRefusedWithTheTypedTextKeptAndNothingSent) {
+    const MistypedCase& c = GetParam();
+    auto s = open();
+    show(*s, QStringLiteral("300"));
+    auto* box = child<DateEdit>(*s, c.box);
+    if (!box->isVisible())
+        s->tabDetails()->setTab(1);
+    box->setFocus();
+    box->editor()->setCursorPosition(0);
+    QTest::keyClicks(box->editor(), QLatin1String(c.keys));
+    QTest::keyClick(box->editor(), Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), box->editor()) << "the field was left";
+    const QString typed = box->editor()->displayText();
+    EXPECT_TRUE(s->changed());
+    prompts().clear();
+
+    const QStringList sent = test::LoggedTexts([&] { s->Action(QStringLiteral("save_workorder")); });
+    EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(messages(), QStringList{QLatin1String(c.message)});
+    EXPECT_EQ(box->editor()->displayText(), typed) << "the box is never blanked";
+    EXPECT_EQ(QApplication::focusWidget(), box->editor()) << "the focus is back for the correction";
+    EXPECT_TRUE(s->changed()) << "nothing was saved";
+    EXPECT_EQ(one(QStringLiteral("SELECT reqdatetime || '|' || coalesce(completedate::text, '-') || '|' || "
+                                 "coalesce(estcompletedate::text, '-') FROM workrequest WHERE workreqno = '300'")),
+              QStringLiteral("2024-03-14 09:00:00|-|-"));
+
+    // Typed again as a date, the save goes out.
+    prompts().clear();
+    box->editor()->setCursorPosition(0);
+    QTest::keyClicks(box->editor(), QStringLiteral("03202024"));
+    s->Action(QStringLiteral("save_workorder"));
+    EXPECT_FALSE(s->changed()) << test::ShownMessages();
+    EXPECT_TRUE(one(QStringLiteral("SELECT concat_ws('|', reqdatetime, completedate, estcompletedate) FROM "
+                                   "workrequest WHERE workreqno = '300'"))
+                    .contains(QLatin1String("2024-03-20")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, MistypedDate,
+    ::testing::Values(
+        MistypedCase{"request_date_no_such_day", "txtRequestDate", "02312020", "02/31/2020 is not a valid date."},
+        MistypedCase{"request_date_no_such_month", "txtRequestDate", "13452020", "13/45/2020 is not a valid date."},
+        MistypedCase{"complete_date_half_typed", "txtCompleteDate", "0315", "03/15/ is not a valid date."},
+        MistypedCase{"complete_date", "txtCompleteDate", "13452020", "13/45/2020 is not a valid date."},
+        MistypedCase{"estimated_complete_date", "txtEstCompleteDate", "02312020", "02/31/2020 is not a valid date."}),
+    CaseName());
+
+// A cost typed negative is refused where it is typed and at the save; it is
+// neither sent nor turned positive.
+TEST_F(WorkOrderDetailsDb, ANegativeCostIsRefusedNotTurnedPositive) {
+    auto s = open();
+    show(*s, QStringLiteral("300"));
+    s->tabDetails()->setTab(1);
+    auto* cost = child<NumberEdit>(*s, "txtEstlaborCost");
+    cost->setFocus();
+    cost->selectAll();
+    QTest::keyClicks(cost, QStringLiteral("-25"));
+    prompts().clear();
+    QTest::keyClick(cost, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(messages(), QStringList{"Est. Labor Cost cannot be negative: ($25.00) is not taken."});
+    EXPECT_EQ(QApplication::focusWidget(), cost) << "the focus is back for the correction";
+    EXPECT_DOUBLE_EQ(cost->value(), -25);
+
+    prompts().clear();
+    const QStringList sent = test::LoggedTexts([&] { s->Action(QStringLiteral("save_workorder")); });
+    EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(messages(), QStringList{"Est. Labor Cost cannot be negative: ($25.00) is not taken."});
+    EXPECT_TRUE(s->changed());
+    EXPECT_EQ(one(QStringLiteral("SELECT estlaborcost FROM workrequest WHERE workreqno = '300'")),
+              QStringLiteral("120.2500"));
+
+    cost->selectAll();
+    QTest::keyClicks(cost, QStringLiteral("25"));
+    prompts().clear();
+    s->Action(QStringLiteral("save_workorder"));
+    EXPECT_FALSE(s->changed()) << test::ShownMessages();
+    EXPECT_EQ(one(QStringLiteral("SELECT estlaborcost FROM workrequest WHERE workreqno = '300'")),
+              QStringLiteral("25.0000"));
+}
+
+// The database keeps the request date of a saved work order when none is
+// sent: the save is refused rather than reported with an empty box.
+TEST_F(WorkOrderDetailsDb, AnEmptiedRequestDateOfASavedWorkOrderIsRefused) {
+    auto s = open();
+    show(*s, QStringLiteral("300"));
+    auto* box = child<DateEdit>(*s, "txtRequestDate");
+    box->setFocus();
+    box->editor()->selectAll();
+    QTest::keyClick(box->editor(), Qt::Key_Backspace);
+    ASSERT_FALSE(box->hasDate());
+    ASSERT_FALSE(box->isMistyped());
+    prompts().clear();
+    const QStringList sent = test::LoggedTexts([&] { s->Action(QStringLiteral("save_workorder")); });
+    EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().startsWith(QLatin1String("Request Date:"))) << test::ShownMessages();
+    EXPECT_TRUE(s->changed());
+    EXPECT_EQ(one(QStringLiteral("SELECT reqdatetime FROM workrequest WHERE workreqno = '300'")),
+              QStringLiteral("2024-03-14 09:00:00"));
 }
 
 TEST_F(WorkOrderDetailsDb, AnUntouchedRequestTimeKeepsItsSeconds) {
