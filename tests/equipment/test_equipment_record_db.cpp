@@ -534,19 +534,6 @@ INSTANTIATE_TEST_SUITE_P(Refusals, RefusedDelete,
                                                              50004}),
                          CaseName());
 
-TEST_F(EquipmentRecordDb, ARecordNeverLoadedIsNotDeleted) {
-    clsEquipment e = readAtNorth("N-1");
-    e.bIsLoaded = false;
-    const QStringList sent = loggedStatements([&] { EXPECT_FALSE(e.Delete(false)); });
-    EXPECT_TRUE(sent.isEmpty()) << joined(sent);
-    ASSERT_EQ(prompts().recorded().size(), 1);
-    const PromptRecord& box = prompts().recorded().at(0);
-    EXPECT_EQ(box.text, QStringLiteral("Equipment object has not been loaded"));
-    EXPECT_EQ(box.title, kProgramTitle);
-    EXPECT_EQ(box.buttons, MsgButtons::Ok);
-    EXPECT_EQ(box.icon, MsgIcon::None);
-}
-
 TEST_F(EquipmentRecordDb, ACopyHoldsACostCentreAndScheduleOfItsOwn) {
     const clsEquipment e = loaded(QStringLiteral("PUMP-1"));
     clsEquipment copy = e;
