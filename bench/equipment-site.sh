@@ -102,14 +102,13 @@ SELECT :'site', 'EQ' || lpad(g::text, 6, '0'), 'AREA' || (1 + g % 20),
 -- columns have values.
 INSERT INTO workhistory (majorlocid, equipmentid, worktypeid, instructionno, completedate, employeeid, problem,
                          solution, completetime)
-SELECT :'site', e.equipmentid, 'PM', p.instructionno,
-       localtimestamp(0) - ((1 + row_number() OVER () % 360) * interval '1 day'),
-       'BE' || lpad((1 + row_number() OVER () % 30)::text, 3, '0'), 'Scheduled PM', 'Done as instructed', 45
-  FROM equipment e
+SELECT :'site', e.equipmentid, 'PM', p.instructionno, localtimestamp(0)::date - (1 + e.g % 360) + time '09:30',
+       'BE' || lpad((1 + e.g % 30)::text, 3, '0'), 'Scheduled PM', 'Done as instructed', 45
+  FROM (SELECT x.*, right(x.equipmentid::text, 6)::integer AS g FROM equipment x WHERE x.majorlocid = :'site') e
   JOIN LATERAL (SELECT i.instructionno FROM pminstruction i
                  WHERE i.majorlocid = e.majorlocid AND i.classcodeid = e.classcodeid
                  ORDER BY i.instructionno LIMIT 1) p ON true
- WHERE e.majorlocid = :'site' AND right(e.equipmentid::text, 6)::integer % 3 <> 0;
+ WHERE e.g % 3 <> 0;
 COMMIT;
 
 CALL sp_buildallpmsched(:'site');
