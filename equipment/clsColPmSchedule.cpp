@@ -24,6 +24,18 @@ qsizetype positionOf(const QStringList& keys, const QString& key) {
 
 } // namespace
 
+clsColPmSchedule::clsColPmSchedule(const clsColPmSchedule& other) : keys_(other.keys_) {
+    entries_.reserve(other.entries_.size());
+    for (const auto& entry : other.entries_)
+        entries_.push_back(std::make_unique<clsPMSchedule>(*entry));
+}
+
+clsColPmSchedule& clsColPmSchedule::operator=(const clsColPmSchedule& other) {
+    if (this != &other)
+        *this = clsColPmSchedule(other);
+    return *this;
+}
+
 clsPMSchedule& clsColPmSchedule::Add(const QString& EquipmentID, const QString& MajorlocID,
                                      const QString& InspectionDate, short Frequency, const QString& InstructionType,
                                      const QString& InstructionNo, short EstimatedTime, const QString& InspectionMonth,
@@ -60,6 +72,20 @@ const clsPMSchedule& clsColPmSchedule::Item(const QString& key) const {
     if (at < 0)
         outOfRange();
     return *entries_[std::size_t(at)];
+}
+
+void clsColPmSchedule::Remove(int position) {
+    if (position < 1 || position > Count())
+        outOfRange();
+    entries_.erase(entries_.begin() + (position - 1));
+    keys_.removeAt(position - 1);
+}
+
+void clsColPmSchedule::Remove(const QString& key) {
+    const qsizetype at = positionOf(keys_, key);
+    if (at < 0)
+        outOfRange();
+    Remove(int(at) + 1);
 }
 
 } // namespace tandrel

@@ -80,7 +80,83 @@ QString writeParameters(const clsEquipment& e) {
     return items.join(QStringLiteral(", "));
 }
 
+// Takes the token of a write's reply, and the login that made the write.
+// Stored, but without its token the next write would be refused as another
+// user's change: a fetch that failed says so now.
+bool takeNewToken(clsEquipment& e) {
+    short fetched;
+    try {
+        while ((fetched = OdbcFetchRow(OdbcConnectionInfo, ResultRow)) == kFetchRow) {
+            e.LastUpdateDate = cell(1);
+            e.LastUpdateUser = OdbcConnectionInfo.LoginName;
+        }
+    } catch (const TandrelError&) {
+        return false;
+    }
+    return fetched != kFetchFailed;
+}
+
+// A list the item hands out: each row its first columns joined by TABs,
+// keyed by column 1 when keyed, until the row limit.
+TextCollection readList(const QString& text, int columns, bool keyed, bool bDisplayError) {
+    TextCollection list;
+    StatementGuard guard;
+    if (!OdbcExecute(OdbcConnectionInfo, text, bDisplayError)) {
+        list.setStatus(TextCollection::Status::Failed);
+        return list;
+    }
+    int count = 0;
+    for (;;) {
+        const short fetched = OdbcFetchRow(OdbcConnectionInfo, ResultRow);
+        if (fetched != kFetchRow) {
+            if (fetched == kFetchFailed)
+                list.setStatus(TextCollection::Status::Partial);
+            break;
+        }
+        QStringList cells;
+        for (int c = 1; c <= columns; ++c)
+            cells << cell(c);
+        // One key holds one row: a second row of the same key is left out
+        // rather than losing the whole list.
+        if (!keyed)
+            list.Add(cells.join(QLatin1Char('\t')));
+        else if (!list.Contains(cells.first()))
+            list.Add(cells.join(QLatin1Char('\t')), cells.first());
+        if (++count == gMaxRowCount) {
+            list.setReachedLimit(true);
+            break;
+        }
+    }
+    return list;
+}
+
 } // namespace
+
+std::optional<TextCollection> clsEquipment::getHistory(bool flgShowPMs, bool bDisplayError) {
+    bDisplayError = true;
+    if (!bIsLoaded)
+        return std::nullopt;
+    const QString text = QStringLiteral("exec retequiphistoryshort @Equipmentid =") + SqlLiteral(EquipmentID) +
+                         QStringLiteral(", @majorlocid =") + SqlLiteral(MajorlocID) + QStringLiteral(", @showpms = ") +
+                         flag(flgShowPMs);
+    return readList(text, 7, true, bDisplayError);
+}
+
+TextCollection clsEquipment::getNotes(bool bDisplayError) {
+    bDisplayError = true;
+    const QString text = QStringLiteral("exec retequipmentnotes @Equipmentid =") + SqlLiteral(EquipmentID) +
+                         QStringLiteral(", @majorlocid =") + SqlLiteral(gMajorLocID);
+    return readList(text, 5, true, bDisplayError);
+}
+
+std::optional<TextCollection> clsEquipment::getImages(bool bDisplayError) {
+    bDisplayError = true;
+    if (!bIsLoaded)
+        return std::nullopt;
+    const QString text = QStringLiteral("exec retimages @majorlocid =") + SqlLiteral(gMajorLocID) +
+                         QStringLiteral(", @linktypeid = 1, @reference =") + SqlLiteral(EquipmentID);
+    return readList(text, 3, false, bDisplayError);
+}
 
 bool clsEquipment::getClassCode(bool bDisplayError) {
     bDisplayError = true;
@@ -145,6 +221,7 @@ bool clsEquipment::Load(bool bDisplayError) {
     CostCenter = std::move(costCenter);
 
     bool read = false;
+    bool found = false;
     {
         const QString text = QStringLiteral("exec retEquipment @Equipmentid = ") + SqlLiteral(EquipmentID) +
                              QStringLiteral(", @majorlocid = ") + SqlLiteral(gMajorLocID);
@@ -206,6 +283,7 @@ bool clsEquipment::Load(bool bDisplayError) {
                     Category = cell(51);
                     ReferenceNo2 = cell(52);
                     EmergencyPwr = LeadingNumber(cell(53)) != 0;
+                    found = true;
                 }
                 // A fetch that failed has been reported; a save over what
                 // was read before it could lose the rest.
@@ -217,6 +295,7 @@ bool clsEquipment::Load(bool bDisplayError) {
                 bIsLoaded = true;
         }
     }
+    found_ = read && found;
     LoadPMSchedule();
     LoadCostCenter();
     return read;
@@ -232,21 +311,76 @@ bool clsEquipment::Save(bool bDisplayError) {
     {
         const QString text = QStringLiteral("exec updequipment ") + writeParameters(*this);
         StatementGuard guard;
-        if (OdbcExecute(OdbcConnectionInfo, text, bDisplayError)) {
-            short fetched = kFetchEnd;
-            try {
-                while ((fetched = OdbcFetchRow(OdbcConnectionInfo, ResultRow)) == kFetchRow) {
-                    LastUpdateDate = cell(1);
-                    LastUpdateUser = OdbcConnectionInfo.LoginName;
-                }
-                saved = fetched != kFetchFailed;
-            } catch (const TandrelError&) {
-                saved = false;
-            }
-        }
+        if (OdbcExecute(OdbcConnectionInfo, text, bDisplayError))
+            saved = takeNewToken(*this);
     }
     Load();
     return saved;
+}
+
+bool clsEquipment::Add(bool bDisplayError) {
+    bDisplayError = true;
+    bool added = false;
+    {
+        const QString text = QStringLiteral("exec addequipment ") + writeParameters(*this);
+        StatementGuard guard;
+        if (OdbcExecute(OdbcConnectionInfo, text, bDisplayError)) {
+            added = takeNewToken(*this);
+            bIsLoaded = true;
+        }
+    }
+    if (added) {
+        // The item now stands at the current site: the writes and lists that
+        // go to the record's own site reach it there without a reload.
+        MajorlocID = gMajorLocID;
+        found_ = true;
+    }
+    LoadPMSchedule();
+    LoadCostCenter();
+    return added;
+}
+
+bool clsEquipment::Delete(bool bDisplayError) {
+    bDisplayError = true;
+    if (!bIsLoaded) {
+        MsgBox(QStringLiteral("Equipment object has not been loaded"), MsgButtons::Ok, MsgIcon::None, kProgramTitle);
+        return false;
+    }
+    const QString text = QStringLiteral("exec delequipment @equipmentid = ") + SqlLiteral(EquipmentID) +
+                         QStringLiteral(", @majorlocid = ") + SqlLiteral(MajorlocID) +
+                         QStringLiteral(", @lastupdatedate = ") + SqlLiteral(LastUpdateDate);
+    bool deleted = false;
+    {
+        StatementGuard guard;
+        deleted = OdbcExecute(OdbcConnectionInfo, text, bDisplayError);
+    }
+    bIsLoaded = false;
+    found_ = false;
+    return deleted;
+}
+
+bool clsEquipment::ChangeEquipmentCode(const QString& sNewEquipmentID, bool bDisplayError) {
+    bDisplayError = true;
+    if (!bIsLoaded)
+        return false;
+    const QString text = QStringLiteral("exec sp_Change_EquipmentID  @Equipmentid=") + SqlLiteral(EquipmentID) +
+                         QStringLiteral(", @majorlocid=") + SqlLiteral(gMajorLocID) +
+                         QStringLiteral(", @newEquipmentid=") + SqlLiteral(sNewEquipmentID);
+    StatementGuard guard;
+    if (!OdbcExecute(OdbcConnectionInfo, text, bDisplayError))
+        return false;
+    short fetched;
+    try {
+        while ((fetched = OdbcFetchRow(OdbcConnectionInfo, ResultRow)) == kFetchRow) {
+            // Both or neither: an id without its token could not be saved.
+            const QString id = cell(1);
+            LastUpdateDate = cell(2);
+            EquipmentID = id;
+        }
+    } catch (const TandrelError&) {
+        return false;
+    }
+    return fetched != kFetchFailed;
 }
 
 } // namespace tandrel

@@ -26,6 +26,13 @@ public:
     QString LastUpdateUser;
     // the PM work order made for the inspection, read by the entry's own load
     QString WorkReqNo;
+
+    // Reads the entry of EquipmentID due on InspectionDate at the current
+    // site, with its PM work order. True when the statement ran and its rows
+    // could be read; without a row the fields stay as they were, and a row
+    // that cannot be read leaves them as they were too. Database errors are
+    // shown whatever the caller passes.
+    bool Load(bool bDisplayError = true);
 };
 
 } // namespace tandrel

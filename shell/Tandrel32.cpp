@@ -47,7 +47,9 @@ int main(int argc, char** argv) {
     tandrel::SetEquipmentPrintLoader([](const QString& id) -> std::optional<tandrel::EquipmentPrintValues> {
         tandrel::clsEquipment item;
         item.EquipmentID = id;
-        if (!item.Load(true) || !item.bIsLoaded)
+        // A load of an id the site does not have runs, and marks the record
+        // loaded, without a row.
+        if (!item.Load(true) || !item.Found())
             return std::nullopt;
         tandrel::EquipmentPrintValues v;
         v.EquipmentID = item.EquipmentID;

@@ -623,18 +623,35 @@ TEST_F(ChangingRecordsDb, ARefusedSaveStillTakesTheStoredTokenForTheNextSave) {
     EXPECT_TRUE(storedFlagTokenUser(QStringLiteral("MAIN"), QStringLiteral("FULL")).startsWith(QStringLiteral("1|")));
 }
 
-TEST_F(RecordsDb, ARecordNeverLoadedIsNotSaved) {
+// A record never loaded sends nothing and says so.
+struct NotLoadedCase {
+    std::string name;
+    std::function<bool(clsEquipment&)> write;
+    QString message;
+};
+void PrintTo(const NotLoadedCase& c, std::ostream* os) { *os << c.name; }
+
+class NeverLoaded : public RecordsDb, public ::testing::WithParamInterface<NotLoadedCase> {};
+
+TEST_P(NeverLoaded, IsNotWritten) {
     clsEquipment e = editedRecord();
     e.bIsLoaded = false;
-    const QStringList sent = loggedStatements([&] { EXPECT_FALSE(e.Save(false)); });
+    const QStringList sent = loggedStatements([&] { EXPECT_FALSE(GetParam().write(e)); });
     EXPECT_TRUE(sent.isEmpty()) << joined(sent);
     ASSERT_EQ(prompts().recorded().size(), 1);
     const PromptRecord& box = prompts().recorded().at(0);
-    EXPECT_EQ(box.text, QStringLiteral("Equipment object is not loaded"));
+    EXPECT_EQ(box.text, GetParam().message);
     EXPECT_EQ(box.title, kProgramTitle);
     EXPECT_EQ(box.buttons, MsgButtons::Ok);
     EXPECT_EQ(box.icon, MsgIcon::None);
 }
+
+INSTANTIATE_TEST_SUITE_P(Writes, NeverLoaded,
+                         ::testing::Values(NotLoadedCase{"save", [](clsEquipment& e) { return e.Save(false); },
+                                                         "Equipment object is not loaded"},
+                                           NotLoadedCase{"delete", [](clsEquipment& e) { return e.Delete(false); },
+                                                         "Equipment object has not been loaded"}),
+                         CaseName());
 
 // ---------------------------------------------------------------------------
 // Rows that cannot be read and statements that fail.
