@@ -9,6 +9,8 @@ set -euo pipefail
 
 top=$(cd "$(dirname "$0")" && pwd)
 build=${TANDREL_BUILD:-$top/build}
+# Parallel jobs of the build and the tests; fewer on a machine that others share.
+jobs=${TANDREL_JOBS:-$(nproc)}
 pgdir=$build/pg
 cupsdir=$build/cups
 printed=$build/printed
@@ -51,13 +53,13 @@ configure() {
 build() {
     say "building in $build"
     configure
-    cmake --build "$build" -j "$(nproc)"
+    cmake --build "$build" -j "$jobs"
 }
 
 build_programs() {
     say "building ${programs[*]} in $build (the first build takes some minutes)"
     configure
-    cmake --build "$build" -j "$(nproc)" --target "${programs[@]}"
+    cmake --build "$build" -j "$jobs" --target "${programs[@]}"
 }
 
 cluster() {
@@ -167,7 +169,7 @@ template() {
 
 run_tests() {
     say "running the test suite"
-    ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+    ctest --test-dir "$build" --output-on-failure -j "$jobs"
 }
 
 case "${1:-}" in
