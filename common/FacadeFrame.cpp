@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "TandrelError.h"
 #include "clsTandrel.h"
+#include "modColumnText.h"
 #include "modOdbc.h"
 #include "modSql.h"
 
@@ -64,6 +65,19 @@ QString formatted(const Column& c) {
     return value;
 }
 
+// What each field of the items holds, as the result columns that fill it
+// say: a formatted cell is text whatever its column was.
+QList<FieldType> itemTypes(const ListSpec& spec) {
+    const QList<FieldType> columns = ResultFieldTypes();
+    if (spec.item.empty())
+        return columns.mid(1);
+    QList<FieldType> types;
+    types.reserve(qsizetype(spec.item.size()));
+    for (const Column& c : spec.item)
+        types << (c.format == Format::Plain ? columns.value(c.index, FieldType::Text) : FieldType::Text);
+    return types;
+}
+
 QString itemOf(const ListSpec& spec) {
     const QLatin1String separator(spec.itemSeparator);
     QString item;
@@ -122,6 +136,7 @@ TextCollection runList(const QString& text, const ListSpec& spec, bool showError
         OdbcFreeStatement(OdbcConnectionInfo);
         return list;
     }
+    list.setFieldTypes(itemTypes(spec));
     const qint32 limit = spec.capped ? qint32(gMaxRowCount) : 0;
     // The driver knows how many rows it holds.
     SQLLEN rows = 0;

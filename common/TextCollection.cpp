@@ -70,6 +70,7 @@ void TextCollection::Clear() {
     index_.clear();
     status_ = Status::Complete;
     reachedLimit_ = false;
+    fieldTypes_.clear();
 }
 
 } // namespace tandrel

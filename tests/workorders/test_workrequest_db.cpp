@@ -762,8 +762,12 @@ TEST_F(WorkRequestDb, NotesComeNewestFirstKeyedByTheirIdAndStopAtTheRowLimit) {
     w.WorkReqNo = QStringLiteral("100");
     const TextCollection notes = w.getNotes(false);
     ASSERT_EQ(notes.Count(), 2);
+    // The time of writing comes as the database's timestamp, said to be one:
+    // the notes grid shows it in the system's form.
     EXPECT_EQ(notes.Item(1).section(QLatin1Char('\t'), 0, 3),
-              QStringLiteral("2\t03/15/2024 11:30:00 AM\tclerk2\tParts on order"));
+              QStringLiteral("2\t2024-03-15 11:30:00\tclerk2\tParts on order"));
+    EXPECT_EQ(notes.fieldTypes(), (QList<FieldType>{FieldType::Text, FieldType::DateTime, FieldType::Text,
+                                                    FieldType::Text, FieldType::Text}));
     EXPECT_EQ(notes.Item(1).count(QLatin1Char('\t')), 4);
     EXPECT_EQ(notes.Key(2), QStringLiteral("1"));
     EXPECT_FALSE(notes.reachedLimit());
