@@ -654,7 +654,20 @@ void DataGrid::addItem(const QString& tabText, int index) {
     selectedDirty_ = true;
 }
 
+void DataGrid::setColumnTypes(const QList<FieldType>& types, int firstCol) {
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        const int col = firstCol + int(i);
+        if (col < 0 || col >= cols() || types[i] == FieldType::Text)
+            continue;
+        GridColumn& column = model_->column(col);
+        column.type = DataType::Date;
+        column.format = types[i] == FieldType::Date ? kSystemDateFormat : kSystemDateTimeFormat;
+        model_->columnChanged(col);
+    }
+}
+
 void DataGrid::addItems(const TextCollection& rows) {
+    setColumnTypes(rows.fieldTypes());
     model_->addRows(rows);
     selectedDirty_ = true;
 }

@@ -666,9 +666,13 @@ void DataGridModel::sortRows(int col, bool descending) {
         if (key.text.trimmed().isEmpty()) {
             key.kind = 0;
         } else if (dates) {
-            const QDateTime when = ParseGridDate(key.text);
-            key.kind = when.isValid() ? 1 : 2;
-            key.number = when.isValid() ? double(when.toMSecsSinceEpoch()) : 0;
+            // By the calendar, whatever the clock of the desktop: no local
+            // time is looked up for thousands of rows.
+            QDate date;
+            QTime time;
+            const bool valid = ReadGridDate(key.text, &date, &time);
+            key.kind = valid ? 1 : 2;
+            key.number = valid ? double(date.toJulianDay()) * 86400000.0 + time.msecsSinceStartOfDay() : 0;
         } else {
             key.kind = ParseGridNumber(key.text, &key.number) ? 1 : 2;
         }

@@ -899,6 +899,12 @@ void ListScreenFrame::FillList() {
         query.select = ColumnListOf(columns);
 
         FormatList();
+        // The rows come as texts; what each chosen column holds is the
+        // list's catalogue's to say, read once for the window's life.
+        if (!columnTypes_)
+            columnTypes_ = ReadListColumnTypes(ListScreenTable(values_.chooserScreen));
+        flxList_->setColumnTypes(ChosenColumnTypes(*columnTypes_, query.select),
+                                 int(ParseFormatString(values_.hiddenColumns).size()));
         {
             LoadingScope scope(*this);
             ClearFields();

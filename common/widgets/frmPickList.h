@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include "common/TextCollection.h"
 
 class QLineEdit;
 class QPushButton;
@@ -14,7 +17,6 @@ namespace tandrel {
 
 class CodeCombo;
 class DataGrid;
-class TextCollection;
 
 // The frame of the three pick lists: search fields (text boxes and pairs of
 // code and description combos), Refresh, the result list, Select and Cancel.
@@ -40,12 +42,18 @@ public:
         std::vector<int> hiddenColumns;
         bool searchOnShow = false;
         const char* widthSection = nullptr;  // widths kept in the per-user INI file
-        // The search: the criteria by control name, the rows found.
-        std::function<TextCollection(const std::function<QString(const char*)>& criterion)> search;
+        // The search: the criteria by control name and the getter's select
+        // list, the rows found.
+        std::function<TextCollection(const std::function<QString(const char*)>& criterion, const QString& select)>
+            search;
         // Leading columns of each row found that the list does not show: a
         // getter shared with a list screen may lead with that screen's row
         // key.
         int skippedColumns = 0;
+        // The getter's list catalogue and the columns it is asked for, which
+        // fill the list's last columns: what each holds is the catalogue's.
+        const char* table = "";
+        const char* select = "";
     };
 
     explicit PickListDialog(Spec spec, QWidget* parent = nullptr);
@@ -79,6 +87,8 @@ private:
     void syncPair(CodeCombo* changed, CodeCombo* other);
 
     Spec spec_;
+    // The catalogue's field types, once read.
+    std::optional<TextCollection> columnTypes_;
     QString result_;
     bool syncing_ = false;
     DataGrid* flxList_;

@@ -2,6 +2,7 @@
 
 #include "DataGrid.h"
 #include "common/Globals.h"
+#include "common/modFormat.h"
 #include "common/modGeneral.h"
 #include "modWindows.h"
 #include "common/PromptService.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <unistd.h>
+#include <vector>
 #include <xlsxwriter.h>
 
 namespace tandrel {
@@ -142,6 +144,13 @@ void SaveGridWorkbook(const DataGrid& grid, const QString& path) {
     lxw_format* boldDate = workbook_add_format(workbook.book);
     format_set_num_format(boldDate, "mm/dd/yyyy");
     format_set_bold(boldDate);
+    // The system's date-time form reads the same as a sheet's number format.
+    const QByteArray dateTimeFormat = kSystemDateTimeFormat.toLatin1();
+    lxw_format* dateTime = workbook_add_format(workbook.book);
+    format_set_num_format(dateTime, dateTimeFormat.constData());
+    lxw_format* boldDateTime = workbook_add_format(workbook.book);
+    format_set_num_format(boldDateTime, dateTimeFormat.constData());
+    format_set_bold(boldDateTime);
 
     for (int c = 0; c < grid.cols(); ++c) {
         lxw_row_col_options column{};
@@ -149,6 +158,9 @@ void SaveGridWorkbook(const DataGrid& grid, const QString& path) {
         check(worksheet_set_column_opt(sheet, lxw_col_t(c), lxw_col_t(c), sheetWidth(grid.colWidth(c)), nullptr,
                                        &column));
     }
+    std::vector<bool> showsTime(size_t(grid.cols()));
+    for (int c = 0; c < grid.cols(); ++c)
+        showsTime[size_t(c)] = grid.colFormat(c) == kSystemDateTimeFormat;
     const DataGridModel& model = grid.model();
     for (int r = 0; r < grid.rows(); ++r) {
         const bool header = r < grid.fixedRows();
@@ -169,12 +181,14 @@ void SaveGridWorkbook(const DataGrid& grid, const QString& path) {
                 continue;
             }
             if (data && type == DataGrid::DataType::Date) {
-                const QDateTime when = ParseGridDate(text);
-                if (when.isValid()) {
-                    lxw_datetime value{when.date().year(),   when.date().month(),
-                                       when.date().day(),    when.time().hour(),
-                                       when.time().minute(), when.time().second() + when.time().msec() / 1000.0};
-                    check(worksheet_write_datetime(sheet, row, col, &value, strong ? boldDate : date));
+                QDate day;
+                QTime time;
+                if (ReadGridDate(text, &day, &time)) {
+                    lxw_datetime value{day.year(),    day.month(),   day.day(),
+                                       time.hour(),   time.minute(), time.second() + time.msec() / 1000.0};
+                    lxw_format* shown = showsTime[size_t(c)] ? (strong ? boldDateTime : dateTime)
+                                                             : (strong ? boldDate : date);
+                    check(worksheet_write_datetime(sheet, row, col, &value, shown));
                     continue;
                 }
             }

@@ -2,6 +2,8 @@
 
 #include "DataGrid.h"
 
+#include "common/clsTandrel.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -39,6 +41,39 @@ QString ListScreenSection(int screen) {
 QString ListScreenTable(int screen) {
     const ListScreen* s = FindListScreen(screen);
     return s ? QString::fromLatin1(s->table) : QString();
+}
+
+namespace {
+
+FieldType fieldTypeOf(const QString& name) {
+    if (name.compare(QLatin1String("date"), Qt::CaseInsensitive) == 0)
+        return FieldType::Date;
+    if (name.compare(QLatin1String("datetime"), Qt::CaseInsensitive) == 0)
+        return FieldType::DateTime;
+    return FieldType::Text;
+}
+
+} // namespace
+
+TextCollection ReadListColumnTypes(const QString& table) {
+    // A list whose catalogue cannot be read still shows its rows, as text.
+    if (!gFacade || table.isEmpty())
+        return {};
+    return gFacade->getListColumnTypes(table, false);
+}
+
+QList<FieldType> ChosenColumnTypes(const TextCollection& catalogue, const QString& select) {
+    QList<FieldType> types;
+    if (select.trimmed().isEmpty()) {
+        for (const QString& type : catalogue)
+            types << fieldTypeOf(type);
+        return types;
+    }
+    for (const QString& name : select.split(QLatin1Char(','))) {
+        const QString key = name.trimmed();
+        types << (catalogue.Contains(key) ? fieldTypeOf(catalogue.Item(key)) : FieldType::Text);
+    }
+    return types;
 }
 
 QString ColumnListOf(const QString& columns) {
