@@ -4,6 +4,7 @@
 #include "common/TextCollection.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <QApplication>
@@ -59,7 +60,9 @@ public:
     explicit RowHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
 
     QSize sizeHint() const override {
-        if (minimumWidth() == maximumWidth())
+        // A fixed width that grows passes through a minimum above the
+        // maximum, and the view asks in between: the minimum is the width.
+        if (minimumWidth() >= maximumWidth())
             return QSize(minimumWidth(), defaultSectionSize());
         return QHeaderView::sizeHint();
     }
@@ -1552,23 +1555,42 @@ void DataGrid::autoSize(int col1, int col2, int extraTwips) {
                 }
                 return sum + 1;
             }
-            int width(const QString& text) {
-                QString key;
+            QString key;
+            int width(QStringView text) {
                 if (evenDigits) {
-                    key = text;
-                    for (QChar& ch : key)
-                        if (ch.unicode() >= '1' && ch.unicode() <= '9')
-                            ch = u'0';
+                    key.resize(text.size());
+                    QChar* out = key.data();
+                    for (QChar ch : text)
+                        *out++ = ch.unicode() >= '1' && ch.unicode() <= '9' ? QChar(u'0') : ch;
                     if (const auto it = widths.constFind(key); it != widths.constEnd())
                         return *it;
                 }
                 int w = 0;
-                for (const QString& line : text.split(u'\n'))
-                    w = std::max(w, metrics.horizontalAdvance(line));
+                for (const QStringView line : text.tokenize(u'\n'))
+                    w = std::max(w, metrics.horizontalAdvance(line.toString()));
                 if (evenDigits)
                     widths.insert(key, w);
                 return w;
             }
+        };
+        // A date the system's way is drawn in one of three shapes; with even
+        // digits a shape is as wide as any date drawn in it, so a date
+        // column is measured by the shapes its cells take, not cell by cell.
+        enum DateShape { kDateShape, kMorningShape, kEveningShape, kShapes };
+        static const QString kShapeTexts[kShapes] = {QStringLiteral("12/31/2000"),
+                                                      QStringLiteral("12/31/2000 12:00 AM"),
+                                                      QStringLiteral("12/31/2000 12:00 PM")};
+        auto shapeOf = [](const GridColumn& column, QStringView cell) {
+            const bool withTime = column.format == kSystemDateTimeFormat;
+            if (!withTime && column.format != kSystemDateFormat)
+                return -1;
+            static const QDate kFirst(1000, 1, 1);
+            static const QDate kLast(9999, 12, 31);
+            QDate date;
+            QTime time;
+            if (!ReadGridDate(cell, &date, &time) || date < kFirst || date > kLast)
+                return -1;
+            return withTime ? (time.hour() < 12 ? int(kMorningShape) : int(kEveningShape)) : int(kDateShape);
         };
         Advances plainAdvances(plain);
         Advances boldAdvances(bold);
@@ -1579,6 +1601,8 @@ void DataGrid::autoSize(int col1, int col2, int extraTwips) {
         // The bounds of every cell, read a row at a time.
         std::vector<std::vector<Candidate>> byColumn(size_t(col2 - col1 + 1));
         std::vector<int> ticksWidth(size_t(col2 - col1 + 1), 0);
+        // The shapes each column's dates take, plain and bold.
+        std::vector<std::array<bool, 2 * kShapes>> shapes(size_t(col2 - col1 + 1));
         std::vector<QStringView> cells;
         for (int r = 0; r < rows(); ++r) {
             const bool header = r < fixedRows();
@@ -1591,25 +1615,42 @@ void DataGrid::autoSize(int col1, int col2, int extraTwips) {
                     ticksWidth[size_t(c - col1)] = indicator;
                     continue;
                 }
-                Advances& advances = header || (styled && model_->bold(r, c)) ? boldAdvances : plainAdvances;
+                // An empty cell is as narrow in any font and format.
+                if (cells[size_t(c)].isEmpty())
+                    continue;
+                const bool inBold = header || (styled && model_->bold(r, c));
+                Advances& advances = inBold ? boldAdvances : plainAdvances;
                 // Formatted cells are measured as drawn.
-                const int bound = !column.format.isEmpty() && model_->formatsCell(r, c)
-                                      ? advances.bound(model_->displayText(r, c))
-                                      : advances.bound(cells[size_t(c)]);
+                const bool formatted = !column.format.isEmpty() && model_->formatsCell(r, c);
+                if (formatted && advances.evenDigits) {
+                    if (const int shape = shapeOf(column, cells[size_t(c)]); shape >= 0) {
+                        shapes[size_t(c - col1)][size_t(shape + (inBold ? kShapes : 0))] = true;
+                        continue;
+                    }
+                }
+                const int bound = formatted ? advances.bound(model_->displayText(r, c))
+                                            : advances.bound(cells[size_t(c)]);
                 if (bound > 1)
                     byColumn[size_t(c - col1)].push_back({bound + pad, r});
             }
         }
         for (int c = col1; c <= col2; ++c) {
             int best = ticksWidth[size_t(c - col1)];
+            for (int shape = 0; shape < 2 * kShapes; ++shape)
+                if (shapes[size_t(c - col1)][size_t(shape)]) {
+                    Advances& advances = shape >= kShapes ? boldAdvances : plainAdvances;
+                    best = std::max(best, advances.width(kShapeTexts[shape % kShapes]) + padding);
+                }
             std::vector<Candidate>& candidates = byColumn[size_t(c - col1)];
             auto measure = [&](const Candidate& candidate) {
                 const int r = candidate.row;
                 const bool header = r < fixedRows();
                 const int pad = header ? headerPadding() : padding;
                 Advances& advances = header || model_->bold(r, c) ? boldAdvances : plainAdvances;
-                const QString text = model_->formatsCell(r, c) ? model_->displayText(r, c) : model_->text(r, c);
-                best = std::max(best, advances.width(text) + pad);
+                if (model_->formatsCell(r, c))
+                    best = std::max(best, advances.width(model_->displayText(r, c)) + pad);
+                else
+                    best = std::max(best, advances.width(model_->textView(r, c)) + pad);
             };
             // The widest bound first: after it, only a cell whose bound
             // passes the widest width so far can be wider.

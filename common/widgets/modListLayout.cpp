@@ -85,8 +85,10 @@ QString ColumnListOf(const QString& columns) {
 void FormatListGrid(DataGrid& grid, const QString& leadingHeader, int shownLeading, bool fixedLeading,
                     const QString& columnNames, const QString& frozenColumns) {
     const QString names = columnNames.trimmed();
-    grid.setCols(0);
+    // The rows go first: taking the columns away from thousands of rows
+    // would rewrite every one of them.
     grid.setRows(0);
+    grid.setCols(0);
     grid.setFixedRows(1);
     grid.setFixedCols(0);
     grid.setFormatString(leadingHeader);
