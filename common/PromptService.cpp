@@ -110,6 +110,23 @@ std::optional<QString> PromptService::openFile(const QString& title, const QStri
     return result;
 }
 
+std::optional<QString> PromptService::saveFile(const QString& title, const QString& filter,
+                                               const QString& proposedPath) {
+    Prompting prompting([this](bool on) { notify(on); });
+    std::optional<QString> result;
+    if (scripted_) {
+        if (!inputs_.empty()) {
+            result = inputs_.front();
+            inputs_.pop_front();
+        }
+    } else if (presenter_) {
+        result = presenter_->saveFile(title, filter, proposedPath);
+    }
+    recorded_.append({PromptRecord::Kind::SaveFile, title, proposedPath, MsgButtons::OkCancel, MsgIcon::None, false,
+                      result ? *result : QStringLiteral("<cancel>")});
+    return result;
+}
+
 std::function<void()> PromptService::observe(std::function<void(bool prompting)> observer) {
     const int id = nextObserver_++;
     observers_.append({id, std::move(observer)});

@@ -20,7 +20,7 @@ enum class MsgResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 
 // What one prompt looked like, as tests read it back.
 struct PromptRecord {
-    enum class Kind { Message, Input, OpenFile } kind = Kind::Message;
+    enum class Kind { Message, Input, OpenFile, SaveFile } kind = Kind::Message;
     QString title;
     QString text;
     MsgButtons buttons = MsgButtons::Ok;
@@ -40,6 +40,14 @@ public:
     virtual std::optional<QString> showInput(const QString& prompt, const QString& title, const QString& defaultText,
                                              bool password) = 0;
     virtual std::optional<QString> openFile(const QString& title, const QString& filter, const QString& folder) = 0;
+    // A presenter that has no file dialog to save with counts it as
+    // cancelled.
+    virtual std::optional<QString> saveFile(const QString& title, const QString& filter, const QString& proposedPath) {
+        (void)title;
+        (void)filter;
+        (void)proposedPath;
+        return std::nullopt;
+    }
 };
 
 // The buttons of a box, in the order they stand; and what closing the box
@@ -68,6 +76,11 @@ public:
     // A file-open dialog: the chosen file, or no value when cancelled. The
     // filter is written "Description (*.ext)|*.ext".
     std::optional<QString> openFile(const QString& title, const QString& filter, const QString& folder);
+
+    // A file-save dialog opened at proposedPath (a folder and a file name):
+    // the chosen path, or no value when cancelled. It does not ask about
+    // replacing a file; the caller does. The filter is written as openFile's.
+    std::optional<QString> saveFile(const QString& title, const QString& filter, const QString& proposedPath);
 
     // The presenter of interactive prompts; the service does not own it.
     void setPresenter(PromptPresenter* presenter) { presenter_ = presenter; }

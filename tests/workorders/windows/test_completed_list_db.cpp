@@ -198,7 +198,10 @@ protected:
         gUserIni = folder.filePath(QStringLiteral("Tandrel32.ini"));
         gReportsFolder = folder.filePath(QStringLiteral("Reports"));
         QDir().mkpath(gReportsFolder);
-        SetGridExportEnvironment({[] { return false; }, {}, [this](const QString& path) { opened << path; }});
+        SetGridExportEnvironment({[] { return false; }, {}, [this](const QString& path) {
+                                      opened << path;
+                                      return true;
+                                  }});
         prompts().clear();
     }
     void TearDown() override {
