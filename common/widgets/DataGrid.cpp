@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -1509,6 +1511,46 @@ void DataGrid::widenToFit(int col1, int col2, int extraTwips) {
     applyColumns();
 }
 
+namespace {
+
+// Each character's advance in a font, in 64ths of a pixel and rounded up:
+// the lists fit thousands of cells a fill, and sum these instead of shaping
+// each text. Summed unrounded, since rounded one by one they pass a text's
+// width by up to half a pixel a character. Made once for each font.
+struct AdvanceTable {
+    explicit AdvanceTable(const QFont& font) : metrics(font) {
+        for (int i = 0; i < 256; ++i)
+            latin[i] = exact(QChar(char16_t(i)));
+        for (int d = '1'; d <= '9'; ++d)
+            evenDigits = evenDigits && latin[d] == latin['0'];
+    }
+    int exact(QChar ch) const { return int(std::ceil(metrics.horizontalAdvance(ch) * 64)); }
+    int advance(QChar ch) {
+        const char16_t u = ch.unicode();
+        if (u < 256)
+            return latin[u];
+        auto it = other.constFind(u);
+        if (it == other.constEnd())
+            it = other.insert(u, exact(ch));
+        return *it;
+    }
+
+    QFontMetricsF metrics;
+    int latin[256];
+    QHash<char16_t, int> other;
+    bool evenDigits = true;
+};
+
+AdvanceTable& advanceTable(const QFont& font) {
+    static QHash<QString, std::shared_ptr<AdvanceTable>> tables;
+    std::shared_ptr<AdvanceTable>& table = tables[font.key()];
+    if (!table)
+        table = std::make_shared<AdvanceTable>(font);
+    return *table;
+}
+
+} // namespace
+
 void DataGrid::autoSize(int col1, int col2, int extraTwips) {
     col1 = std::max(col1, 0);
     col2 = std::min(col2, cols() - 1);
@@ -1530,33 +1572,20 @@ void DataGrid::autoSize(int col1, int col2, int extraTwips) {
         // the font's digits are, and are measured once.
         struct Advances {
             const QFontMetrics& metrics;
-            int latin[256];
-            QHash<char16_t, int> other;
-            bool evenDigits = true;
+            AdvanceTable& table;
             QHash<QString, int> widths; // by the text with its digits as "0"
-            explicit Advances(const QFontMetrics& m) : metrics(m) {
-                for (int i = 0; i < 256; ++i)
-                    latin[i] = m.horizontalAdvance(QChar(char16_t(i)));
-                for (int d = '1'; d <= '9'; ++d)
-                    evenDigits = evenDigits && latin[d] == latin['0'];
-            }
+            Advances(const QFontMetrics& m, const QFont& font) : metrics(m), table(advanceTable(font)) {}
             int bound(QStringView text) {
-                int sum = 0;
-                for (QChar ch : text) {
-                    const char16_t u = ch.unicode();
-                    if (u < 256) {
-                        sum += latin[u];
-                        continue;
-                    }
-                    auto it = other.find(u);
-                    if (it == other.end())
-                        it = other.insert(u, metrics.horizontalAdvance(ch));
-                    sum += *it;
-                }
-                return sum + 1;
+                qint64 sum = 0;
+                for (QChar ch : text)
+                    sum += table.advance(ch);
+                // A width is the shaped advances' sum rounded: never above
+                // this.
+                return int((sum + 63) / 64);
             }
             QString key;
             int width(QStringView text) {
+                const bool evenDigits = table.evenDigits;
                 if (evenDigits) {
                     key.resize(text.size());
                     QChar* out = key.data();
@@ -1577,9 +1606,8 @@ void DataGrid::autoSize(int col1, int col2, int extraTwips) {
         // digits a shape is as wide as any date drawn in it, so a date
         // column is measured by the shapes its cells take, not cell by cell.
         enum DateShape { kDateShape, kMorningShape, kEveningShape, kShapes };
-        static const QString kShapeTexts[kShapes] = {QStringLiteral("12/31/2000"),
-                                                      QStringLiteral("12/31/2000 12:00 AM"),
-                                                      QStringLiteral("12/31/2000 12:00 PM")};
+        static const QString kShapeTexts[kShapes] = {
+            QStringLiteral("12/31/2000"), QStringLiteral("12/31/2000 12:00 AM"), QStringLiteral("12/31/2000 12:00 PM")};
         auto shapeOf = [](const GridColumn& column, QStringView cell) {
             const bool withTime = column.format == kSystemDateTimeFormat;
             if (!withTime && column.format != kSystemDateFormat)
@@ -1592,8 +1620,8 @@ void DataGrid::autoSize(int col1, int col2, int extraTwips) {
                 return -1;
             return withTime ? (time.hour() < 12 ? int(kMorningShape) : int(kEveningShape)) : int(kDateShape);
         };
-        Advances plainAdvances(plain);
-        Advances boldAdvances(bold);
+        Advances plainAdvances(plain, font());
+        Advances boldAdvances(bold, boldFont);
         struct Candidate {
             int bound;
             int row;
@@ -1622,15 +1650,15 @@ void DataGrid::autoSize(int col1, int col2, int extraTwips) {
                 Advances& advances = inBold ? boldAdvances : plainAdvances;
                 // Formatted cells are measured as drawn.
                 const bool formatted = !column.format.isEmpty() && model_->formatsCell(r, c);
-                if (formatted && advances.evenDigits) {
+                if (formatted && advances.table.evenDigits) {
                     if (const int shape = shapeOf(column, cells[size_t(c)]); shape >= 0) {
                         shapes[size_t(c - col1)][size_t(shape + (inBold ? kShapes : 0))] = true;
                         continue;
                     }
                 }
-                const int bound = formatted ? advances.bound(model_->displayText(r, c))
-                                            : advances.bound(cells[size_t(c)]);
-                if (bound > 1)
+                const int bound =
+                    formatted ? advances.bound(model_->displayText(r, c)) : advances.bound(cells[size_t(c)]);
+                if (bound > 0)
                     byColumn[size_t(c - col1)].push_back({bound + pad, r});
             }
         }
@@ -1647,15 +1675,15 @@ void DataGrid::autoSize(int col1, int col2, int extraTwips) {
                 const bool header = r < fixedRows();
                 const int pad = header ? headerPadding() : padding;
                 Advances& advances = header || model_->bold(r, c) ? boldAdvances : plainAdvances;
-                if (model_->formatsCell(r, c))
-                    best = std::max(best, advances.width(model_->displayText(r, c)) + pad);
-                else
-                    best = std::max(best, advances.width(model_->textView(r, c)) + pad);
+                const int measured = model_->formatsCell(r, c) ? advances.width(model_->displayText(r, c)) + pad
+                                                               : advances.width(model_->textView(r, c)) + pad;
+                best = std::max(best, measured);
             };
             // The widest bound first: after it, only a cell whose bound
             // passes the widest width so far can be wider.
-            const auto widest = std::max_element(candidates.begin(), candidates.end(),
-                                                 [](const Candidate& a, const Candidate& b) { return a.bound < b.bound; });
+            const auto widest =
+                std::max_element(candidates.begin(), candidates.end(),
+                                 [](const Candidate& a, const Candidate& b) { return a.bound < b.bound; });
             if (widest != candidates.end())
                 measure(*widest);
             for (const Candidate& candidate : candidates)

@@ -338,26 +338,32 @@ DataGridModel::GridRow DataGridModel::makeRow(QStringView tabText) const {
         ends = moreEnds.data();
     }
     // One pass over the characters finds the TABs and any line break (a
-    // search call per cell costs more than the cell).
+    // search call per cell costs more than the cell); both are below every
+    // printable character.
     int count = 0;
     qsizetype packed = 0;
     qsizetype start = 0;
     bool breaks = false;
     const QChar* in = tabText.data();
     const qsizetype size = tabText.size();
-    for (qsizetype i = 0; count < limit; ++i) {
-        const char16_t ch = i < size ? in[i].unicode() : u'\t';
-        if (ch == u'\n')
-            breaks = true;
-        if (ch != u'\t')
-            continue;
-        const qsizetype n = i - start;
+    auto endCell = [&](qsizetype end) {
+        const qsizetype n = end - start;
         packed += (n < 0x8000 ? 1 : 2) + n;
-        ends[count++] = i;
-        if (i >= size)
-            break;
-        start = i + 1;
+        ends[count++] = end;
+        start = end + 1;
+    };
+    for (qsizetype i = 0; i < size && count < limit; ++i) {
+        const char16_t ch = in[i].unicode();
+        if (ch > u'\n')
+            continue;
+        if (ch == u'\t')
+            endCell(i);
+        else if (ch == u'\n')
+            breaks = true;
     }
+    // The text after the last TAB is a cell too.
+    if (count < limit)
+        endCell(size);
     row.cells = QString(packed, Qt::Uninitialized);
     if (breaks)
         row.flags |= kMayBreak;
