@@ -1,15 +1,15 @@
 #include "FacadeFrame.h"
 
-#include "Globals.h"
-#include "TandrelError.h"
 #include "clsTandrel.h"
+#include "Globals.h"
 #include "modColumnText.h"
 #include "modOdbc.h"
 #include "modSql.h"
+#include "TandrelError.h"
 
-#include <QLocale>
 #include <cmath>
 #include <limits>
+#include <QLocale>
 #include <sqlext.h>
 #include <utility>
 
@@ -27,7 +27,8 @@ QString buildCall(const ListSpec& spec, const QStringList& values) {
         if (i > 0)
             text += QLatin1String(spec.paramSeparator);
         const QString& value = values.at(qsizetype(i));
-        text += QString::fromLatin1(spec.params[i].text) + (spec.params[i].as == As::Literal ? SqlLiteral(value) : value);
+        text +=
+            QString::fromLatin1(spec.params[i].text) + (spec.params[i].as == As::Literal ? SqlLiteral(value) : value);
     }
     return text;
 }
@@ -57,10 +58,14 @@ double leadingNumber(const QString& value) {
 QString formatted(const Column& c) {
     const QString& value = cell(c.index);
     switch (c.format) {
-    case Format::Plain: return value;
-    case Format::Money: return MoneyText(value);
-    case Format::Whole: return wholeQuantity(value);
-    case Format::Currency: return currencyText(value);
+    case Format::Plain:
+        return value;
+    case Format::Money:
+        return MoneyText(value);
+    case Format::Whole:
+        return wholeQuantity(value);
+    case Format::Currency:
+        return currencyText(value);
     }
     return value;
 }
@@ -116,7 +121,7 @@ QString keyOf(const ListSpec& spec) {
 } // namespace
 
 QString wholeQuantity(const QString& value) {
-    const double n = std::nearbyint(leadingNumber(value));  // the default rounding mode sends halves to even
+    const double n = std::nearbyint(leadingNumber(value)); // the default rounding mode sends halves to even
     if (n < std::numeric_limits<short>::min() || n > std::numeric_limits<short>::max())
         throw TandrelError(6, QStringLiteral("clsTandrel"), QStringLiteral("Overflow"));
     return QString::number(qint64(n));

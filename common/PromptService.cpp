@@ -6,12 +6,18 @@ namespace tandrel {
 
 QList<MsgResult> ButtonsOf(MsgButtons buttons) {
     switch (buttons) {
-    case MsgButtons::Ok: return {MsgResult::Ok};
-    case MsgButtons::OkCancel: return {MsgResult::Ok, MsgResult::Cancel};
-    case MsgButtons::YesNo: return {MsgResult::Yes, MsgResult::No};
-    case MsgButtons::YesNoCancel: return {MsgResult::Yes, MsgResult::No, MsgResult::Cancel};
-    case MsgButtons::RetryCancel: return {MsgResult::Retry, MsgResult::Cancel};
-    case MsgButtons::AbortRetryIgnore: return {MsgResult::Abort, MsgResult::Retry, MsgResult::Ignore};
+    case MsgButtons::Ok:
+        return {MsgResult::Ok};
+    case MsgButtons::OkCancel:
+        return {MsgResult::Ok, MsgResult::Cancel};
+    case MsgButtons::YesNo:
+        return {MsgResult::Yes, MsgResult::No};
+    case MsgButtons::YesNoCancel:
+        return {MsgResult::Yes, MsgResult::No, MsgResult::Cancel};
+    case MsgButtons::RetryCancel:
+        return {MsgResult::Retry, MsgResult::Cancel};
+    case MsgButtons::AbortRetryIgnore:
+        return {MsgResult::Abort, MsgResult::Retry, MsgResult::Ignore};
     }
     return {MsgResult::Ok};
 }
@@ -88,9 +94,11 @@ std::optional<QString> PromptService::input(const QString& prompt, const QString
         result = presenter_ ? presenter_->showInput(prompt, title, defaultText, password) : std::nullopt;
     }
     // A password typed into a prompt is never kept in the record.
-    const QString recordedAnswer = !result ? QStringLiteral("<cancel>") : password ? QStringLiteral("<hidden>") : *result;
-    recorded_.append({PromptRecord::Kind::Input, title, prompt, MsgButtons::OkCancel, MsgIcon::None, password,
-                      recordedAnswer});
+    const QString recordedAnswer = !result    ? QStringLiteral("<cancel>")
+                                   : password ? QStringLiteral("<hidden>")
+                                              : *result;
+    recorded_.append(
+        {PromptRecord::Kind::Input, title, prompt, MsgButtons::OkCancel, MsgIcon::None, password, recordedAnswer});
     return result;
 }
 
@@ -161,13 +169,20 @@ MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
 
 QString MsgResultName(MsgResult result) {
     switch (result) {
-    case MsgResult::Ok: return QStringLiteral("Ok");
-    case MsgResult::Cancel: return QStringLiteral("Cancel");
-    case MsgResult::Yes: return QStringLiteral("Yes");
-    case MsgResult::No: return QStringLiteral("No");
-    case MsgResult::Retry: return QStringLiteral("Retry");
-    case MsgResult::Abort: return QStringLiteral("Abort");
-    case MsgResult::Ignore: return QStringLiteral("Ignore");
+    case MsgResult::Ok:
+        return QStringLiteral("Ok");
+    case MsgResult::Cancel:
+        return QStringLiteral("Cancel");
+    case MsgResult::Yes:
+        return QStringLiteral("Yes");
+    case MsgResult::No:
+        return QStringLiteral("No");
+    case MsgResult::Retry:
+        return QStringLiteral("Retry");
+    case MsgResult::Abort:
+        return QStringLiteral("Abort");
+    case MsgResult::Ignore:
+        return QStringLiteral("Ignore");
     }
     return {};
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QList>
-#include <QString>
 #include <deque>
 #include <functional>
 #include <optional>
+#include <QList>
+#include <QString>
 
 namespace tandrel {
 
@@ -25,8 +25,8 @@ struct PromptRecord {
     QString text;
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
-    bool password = false;   // an input whose typing is masked
-    QString answer;          // the button pressed or the text given, as the prompt returned it
+    bool password = false; // an input whose typing is masked
+    QString answer;        // the button pressed or the text given, as the prompt returned it
 };
 
 // What shows a prompt to the user: the window layer installs one. Without it
@@ -92,8 +92,8 @@ public:
     std::function<void()> observe(std::function<void(bool prompting)> observer);
 
     // Scripting. While scripted, prompts take the next queued answer of their
-    // kind (file dialogs take theirs from the input queue), or their default (a message's default button, an input's default
-    // text) when the queue is empty, and each prompt is recorded.
+    // kind (file dialogs take theirs from the input queue), or their default (a message's default button, an input's
+    // default text) when the queue is empty, and each prompt is recorded.
     void setScripted(bool scripted);
     bool scripted() const { return scripted_; }
     void queueAnswer(MsgResult answer) { answers_.push_back(answer); }

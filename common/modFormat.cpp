@@ -1,6 +1,5 @@
 #include "modFormat.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <QDateTime>
@@ -244,7 +243,6 @@ QDateTime ParseGridDate(QStringView text) {
         return {};
     return QDateTime(date, time);
 }
-
 
 namespace {
 

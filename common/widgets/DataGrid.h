@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DataGridModel.h"
 #include "common/TextCollection.h"
+#include "DataGridModel.h"
 
 #include <functional>
 #include <QFrame>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/modFormat.h"
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include "common/modFormat.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

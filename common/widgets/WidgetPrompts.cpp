@@ -92,8 +92,7 @@ public:
         return chosen;
     }
 
-    std::optional<QString> saveFile(const QString& title, const QString& filter,
-                                    const QString& proposedPath) override {
+    std::optional<QString> saveFile(const QString& title, const QString& filter, const QString& proposedPath) override {
         const QString qtFilter = filter.section(QLatin1Char('|'), 0, 0);
         const QString chosen = QFileDialog::getSaveFileName(parent, title, proposedPath, qtFilter, nullptr,
                                                             QFileDialog::DontConfirmOverwrite);

@@ -5,15 +5,16 @@
 #include "modListLayout.h"
 
 #include "CodeCombo.h"
-#include "DataGrid.h"
+#include "common/clsTandrel.h"
 #include "common/Globals.h"
+#include "common/modGeneral.h"
+#include "common/modIni.h"
 #include "common/PromptService.h"
 #include "common/TextCollection.h"
-#include "common/clsTandrel.h"
-#include "common/modGeneral.h"
+#include "DataGrid.h"
 #include "modWindows.h"
-#include "common/modIni.h"
 
+#include <exception>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <exception>
 
 namespace tandrel {
 
@@ -138,7 +138,8 @@ void PickListDialog::setUpList() {
     if (spec_.widthSection) {
         for (int c = 0; c < flxList_->cols(); ++c) {
             bool ok = false;
-            const int twips = ReadIni(QLatin1String(spec_.widthSection), QStringLiteral("flxList_%1").arg(c), gUserIni).toInt(&ok);
+            const int twips =
+                ReadIni(QLatin1String(spec_.widthSection), QStringLiteral("flxList_%1").arg(c), gUserIni).toInt(&ok);
             if (ok)
                 flxList_->setColWidth(c, twips);
         }
@@ -170,7 +171,7 @@ void PickListDialog::loadCriteria() {
         if (QLineEdit* box = textBox(key))
             box->setText(value);
         else if (CodeCombo* code = combo(key))
-            code->setValue(value);  // its partner follows through the pair's change
+            code->setValue(value); // its partner follows through the pair's change
     }
 }
 
@@ -220,8 +221,7 @@ void PickListDialog::Search() {
             columnTypes_ = ReadListColumnTypes(QLatin1String(spec_.table));
         const QList<FieldType> types = ChosenColumnTypes(*columnTypes_, select);
         flxList_->setColumnTypes(types, flxList_->cols() - int(types.size()));
-        const TextCollection rows =
-            spec_.search([this](const char* control) { return criterion(control); }, select);
+        const TextCollection rows = spec_.search([this](const char* control) { return criterion(control); }, select);
         for (int i = 1; i <= rows.Count(); ++i) {
             const QString row = rows.Item(i);
             flxList_->addItem(spec_.skippedColumns > 0 ? row.section(QLatin1Char('\t'), spec_.skippedColumns) : row);
@@ -325,22 +325,22 @@ frmGetEquipment::frmGetEquipment()
                       "description, workgroupid, model"}) {}
 
 frmGetPartNumber::frmGetPartNumber()
-    : PickListDialog({"frmGetPartNumber",
-                      "Search Part",
-                      {{"Part Number:", "txtPartNo", nullptr, 0, true},
-                       {"Description:", "txtDescription", nullptr, 0, true}},
-                      {"txtPartNo", "txtDescription"},
-                      "||<Part No.|<Description|>Qty. On Hand|<Manufacturer|^Active",
-                      {0, 1},
-                      true,
-                      "GET PART NUMBER SCREEN",
-                      [](const std::function<QString(const char*)>& criterion, const QString& select) {
-                          return gFacade->getPartList2(criterion("txtPartNo"), criterion("txtDescription"), QString(),
-                                                       QStringLiteral("Y"), true, QStringLiteral("partno"), select);
-                      },
-                      0,
-                      "Parts",
-                      "partno, description, qtyonhand, manufacturerno, active"}) {}
+    : PickListDialog(
+          {"frmGetPartNumber",
+           "Search Part",
+           {{"Part Number:", "txtPartNo", nullptr, 0, true}, {"Description:", "txtDescription", nullptr, 0, true}},
+           {"txtPartNo", "txtDescription"},
+           "||<Part No.|<Description|>Qty. On Hand|<Manufacturer|^Active",
+           {0, 1},
+           true,
+           "GET PART NUMBER SCREEN",
+           [](const std::function<QString(const char*)>& criterion, const QString& select) {
+               return gFacade->getPartList2(criterion("txtPartNo"), criterion("txtDescription"), QString(),
+                                            QStringLiteral("Y"), true, QStringLiteral("partno"), select);
+           },
+           0,
+           "Parts",
+           "partno, description, qtyonhand, manufacturerno, active"}) {}
 
 frmGetWorkOrder& frmGetWorkOrder::instance() {
     static frmGetWorkOrder* dialog = new frmGetWorkOrder();

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
-#include <optional>
 #include <vector>
 
 #include "common/TextCollection.h"
@@ -28,20 +28,20 @@ public:
     // One search field: a text box, or a combo pair filled from a lookup type.
     struct Field {
         const char* label;
-        const char* control;              // the text box or the code combo
-        const char* descControl = nullptr;  // the description combo of a pair
+        const char* control;               // the text box or the code combo
+        const char* descControl = nullptr; // the description combo of a pair
         int lookupType = 0;
-        bool wildcard = false;            // "%" is appended when not blank
+        bool wildcard = false; // "%" is appended when not blank
     };
     struct Spec {
         const char* window;
         const char* caption;
         std::vector<Field> fields;
-        std::vector<const char*> remembered;  // load and save order of the keys
+        std::vector<const char*> remembered; // load and save order of the keys
         const char* format;
         std::vector<int> hiddenColumns;
         bool searchOnShow = false;
-        const char* widthSection = nullptr;  // widths kept in the per-user INI file
+        const char* widthSection = nullptr; // widths kept in the per-user INI file
         // The search: the criteria by control name and the getter's select
         // list, the rows found.
         std::function<TextCollection(const std::function<QString(const char*)>& criterion, const QString& select)>

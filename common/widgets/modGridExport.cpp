@@ -1,12 +1,12 @@
 #include "modGridExport.h"
 
-#include "DataGrid.h"
 #include "common/Globals.h"
 #include "common/modFormat.h"
 #include "common/modGeneral.h"
-#include "modWindows.h"
 #include "common/PromptService.h"
 #include "common/TandrelError.h"
+#include "DataGrid.h"
+#include "modWindows.h"
 
 #include <memory>
 #include <QDir>
@@ -42,8 +42,7 @@ QString defaultSaveFileName(const QString& proposedName, const QString&) {
     if (folder.isEmpty())
         folder = QDir::homePath();
     return PromptService::instance()
-        .saveFile(QStringLiteral("Save As"), QStringLiteral("All Files (*)|*.*"),
-                  QDir(folder).filePath(proposedName))
+        .saveFile(QStringLiteral("Save As"), QStringLiteral("All Files (*)|*.*"), QDir(folder).filePath(proposedName))
         .value_or(QString());
 }
 
@@ -224,10 +223,10 @@ void SaveGridWorkbook(const DataGrid& grid, const QString& path) {
                 QDate day;
                 QTime time;
                 if (ReadGridDate(text, &day, &time)) {
-                    lxw_datetime value{day.year(),    day.month(),   day.day(),
-                                       time.hour(),   time.minute(), time.second() + time.msec() / 1000.0};
-                    lxw_format* shown = showsTime[size_t(c)] ? (strong ? boldDateTime : dateTime)
-                                                             : (strong ? boldDate : date);
+                    lxw_datetime value{day.year(),  day.month(),   day.day(),
+                                       time.hour(), time.minute(), time.second() + time.msec() / 1000.0};
+                    lxw_format* shown =
+                        showsTime[size_t(c)] ? (strong ? boldDateTime : dateTime) : (strong ? boldDate : date);
                     check(worksheet_write_datetime(sheet, row, col, &value, shown));
                     continue;
                 }

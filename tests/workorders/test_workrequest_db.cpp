@@ -20,9 +20,9 @@
 #include "workorders/clsWorkRequest.h"
 
 #include <functional>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <utility>
 
@@ -404,8 +404,9 @@ TEST_F(WorkRequestDb, HiddenOneFindsEveryWorkOrderAndZeroOnlyTheShownOnes) {
 }
 
 TEST_F(WorkRequestDb, ReOpeningFindsANumberTypedInAnyCaseAndKeepsTheCompletionDate) {
-    db().exec(QStringLiteral("INSERT INTO workrequest (majorlocid, workreqno, reqdatetime, status, hidden, completedate) "
-                             "VALUES ('MAIN', 'P200', '2024-03-16 08:00', 'C', 0, '2024-03-20 15:00')"));
+    db().exec(
+        QStringLiteral("INSERT INTO workrequest (majorlocid, workreqno, reqdatetime, status, hidden, completedate) "
+                       "VALUES ('MAIN', 'P200', '2024-03-16 08:00', 'C', 0, '2024-03-20 15:00')"));
     ASSERT_TRUE(clsWorkRequest().ReOpenWorkOrder(QStringLiteral("p200"), true))
         << messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(one(QStringLiteral("SELECT status || '|' || to_char(completedate, 'YYYY-MM-DD') FROM workrequest "

@@ -1,8 +1,8 @@
-#include "common/widgets/DataGrid.h"
-#include "common/widgets/modGridExport.h"
 #include "common/Globals.h"
 #include "common/PromptService.h"
 #include "common/TandrelError.h"
+#include "common/widgets/DataGrid.h"
+#include "common/widgets/modGridExport.h"
 #include "SheetReader.h"
 #include "TestSupport.h"
 
@@ -286,8 +286,8 @@ struct UnopenedCase {
     bool existing;                   // a file stands where the user saves
     std::optional<MsgResult> answer; // to the replace question; none: its default
     bool dialogCancelled;
-    bool savedThere;                 // the export is where the user chose
-    bool asked;                      // the replace question came
+    bool savedThere; // the export is where the user chose
+    bool asked;      // the replace question came
 };
 
 class GridExportUnopened : public GridExport, public ::testing::WithParamInterface<UnopenedCase> {};

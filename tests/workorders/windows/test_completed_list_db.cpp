@@ -198,7 +198,9 @@ protected:
         gUserIni = folder.filePath(QStringLiteral("Tandrel32.ini"));
         gReportsFolder = folder.filePath(QStringLiteral("Reports"));
         QDir().mkpath(gReportsFolder);
-        SetGridExportEnvironment({[] { return false; }, {}, [this](const QString& path) {
+        SetGridExportEnvironment({[] { return false; },
+                                  {},
+                                  [this](const QString& path) {
                                       opened << path;
                                       return true;
                                   }});
