@@ -102,7 +102,9 @@ std::optional<QString> PromptService::input(const QString& prompt, const QString
     return result;
 }
 
-std::optional<QString> PromptService::openFile(const QString& title, const QString& filter, const QString& folder) {
+std::optional<QString> PromptService::fileDialog(PromptRecord::Kind kind, const QString& title,
+                                                 const QString& recordedText,
+                                                 const std::function<std::optional<QString>()>& show) {
     Prompting prompting([this](bool on) { notify(on); });
     std::optional<QString> result;
     if (scripted_) {
@@ -111,28 +113,22 @@ std::optional<QString> PromptService::openFile(const QString& title, const QStri
             inputs_.pop_front();
         }
     } else if (presenter_) {
-        result = presenter_->openFile(title, filter, folder);
+        result = show();
     }
-    recorded_.append({PromptRecord::Kind::OpenFile, title, filter, MsgButtons::OkCancel, MsgIcon::None, false,
+    recorded_.append({kind, title, recordedText, MsgButtons::OkCancel, MsgIcon::None, false,
                       result ? *result : QStringLiteral("<cancel>")});
     return result;
 }
 
+std::optional<QString> PromptService::openFile(const QString& title, const QString& filter, const QString& folder) {
+    return fileDialog(PromptRecord::Kind::OpenFile, title, filter,
+                      [&] { return presenter_->openFile(title, filter, folder); });
+}
+
 std::optional<QString> PromptService::saveFile(const QString& title, const QString& filter,
                                                const QString& proposedPath) {
-    Prompting prompting([this](bool on) { notify(on); });
-    std::optional<QString> result;
-    if (scripted_) {
-        if (!inputs_.empty()) {
-            result = inputs_.front();
-            inputs_.pop_front();
-        }
-    } else if (presenter_) {
-        result = presenter_->saveFile(title, filter, proposedPath);
-    }
-    recorded_.append({PromptRecord::Kind::SaveFile, title, proposedPath, MsgButtons::OkCancel, MsgIcon::None, false,
-                      result ? *result : QStringLiteral("<cancel>")});
-    return result;
+    return fileDialog(PromptRecord::Kind::SaveFile, title, proposedPath,
+                      [&] { return presenter_->saveFile(title, filter, proposedPath); });
 }
 
 std::function<void()> PromptService::observe(std::function<void(bool prompting)> observer) {

@@ -104,6 +104,10 @@ public:
 private:
     PromptService() = default;
     void notify(bool prompting);
+    // A file dialog: scripted, shown by the presenter, or cancelled; the
+    // record holds recordedText as its text.
+    std::optional<QString> fileDialog(PromptRecord::Kind kind, const QString& title, const QString& recordedText,
+                                      const std::function<std::optional<QString>()>& show);
 
     bool scripted_ = false;
     PromptPresenter* presenter_ = nullptr;

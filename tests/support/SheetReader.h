@@ -2,7 +2,7 @@
 
 // A written workbook read back: every cell of its first sheet with its type,
 // value, boldness and number format, and its columns' widths and hidden
-// flags. Needs the unzip program.
+// flags; and the same as rows of values. Needs the unzip program.
 
 #include <optional>
 #include <QDate>
@@ -126,5 +126,32 @@ inline std::optional<Sheet> readSheet(const QString& file) {
 
 // The days since 30 December 1899, as spreadsheets count dates.
 inline double serial(const QDate& date) { return double(QDate(1899, 12, 30).daysTo(date)); }
+
+// The cells' values by row (from 0), each row's by column (from 0), empty
+// where a row has no cell.
+inline QMap<int, QStringList> SheetRows(const Sheet& sheet) {
+    QMap<int, QStringList> rows;
+    for (auto it = sheet.cells.cbegin(); it != sheet.cells.cend(); ++it) {
+        const QString& at = it.key();
+        int col = 0;
+        qsizetype digits = 0;
+        while (digits < at.size() && at[digits].isLetter())
+            col = col * 26 + (at[digits++].toLatin1() - 'A' + 1);
+        QStringList& cells = rows[at.mid(digits).toInt() - 1];
+        while (cells.size() < col)
+            cells << QString();
+        cells[col - 1] = it.value().value;
+    }
+    return rows;
+}
+
+// The hidden columns, from 0.
+inline QList<int> HiddenColumns(const Sheet& sheet) {
+    QList<int> hidden;
+    for (auto it = sheet.columns.cbegin(); it != sheet.columns.cend(); ++it)
+        if (it.value().hidden)
+            hidden << it.key();
+    return hidden;
+}
 
 } // namespace tandrel::test
