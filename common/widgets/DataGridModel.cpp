@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
 #include <QDate>
@@ -352,14 +353,27 @@ DataGridModel::GridRow DataGridModel::makeRow(QStringView tabText) const {
         ends[count++] = end;
         start = end + 1;
     };
-    for (qsizetype i = 0; i < size && count < limit; ++i) {
-        const char16_t ch = in[i].unicode();
-        if (ch > u'\n')
-            continue;
-        if (ch == u'\t')
-            endCell(i);
-        else if (ch == u'\n')
-            breaks = true;
+    qsizetype i = 0;
+    while (i < size && count < limit) {
+        // Four characters at a time while none is below 11: a lane's
+        // subtraction borrows only when it is (a lane above one that
+        // borrowed may show too, and is then read one by one as well).
+        if (i + 4 <= size) {
+            std::uint64_t four;
+            std::memcpy(&four, in + i, sizeof four);
+            if (((four - 0x000B000B000B000BULL) & ~four & 0x8000800080008000ULL) == 0) {
+                i += 4;
+                continue;
+            }
+        }
+        const qsizetype block = std::min<qsizetype>(i + 4, size);
+        for (; i < block && count < limit; ++i) {
+            const char16_t ch = in[i].unicode();
+            if (ch == u'\t')
+                endCell(i);
+            else if (ch == u'\n')
+                breaks = true;
+        }
     }
     // The text after the last TAB is a cell too.
     if (count < limit)
