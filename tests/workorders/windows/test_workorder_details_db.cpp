@@ -2,8 +2,9 @@
 // date-time rule, the code pairs, showing, saving (a stale save refused with
 // the edits kept), adding, copying, deleting with and without open work
 // activity, the steps through the list, finding, the enabling tables, the
-// function keys per tab, work orders by class code and the notes. One test
-// saves a screenshot of a work order on the Details tab.
+// function keys per tab, work orders by class code and the notes, their
+// dates shown, sorted and exported as date-times. Two tests save a
+// screenshot of a work order on the Details tab.
 
 #include "Prompts.h"
 #include "SheetReader.h"
@@ -839,6 +840,12 @@ TEST_F(WorkOrderDetailsDb, NoteDatesAreShownSortedAndExportedAsDateTimes) {
     EXPECT_EQ(afternoon.type, QStringLiteral("n"));
     EXPECT_NEAR(afternoon.value.toDouble(), test::serial(QDate(2024, 3, 14)) + 15.75 / 24, 1e-9);
     EXPECT_EQ(afternoon.numberFormat, QStringLiteral("mm/dd/yyyy hh:mm AM/PM"));
+
+    const QString shots = QDir::current().filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(shots);
+    const QString shot = shots + QStringLiteral("/frmOpenWorkOrdersList-notes.png");
+    ASSERT_TRUE(s->grab().save(shot));
+    std::cout << "screenshot: " << shot.toStdString() << '\n';
 }
 
 // ---- clearing ----
