@@ -33,14 +33,16 @@ void TextCollection::Reserve(int count) {
 
 const QString& TextCollection::Item(int index) const {
     if (index < 1 || index > items_.size())
-        throw TandrelError(kErrSubscript, QStringLiteral("TextCollection.Item"), QStringLiteral("Subscript out of range"));
+        throw TandrelError(kErrSubscript, QStringLiteral("TextCollection.Item"),
+                           QStringLiteral("Subscript out of range"));
     return items_.at(index - 1);
 }
 
 const QString& TextCollection::Item(const QString& key) const {
     const auto found = index_.constFind(CaseKey{key});
     if (found == index_.constEnd())
-        throw TandrelError(kErrSubscript, QStringLiteral("TextCollection.Item"), QStringLiteral("Subscript out of range"));
+        throw TandrelError(kErrSubscript, QStringLiteral("TextCollection.Item"),
+                           QStringLiteral("Subscript out of range"));
     return items_.at(*found);
 }
 
@@ -70,6 +72,7 @@ void TextCollection::Clear() {
     index_.clear();
     status_ = Status::Complete;
     reachedLimit_ = false;
+    fieldTypes_.clear();
 }
 
 } // namespace tandrel

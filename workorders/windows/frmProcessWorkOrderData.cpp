@@ -94,7 +94,7 @@ const QList<WorkActivityButton>& WorkActivityButtons() {
         {kActivityTab, "take_ownership", "F9", "Take Ownership", "take_ownership"},
         {kActivityTab, "sort", "F10", "Sort", "event_sort"},
         {kActivityTab, "columns", "F11", "Columns", "event_columns"},
-        {kActivityTab, "excel", "", "Excel", "excel"},
+        {kActivityTab, "excel", "Excel", "Excel", "excel"},
         {kActivityTab, "resize", "Resize", "", "resize"},
         {kEventDetailsTab, "new", "F2", "New", "new_event"},
         {kEventDetailsTab, "save", "F3", "Save", "save_event"},

@@ -404,6 +404,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WorkActivityDb, TheExcelButtonExportsTheActivityList) {
     auto s = open();
+    // It has no function key: its caption names it.
+    const QToolButton* button = s->toolbar(kActivityTab)->button(QStringLiteral("excel"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Excel"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Excel"));
     s->RunButton(kActivityTab, QStringLiteral("excel"));
     EXPECT_EQ(asked, QStringList{QStringLiteral("excel")});
 }
