@@ -10,6 +10,13 @@
 //
 //   bench_odbc DATABASE [CALLS [REPETITIONS]]   (200 calls a repetition, at
 //                                               least nine repetitions)
+//   bench_odbc DATABASE CALLS 1 pooled SIDE     one side alone, CALLS times, in
+//                                               this process (for a profiler):
+//                                               wrapper, driver or libpq (the
+//                                               small call), wrapper-fetch or
+//                                               driver-fetch (the 10,000 rows),
+//                                               list-facade, list-driver or
+//                                               list-libpq (the reference list)
 // The server is reached through PGHOST, PGPORT, PGUSER and PGPASSFILE.
 
 #include "common/Globals.h"
@@ -171,7 +178,8 @@ Read libpqCall(PGconn* conn, const char* sql, bool joined = false) {
 
 // The same statement through the ODBC driver alone, read the way the wrapper
 // reads it: a pooled connect on a connection handle kept between calls,
-// every column bound to 512-byte pieces for blocks of up to 100 rows, a value
+// every column bound to 512-byte pieces for blocks of up to 100 rows (no more
+// than the driver counted, in buffers kept between calls), a value
 // longer than a piece read whole from its row, the statement freed and the
 // connection handed back to the pool; none of the wrapper's own work.
 class DriverAlone {
@@ -203,25 +211,32 @@ public:
         if (SQL_SUCCEEDED(SQLExecDirect(stmt, (SQLCHAR*)sql, SQL_NTS))) {
             SQLSMALLINT columns = 0;
             SQLNumResultCols(stmt, &columns);
-            constexpr SQLULEN kRows = 100;
+            // A block of up to 100 rows, no larger than the result the driver
+            // counted, in buffers kept between calls.
             constexpr SQLLEN kPiece = 512;
-            std::vector<char> pieces(size_t(columns) * kRows * kPiece);
-            std::vector<SQLLEN> indicators(size_t(columns) * kRows);
+            SQLULEN rows = 100;
+            SQLLEN counted = 0;
+            if (SQL_SUCCEEDED(SQLRowCount(stmt, &counted)) && counted > 0 && SQLULEN(counted) < rows)
+                rows = SQLULEN(counted);
+            if (pieces_.size() < size_t(columns) * rows * kPiece)
+                pieces_.resize(size_t(columns) * rows * kPiece);
+            if (indicators_.size() < size_t(columns) * rows)
+                indicators_.resize(size_t(columns) * rows);
             SQLULEN fetched = 0;
-            SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)kRows, 0);
+            SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)rows, 0);
             SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
             for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c)
-                SQLBindCol(stmt, c, SQL_C_CHAR, pieces.data() + size_t(c - 1) * kRows * kPiece, kPiece,
-                           &indicators[size_t(c - 1) * kRows]);
+                SQLBindCol(stmt, c, SQL_C_CHAR, pieces_.data() + size_t(c - 1) * rows * kPiece, kPiece,
+                           &indicators_[size_t(c - 1) * rows]);
             while (SQL_SUCCEEDED(SQLFetch(stmt))) {
                 for (SQLULEN r = 0; r < fetched; ++r) {
                     for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c) {
-                        const size_t slot = size_t(c - 1) * kRows + r;
-                        const SQLLEN indicator = indicators[slot];
+                        const size_t slot = size_t(c - 1) * rows + r;
+                        const SQLLEN indicator = indicators_[slot];
                         if (indicator == SQL_NULL_DATA) {
                             read.bytes.emplace_back();
                         } else if (indicator != SQL_NO_TOTAL && indicator < kPiece) {
-                            read.bytes.emplace_back(pieces.data() + slot * kPiece, size_t(indicator));
+                            read.bytes.emplace_back(pieces_.data() + slot * kPiece, size_t(indicator));
                         } else {
                             SQLSetPos(stmt, SQLSETPOSIROW(r + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE);
                             std::string value;
@@ -249,12 +264,25 @@ public:
 
 private:
     QByteArray connection_;
+    std::vector<char> pieces_;
+    std::vector<SQLLEN> indicators_;
     SQLHENV env_ = nullptr;
     SQLHDBC dbc_ = nullptr;
 };
 
 void report(const char* what, const Timings& t, const char* unit = "ms") {
-    printf("  %-34s min %9.3f  median %9.3f %s\n", what, t.min(), t.median(), unit);
+    printf("  %-34s least %9.3f  median %9.3f %s\n", what, t.min(), t.median(), unit);
+}
+
+// The ratios of the least and of the median figures, against a goal when
+// there is one.
+void ratios(const char* what, const Timings& a, const Timings& b, double goal = 0) {
+    const double least = a.min() / b.min(), median = a.median() / b.median();
+    printf("  %-32s least %5.2f  median %5.2f", what, least, median);
+    if (goal > 0)
+        printf("  (goal at most %.1f: %s)", goal,
+               least <= goal && median <= goal ? "met" : median <= goal ? "met at the median" : "not met");
+    printf("\n");
 }
 
 bool same(const char* what, const Checksum& a, const Checksum& b) {
@@ -268,7 +296,7 @@ bool same(const char* what, const Checksum& a, const Checksum& b) {
 // pooling once, at its first environment. The pooled run compares every
 // figure side by side: each repetition runs the wrapper, the driver alone and
 // libpq one after the other.
-int measureWrapper(const QString& database, int calls, bool pooling, int repetitions) {
+int measureWrapper(const QString& database, int calls, bool pooling, int repetitions, const QString& side = {}) {
     QTemporaryDir scratch;
     SetProgramFolder(scratch.path());
     qputenv("ODBCINI", (scratch.path() + QStringLiteral("/odbc.ini")).toUtf8());
@@ -314,6 +342,44 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
     }
     DriverAlone driver(BuildConnectionText(OdbcConnectionInfo.LoginName, OdbcConnectionInfo.Password));
     bool ok = true;
+    const char* smallSql = "SELECT * FROM public.\"bench_small\"(\"majorlocid\" => 'MAIN', \"id\" => '7')";
+    const char* largeSql = "SELECT * FROM public.\"bench_rows\"(\"n\" => '10000')";
+    const char* listSql = "SELECT * FROM public.\"retsortcolumnlist\"(\"table_name\" => 'Bench5000')";
+    gMaxRowCount = 0;
+    clsTandrel facade;
+
+    if (!side.isEmpty()) {
+        // One side alone, for a profiler: nothing else runs between its calls.
+        const std::vector<std::pair<QString, std::function<Read()>>> sides = {
+            {QStringLiteral("wrapper"), [&] { return wrapperCall(small); }},
+            {QStringLiteral("driver"), [&] { return driver.run(smallSql); }},
+            {QStringLiteral("libpq"), [&] { return libpqCall(conn, smallSql); }},
+            {QStringLiteral("wrapper-fetch"), [&] { return wrapperCall(large); }},
+            {QStringLiteral("driver-fetch"), [&] { return driver.run(largeSql); }},
+            {QStringLiteral("list-facade"), [&] {
+                 Read read;
+                 for (const QString& item : facade.getSortColumnList(QStringLiteral("Bench5000"), true))
+                     read.texts.push_back(item);
+                 return read;
+             }},
+            {QStringLiteral("list-driver"), [&] { return driver.run(listSql); }},
+            {QStringLiteral("list-libpq"), [&] { return libpqCall(conn, listSql, true); }},
+        };
+        const auto found = std::find_if(sides.begin(), sides.end(), [&](const auto& s) { return s.first == side; });
+        if (found == sides.end()) {
+            fprintf(stderr, "no side %s\n", qPrintable(side));
+            return 2;
+        }
+        const auto start = Clock::now();
+        for (int i = 1; i < calls; ++i)
+            found->second();
+        const Checksum sum = checksum(found->second());
+        printf("%s: %d calls, %.3f ms a call, %ld cells a call\n", qPrintable(side), calls, msSince(start) / calls,
+               sum.cells);
+        PQfinish(conn);
+        OdbcDisconnectAll();
+        return 0;
+    }
 
     // Each repetition runs the sides in turn, starting with another side
     // each time, so that no side always runs first or last.
@@ -322,43 +388,34 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
             sides[(i + size_t(repetition)) % sides.size()]();
     };
 
-    // (a) small calls: the wrapper, the driver alone, libpq.
-    const char* smallSql = "SELECT * FROM public.\"bench_small\"(\"majorlocid\" => 'MAIN', \"id\" => '7')";
+    // (a) small calls: the wrapper, the driver alone, libpq. The sides take
+    // turns call by call (the one that starts moves on at every call), so
+    // that a change of the machine's load between calls falls on each side
+    // alike; each repetition's figure is a side's mean over its calls.
     Timings smallWrapper, smallDriver, smallLibpq;
     for (int r = 0; r < repetitions; ++r) {
-        Checksum w, d, l;
-        inTurn(r, {[&] {
-                       std::vector<Read> reads;
-                       reads.reserve(size_t(calls));
-                       const auto start = Clock::now();
-                       for (int i = 0; i < calls; ++i)
-                           reads.push_back(wrapperCall(small));
-                       smallWrapper.ms.push_back(msSince(start) / calls);
-                       w = checksum(reads.back());
-                   },
-                   [&] {
-                       std::vector<Read> reads;
-                       reads.reserve(size_t(calls));
-                       const auto start = Clock::now();
-                       for (int i = 0; i < calls; ++i)
-                           reads.push_back(driver.run(smallSql));
-                       smallDriver.ms.push_back(msSince(start) / calls);
-                       d = checksum(reads.back());
-                   },
-                   [&] {
-                       std::vector<Read> reads;
-                       reads.reserve(size_t(calls));
-                       const auto start = Clock::now();
-                       for (int i = 0; i < calls; ++i)
-                           reads.push_back(libpqCall(conn, smallSql));
-                       smallLibpq.ms.push_back(msSince(start) / calls);
-                       l = checksum(reads.back());
-                   }});
+        std::vector<Read> reads[3];
+        double total[3] = {0, 0, 0};
+        const std::function<Read()> call[3] = {[&] { return wrapperCall(small); }, [&] { return driver.run(smallSql); },
+                                               [&] { return libpqCall(conn, smallSql); }};
+        for (auto& kept : reads)
+            kept.reserve(size_t(calls));
+        for (int i = 0; i < calls; ++i) {
+            for (int k = 0; k < 3; ++k) {
+                const int turn = (i + r + k) % 3;
+                const auto start = Clock::now();
+                reads[turn].push_back(call[turn]());
+                total[turn] += msSince(start);
+            }
+        }
+        smallWrapper.ms.push_back(total[0] / calls);
+        smallDriver.ms.push_back(total[1] / calls);
+        smallLibpq.ms.push_back(total[2] / calls);
+        const Checksum w = checksum(reads[0].back()), d = checksum(reads[1].back()), l = checksum(reads[2].back());
         ok = same("small call: wrapper and libpq", w, l) && same("small call: driver and libpq", d, l) && ok;
     }
 
     // (b) the fetch, the same three ways.
-    const char* largeSql = "SELECT * FROM public.\"bench_rows\"(\"n\" => '10000')";
     Timings fetchWrapper, fetchDriver, fetchLibpq;
     for (int r = 0; r < repetitions; ++r) {
         Checksum w, d, l;
@@ -385,8 +442,6 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
 
     // (c) a reference list of 5,000 rows through the facade into a
     // TextCollection.
-    gMaxRowCount = 0;
-    clsTandrel facade;
     Timings listFacade, listLibpq;
     for (int r = 0; r < repetitions; ++r) {
         Checksum f, l;
@@ -398,8 +453,7 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
                    },
                    [&] {
                        const auto start = Clock::now();
-                       const Read read = libpqCall(
-                           conn, "SELECT * FROM public.\"retsortcolumnlist\"(\"table_name\" => 'Bench5000')", true);
+                       const Read read = libpqCall(conn, listSql, true);
                        listLibpq.ms.push_back(msSince(start));
                        l = checksum(read);
                    }});
@@ -444,22 +498,23 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
     report("(a) wrapper", smallWrapper);
     report("    driver alone", smallDriver);
     report("    one kept libpq connection", smallLibpq);
-    printf("  ratio of the medians: wrapper / libpq %.2f (goal at most 2.5), driver / libpq %.2f\n",
-           smallWrapper.median() / smallLibpq.median(), smallDriver.median() / smallLibpq.median());
+    ratios("wrapper / driver", smallWrapper, smallDriver, 1.3);
+    ratios("wrapper / libpq", smallWrapper, smallLibpq);
+    ratios("driver / libpq", smallDriver, smallLibpq);
     printf("10,000 rows x 10 columns (ms)\n");
     report("(b) wrapper", fetchWrapper);
     report("    driver alone", fetchDriver);
     report("    libpq", fetchLibpq);
-    printf("  ratio of the medians: wrapper / driver %.2f (goal at most 1.2), wrapper / libpq %.2f\n",
-           fetchWrapper.median() / fetchDriver.median(), fetchWrapper.median() / fetchLibpq.median());
+    ratios("wrapper / driver", fetchWrapper, fetchDriver, 1.1);
+    ratios("wrapper / libpq", fetchWrapper, fetchLibpq);
     printf("reference list of 5,000 rows into a TextCollection (ms)\n");
     report("(c) facade", listFacade);
     report("    libpq", listLibpq);
-    printf("  ratio of the medians: facade / libpq %.2f (goal at most 2)\n", listFacade.median() / listLibpq.median());
+    ratios("facade / libpq", listFacade, listLibpq, 1.5);
     printf("open work order list, 10,000 work orders and twelve chosen columns (ms)\n");
     report("(d) facade", ordersFacade);
     report("    libpq", ordersLibpq);
-    printf("  ratio of the medians: facade / libpq %.2f (goal at most 2)\n", ordersFacade.median() / ordersLibpq.median());
+    ratios("facade / libpq", ordersFacade, ordersLibpq, 2);
     printf("rows checked: %s\n", ok ? "every side read the same cells" : "THE SIDES DIFFER");
     return ok ? 0 : 1;
 }
@@ -482,6 +537,8 @@ int main(int argc, char** argv) {
     }
     const QString database = args.at(1);
     const int calls = args.size() > 2 ? args.at(2).toInt() : 200;
+    if (args.size() > 5)
+        return measureWrapper(database, calls, args.at(4) == QLatin1String("pooled"), 1, args.at(5));
     const int repetitions = std::max(9, args.size() > 3 ? args.at(3).toInt() : 9);
     if (args.size() > 4)
         return measureWrapper(database, calls, args.at(4) == QLatin1String("pooled"), repetitions);
