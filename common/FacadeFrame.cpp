@@ -94,8 +94,17 @@ QString itemOf(const ListSpec& spec) {
         }
         return item;
     }
-    if (spec.item.size() == 2 && spec.item[0].format == Format::Plain && spec.item[1].format == Format::Plain)
-        return cell(spec.item[0].index) + separator + cell(spec.item[1].index);
+    if (spec.item.size() == 2 && spec.item[0].format == Format::Plain && spec.item[1].format == Format::Plain) {
+        // Most lists: a code and its description, made with one allocation.
+        const QString& first = cell(spec.item[0].index);
+        const QString& second = cell(spec.item[1].index);
+        QString pair;
+        pair.reserve(first.size() + separator.size() + second.size());
+        pair += first;
+        pair += separator;
+        pair += second;
+        return pair;
+    }
     bool first = true;
     for (const Column& c : spec.item) {
         if (!std::exchange(first, false))

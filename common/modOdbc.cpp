@@ -19,6 +19,9 @@
 #include <vector>
 #include <odbcinst.h>
 #include <sqlext.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tandrel {
 
@@ -116,13 +119,6 @@ struct ConnectionTextCache {
 
 bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
-bool isAscii(const char* bytes, qsizetype length) {
-    unsigned char any = 0;
-    for (qsizetype i = 0; i < length; ++i)
-        any |= static_cast<unsigned char>(bytes[i]);
-    return any < 0x80;
-}
-
 // Puts a column's text into its cell without the blanks at its ends
 // (fixed-width columns come padded); blanks inside the value stay. Most
 // values are plain ASCII and the row's cells are overwritten row after row:
@@ -137,17 +133,33 @@ void setCell(QString& cell, const char* bytes, qsizetype length) {
         --length;
     bytes += first;
     length -= first;
-    if (!isAscii(bytes, length)) {
-        cell = QString::fromUtf8(bytes, length);
-        return;
-    }
     if (cell.isDetached() && cell.capacity() >= length && cell.capacity() <= 2 * length + 32)
         cell.resize(length);
     else
         cell = QString(length, Qt::Uninitialized);
+    // Widened as if ASCII, eight bytes at a time where the processor can; a
+    // byte past ASCII sends the value through the UTF-8 decoder instead.
     char16_t* out = reinterpret_cast<char16_t*>(cell.data());
-    for (qsizetype i = 0; i < length; ++i)
-        out[i] = static_cast<unsigned char>(bytes[i]);
+    qsizetype i = 0;
+    bool ascii = true;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i seen = zero;
+    for (; i + 8 <= length; i += 8) {
+        const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i));
+        seen = _mm_or_si128(seen, eight);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(eight, zero));
+    }
+    ascii = _mm_movemask_epi8(seen) == 0;
+#endif
+    unsigned char any = 0;
+    for (; i < length; ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        out[i] = b;
+        any |= b;
+    }
+    if (!ascii || any >= 0x80)
+        cell = QString::fromUtf8(bytes, length);
 }
 
 SQLRETURN allocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* output) {
