@@ -103,8 +103,8 @@ const QString& databaseKey() {
 }
 
 // The connection text of the last connect and what it was made from: every
-// statement connects with the same login to the same database. Dropped with
-// the handles, so that no password outlives a log-off.
+// statement connects with the same login to the same database. Dropped at
+// OdbcDisconnectAll, so that no password outlives a log-off.
 struct ConnectionTextCache {
     QString login, password, server, database, driver, port, sslMode;
     QByteArray text;  // UTF-8; empty when the values cannot be carried
@@ -217,8 +217,6 @@ void releaseHandles(bool keepEnvironment) {
         freeHandle(SQL_HANDLE_ENV, gOdbcEnv);
         gOdbcEnv = nullptr;
     }
-    if (!keepEnvironment)
-        gConnectionText = ConnectionTextCache();
 }
 
 // The native error number the program shows for a database error. The driver
@@ -857,7 +855,10 @@ void OdbcFreeStatement(OdbcConnectionRecord& info) {
     }
 }
 
-void OdbcDisconnectAll() { releaseHandles(false); }
+void OdbcDisconnectAll() {
+    releaseHandles(false);
+    gConnectionText = ConnectionTextCache();
+}
 
 void OdbcReportError(OdbcConnectionRecord& info, bool showErrors) {
     const SQLSMALLINT type = info.StatementHandle ? SQL_HANDLE_STMT : SQL_HANDLE_DBC;
