@@ -2,9 +2,10 @@
 // statement wrapper with the driver manager's connection pooling, through the
 // ODBC driver alone and over one kept libpq connection; a 10,000-row,
 // 10-column fetch the same three ways; a reference list and the open work
-// order list through the facade against libpq. Each repetition runs every side
-// in turn; each figure is the least and the median of the repetitions, and
-// every side must read the same cells. The wrapper with a new connection for
+// order list through the facade against libpq. In each repetition the sides
+// take turns: call by call for the small calls, three rounds for the others;
+// each figure is the least and the median of the repetitions, and every side
+// must read the same cells. The wrapper with a new connection for
 // every statement runs in a process of its own first (the driver manager
 // decides about pooling once per process).
 //
@@ -31,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <utility>
 #include <chrono>
@@ -274,6 +276,28 @@ void report(const char* what, const Timings& t, const char* unit = "ms") {
     printf("  %-34s least %9.3f  median %9.3f %s\n", what, t.min(), t.median(), unit);
 }
 
+// One repetition of a figure whose sides each take milliseconds: the sides
+// run in turn three times (the one that starts moves on every round, and
+// from one repetition to the next), and each side's figure is its mean over
+// the rounds; the checksums are those of the last round. A side times only
+// its own work and hands over what it read.
+constexpr int kRounds = 3;
+template <size_t N>
+std::array<Checksum, N> inRounds(int repetition, const std::array<std::function<Checksum(double&)>, N>& sides,
+                                 const std::array<Timings*, N>& timings) {
+    std::array<double, N> total{};
+    std::array<Checksum, N> sums;
+    for (int round = 0; round < kRounds; ++round) {
+        for (size_t i = 0; i < N; ++i) {
+            const size_t turn = (i + size_t(repetition) + size_t(round)) % N;
+            sums[turn] = sides[turn](total[turn]);
+        }
+    }
+    for (size_t i = 0; i < N; ++i)
+        timings[i]->ms.push_back(total[i] / kRounds);
+    return sums;
+}
+
 // The ratios of the least and of the median figures, against a goal when
 // there is one.
 void ratios(const char* what, const Timings& a, const Timings& b, double goal = 0) {
@@ -381,13 +405,6 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
         return 0;
     }
 
-    // Each repetition runs the sides in turn, starting with another side
-    // each time, so that no side always runs first or last.
-    auto inTurn = [](int repetition, const std::vector<std::function<void()>>& sides) {
-        for (size_t i = 0; i < sides.size(); ++i)
-            sides[(i + size_t(repetition)) % sides.size()]();
-    };
-
     // (a) small calls: the wrapper, the driver alone, libpq. The sides take
     // turns call by call (the one that starts moves on at every call), so
     // that a change of the machine's load between calls falls on each side
@@ -418,46 +435,47 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
     // (b) the fetch, the same three ways.
     Timings fetchWrapper, fetchDriver, fetchLibpq;
     for (int r = 0; r < repetitions; ++r) {
-        Checksum w, d, l;
-        inTurn(r, {[&] {
-                       const auto start = Clock::now();
-                       const Read read = wrapperCall(large);
-                       fetchWrapper.ms.push_back(msSince(start));
-                       w = checksum(read);
-                   },
-                   [&] {
-                       const auto start = Clock::now();
-                       const Read read = driver.run(largeSql);
-                       fetchDriver.ms.push_back(msSince(start));
-                       d = checksum(read);
-                   },
-                   [&] {
-                       const auto start = Clock::now();
-                       const Read read = libpqCall(conn, largeSql);
-                       fetchLibpq.ms.push_back(msSince(start));
-                       l = checksum(read);
-                   }});
-        ok = same("fetch: wrapper and libpq", w, l) && same("fetch: driver and libpq", d, l) && ok;
+        const auto sums = inRounds<3>(r, {[&](double& ms) {
+                                              const auto start = Clock::now();
+                                              const Read read = wrapperCall(large);
+                                              ms += msSince(start);
+                                              return checksum(read);
+                                          },
+                                          [&](double& ms) {
+                                              const auto start = Clock::now();
+                                              const Read read = driver.run(largeSql);
+                                              ms += msSince(start);
+                                              return checksum(read);
+                                          },
+                                          [&](double& ms) {
+                                              const auto start = Clock::now();
+                                              const Read read = libpqCall(conn, largeSql);
+                                              ms += msSince(start);
+                                              return checksum(read);
+                                          }},
+                                      {&fetchWrapper, &fetchDriver, &fetchLibpq});
+        ok = same("fetch: wrapper and libpq", sums[0], sums[2]) && same("fetch: driver and libpq", sums[1], sums[2]) && ok;
     }
 
     // (c) a reference list of 5,000 rows through the facade into a
     // TextCollection.
     Timings listFacade, listLibpq;
     for (int r = 0; r < repetitions; ++r) {
-        Checksum f, l;
-        inTurn(r, {[&] {
-                       const auto start = Clock::now();
-                       const TextCollection items = facade.getSortColumnList(QStringLiteral("Bench5000"), true);
-                       listFacade.ms.push_back(msSince(start));
-                       f = checksum(items);
-                   },
-                   [&] {
-                       const auto start = Clock::now();
-                       const Read read = libpqCall(conn, listSql, true);
-                       listLibpq.ms.push_back(msSince(start));
-                       l = checksum(read);
-                   }});
-        ok = same("reference list: facade and libpq", f, l) && ok;
+        const auto sums = inRounds<2>(r, {[&](double& ms) {
+                                              const auto start = Clock::now();
+                                              const TextCollection items =
+                                                  facade.getSortColumnList(QStringLiteral("Bench5000"), true);
+                                              ms += msSince(start);
+                                              return checksum(items);
+                                          },
+                                          [&](double& ms) {
+                                              const auto start = Clock::now();
+                                              const Read read = libpqCall(conn, listSql, true);
+                                              ms += msSince(start);
+                                              return checksum(read);
+                                          }},
+                                      {&listFacade, &listLibpq});
+        ok = same("reference list: facade and libpq", sums[0], sums[1]) && ok;
     }
 
     // (d) the open work order list: 10,000 work orders, twelve chosen columns.
@@ -469,27 +487,29 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
                                 .toUtf8();
     Timings ordersFacade, ordersLibpq;
     for (int r = 0; r < repetitions; ++r) {
-        Checksum f, l;
-        inTurn(r, {[&] {
-                       const auto start = Clock::now();
-                       const TextCollection items = facade.getWorkRequestList2(
-                           {}, {}, {}, {}, {}, {}, true, true, false, false, false, QStringLiteral("workreqno DESC"),
-                           kWorkOrderColumns, true, {}, {}, {}, {});
-                       ordersFacade.ms.push_back(msSince(start));
-                       f = checksum(items);
-                   },
-                   [&] {
-                       const auto start = Clock::now();
-                       PQclear(PQexec(conn, "BEGIN"));
-                       PGresult* cursor = PQexec(conn, open.constData());
-                       const QByteArray fetchAll = QByteArray("FETCH ALL IN \"") + PQgetvalue(cursor, 0, 0) + "\"";
-                       PQclear(cursor);
-                       Read read = libpqCall(conn, fetchAll.constData(), true);
-                       PQclear(PQexec(conn, "COMMIT"));
-                       ordersLibpq.ms.push_back(msSince(start));
-                       l = checksum(read);
-                   }});
-        ok = same("open work order list: facade and libpq", f, l) && ok;
+        const auto sums = inRounds<2>(r, {[&](double& ms) {
+                                              const auto start = Clock::now();
+                                              const TextCollection items = facade.getWorkRequestList2(
+                                                  {}, {}, {}, {}, {}, {}, true, true, false, false, false,
+                                                  QStringLiteral("workreqno DESC"), kWorkOrderColumns, true, {}, {},
+                                                  {}, {});
+                                              ms += msSince(start);
+                                              return checksum(items);
+                                          },
+                                          [&](double& ms) {
+                                              const auto start = Clock::now();
+                                              PQclear(PQexec(conn, "BEGIN"));
+                                              PGresult* cursor = PQexec(conn, open.constData());
+                                              const QByteArray fetchAll =
+                                                  QByteArray("FETCH ALL IN \"") + PQgetvalue(cursor, 0, 0) + "\"";
+                                              PQclear(cursor);
+                                              Read read = libpqCall(conn, fetchAll.constData(), true);
+                                              PQclear(PQexec(conn, "COMMIT"));
+                                              ms += msSince(start);
+                                              return checksum(read);
+                                          }},
+                                      {&ordersFacade, &ordersLibpq});
+        ok = same("open work order list: facade and libpq", sums[0], sums[1]) && ok;
     }
     PQfinish(conn);
     OdbcDisconnectAll();

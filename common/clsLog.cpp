@@ -6,10 +6,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
+#include <QStringEncoder>
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tandrel {
@@ -53,11 +53,16 @@ QVariant clsLog::AddLog(const QString& message) {
     if (fd_ >= 0) {
         const QByteArray& stamp = timeStamp();
         const char* separator = style_.form == LineForm::StampCommaMessage ? "\",\"" : "  ";
+        // The message is encoded straight into the line's own room.
+        static QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
         line_.resize(0);
         line_ += '"';
         line_ += stamp;
         line_ += separator;
-        line_ += message.toUtf8();
+        const qsizetype head = line_.size();
+        line_.resize(head + 3 * message.size() + 3);
+        char* end = utf8.appendToBuffer(line_.data() + head, message);
+        line_.resize(end - line_.constData());
         line_ += "\"\r\n";
         // One write puts the line at the end of the file whole.
         const char* data = line_.constData();
@@ -87,8 +92,7 @@ bool clsLog::OpenLog(const QString& path) {
     // past the limit is deleted and begun anew; deleting can fail (no rights),
     // and the line then goes to the end of the old file.
     fd_ = openForAppending(encodedPath_);
-    struct stat info;
-    if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && qint64(info.st_size) > style_.sizeLimit) {
+    if (fd_ >= 0 && qint64(::lseek(fd_, 0, SEEK_END)) > style_.sizeLimit) {
         ::close(fd_);
         ::unlink(encodedPath_.constData());
         fd_ = openForAppending(encodedPath_);
