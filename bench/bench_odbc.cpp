@@ -458,10 +458,12 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
     }
 
     // (c) a reference list of 5,000 rows through the facade into a
-    // TextCollection.
-    Timings listFacade, listLibpq;
+    // TextCollection; the driver alone reading the same rows shows what the
+    // ODBC layer itself costs.
+    Timings listFacade, listDriver, listLibpq;
     for (int r = 0; r < repetitions; ++r) {
-        const auto sums = inRounds<2>(r, {[&](double& ms) {
+        Checksum libpqCells;
+        const auto sums = inRounds<3>(r, {[&](double& ms) {
                                               const auto start = Clock::now();
                                               const TextCollection items =
                                                   facade.getSortColumnList(QStringLiteral("Bench5000"), true);
@@ -470,12 +472,22 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
                                           },
                                           [&](double& ms) {
                                               const auto start = Clock::now();
-                                              const Read read = libpqCall(conn, listSql, true);
+                                              const Read read = driver.run(listSql);
                                               ms += msSince(start);
                                               return checksum(read);
+                                          },
+                                          [&](double& ms) {
+                                              const auto start = Clock::now();
+                                              Read read = libpqCall(conn, listSql, true);
+                                              ms += msSince(start);
+                                              read.joined = false;
+                                              libpqCells = checksum(read);
+                                              read.joined = true;
+                                              return checksum(read);
                                           }},
-                                      {&listFacade, &listLibpq});
-        ok = same("reference list: facade and libpq", sums[0], sums[1]) && ok;
+                                      {&listFacade, &listDriver, &listLibpq});
+        ok = same("reference list: facade and libpq", sums[0], sums[2]) &&
+             same("reference list: driver and libpq", sums[1], libpqCells) && ok;
     }
 
     // (d) the open work order list: 10,000 work orders, twelve chosen columns.
@@ -529,8 +541,11 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
     ratios("wrapper / libpq", fetchWrapper, fetchLibpq);
     printf("reference list of 5,000 rows into a TextCollection (ms)\n");
     report("(c) facade", listFacade);
+    report("    driver alone", listDriver);
     report("    libpq", listLibpq);
     ratios("facade / libpq", listFacade, listLibpq, 1.5);
+    ratios("facade / driver", listFacade, listDriver);
+    ratios("driver / libpq", listDriver, listLibpq);
     printf("open work order list, 10,000 work orders and twelve chosen columns (ms)\n");
     report("(d) facade", ordersFacade);
     report("    libpq", ordersLibpq);

@@ -7,6 +7,7 @@
 #include "modSql.h"
 #include "TandrelError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <QLocale>
@@ -95,14 +96,17 @@ QString itemOf(const ListSpec& spec) {
         return item;
     }
     if (spec.item.size() == 2 && spec.item[0].format == Format::Plain && spec.item[1].format == Format::Plain) {
-        // Most lists: a code and its description, made with one allocation.
+        // Most lists: a code and its description, made in a text of the
+        // exact size.
         const QString& first = cell(spec.item[0].index);
         const QString& second = cell(spec.item[1].index);
-        QString pair;
-        pair.reserve(first.size() + separator.size() + second.size());
-        pair += first;
-        pair += separator;
-        pair += second;
+        QString pair(first.size() + separator.size() + second.size(), Qt::Uninitialized);
+        QChar* out = pair.data();
+        std::copy_n(first.constData(), first.size(), out);
+        out += first.size();
+        for (char c : separator)
+            *out++ = QLatin1Char(c);
+        std::copy_n(second.constData(), second.size(), out);
         return pair;
     }
     bool first = true;

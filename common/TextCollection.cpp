@@ -13,7 +13,7 @@ size_t qHash(const TextCollection::CaseKey& key, size_t seed) noexcept {
     return h;
 }
 
-void TextCollection::Add(const QString& item, const QString& key) {
+void TextCollection::Add(QString item, QString key) {
     if (!key.isEmpty()) {
         CaseKey folded{key};
         if (index_.contains(folded))
@@ -21,8 +21,8 @@ void TextCollection::Add(const QString& item, const QString& key) {
                                QStringLiteral("This key is already associated with an element of this collection"));
         index_.insert(std::move(folded), int(items_.size()));
     }
-    items_.append(item);
-    keys_.append(key);
+    items_.append(std::move(item));
+    keys_.append(std::move(key));
 }
 
 void TextCollection::Reserve(int count) {

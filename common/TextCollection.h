@@ -29,7 +29,8 @@ public:
     // or fetch (the user has been told through the database message).
     enum class Status { Complete, Failed, Partial };
 
-    void Add(const QString& item, const QString& key = {});
+    // Taken by value: a list getter hands over the texts it has just made.
+    void Add(QString item, QString key = {});
     void Reserve(int count);
     int Count() const { return int(items_.size()); }
     // 1-based, as the screens count.
