@@ -26,21 +26,21 @@
 #include "common/modOdbc.h"
 #include "common/modPaths.h"
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <libpq-fe.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <algorithm>
-#include <array>
-#include <functional>
-#include <utility>
-#include <chrono>
-#include <cstdint>
-#include <cstdio>
-#include <libpq-fe.h>
 #include <sqlext.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tandrel;
@@ -305,7 +305,9 @@ void ratios(const char* what, const Timings& a, const Timings& b, double goal = 
     printf("  %-32s least %5.2f  median %5.2f", what, least, median);
     if (goal > 0)
         printf("  (goal at most %.1f: %s)", goal,
-               least <= goal && median <= goal ? "met" : median <= goal ? "met at the median" : "not met");
+               least <= goal && median <= goal ? "met"
+               : median <= goal                ? "met at the median"
+                                               : "not met");
     printf("\n");
 }
 
@@ -380,7 +382,8 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
             {QStringLiteral("libpq"), [&] { return libpqCall(conn, smallSql); }},
             {QStringLiteral("wrapper-fetch"), [&] { return wrapperCall(large); }},
             {QStringLiteral("driver-fetch"), [&] { return driver.run(largeSql); }},
-            {QStringLiteral("list-facade"), [&] {
+            {QStringLiteral("list-facade"),
+             [&] {
                  Read read;
                  for (const QString& item : facade.getSortColumnList(QStringLiteral("Bench5000"), true))
                      read.texts.push_back(item);
@@ -435,26 +438,28 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
     // (b) the fetch, the same three ways.
     Timings fetchWrapper, fetchDriver, fetchLibpq;
     for (int r = 0; r < repetitions; ++r) {
-        const auto sums = inRounds<3>(r, {[&](double& ms) {
-                                              const auto start = Clock::now();
-                                              const Read read = wrapperCall(large);
-                                              ms += msSince(start);
-                                              return checksum(read);
-                                          },
-                                          [&](double& ms) {
-                                              const auto start = Clock::now();
-                                              const Read read = driver.run(largeSql);
-                                              ms += msSince(start);
-                                              return checksum(read);
-                                          },
-                                          [&](double& ms) {
-                                              const auto start = Clock::now();
-                                              const Read read = libpqCall(conn, largeSql);
-                                              ms += msSince(start);
-                                              return checksum(read);
-                                          }},
+        const auto sums = inRounds<3>(r,
+                                      {[&](double& ms) {
+                                           const auto start = Clock::now();
+                                           const Read read = wrapperCall(large);
+                                           ms += msSince(start);
+                                           return checksum(read);
+                                       },
+                                       [&](double& ms) {
+                                           const auto start = Clock::now();
+                                           const Read read = driver.run(largeSql);
+                                           ms += msSince(start);
+                                           return checksum(read);
+                                       },
+                                       [&](double& ms) {
+                                           const auto start = Clock::now();
+                                           const Read read = libpqCall(conn, largeSql);
+                                           ms += msSince(start);
+                                           return checksum(read);
+                                       }},
                                       {&fetchWrapper, &fetchDriver, &fetchLibpq});
-        ok = same("fetch: wrapper and libpq", sums[0], sums[2]) && same("fetch: driver and libpq", sums[1], sums[2]) && ok;
+        ok = same("fetch: wrapper and libpq", sums[0], sums[2]) && same("fetch: driver and libpq", sums[1], sums[2]) &&
+             ok;
     }
 
     // (c) a reference list of 5,000 rows through the facade into a
@@ -463,28 +468,29 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
     Timings listFacade, listDriver, listLibpq;
     for (int r = 0; r < repetitions; ++r) {
         Checksum libpqCells;
-        const auto sums = inRounds<3>(r, {[&](double& ms) {
-                                              const auto start = Clock::now();
-                                              const TextCollection items =
-                                                  facade.getSortColumnList(QStringLiteral("Bench5000"), true);
-                                              ms += msSince(start);
-                                              return checksum(items);
-                                          },
-                                          [&](double& ms) {
-                                              const auto start = Clock::now();
-                                              const Read read = driver.run(listSql);
-                                              ms += msSince(start);
-                                              return checksum(read);
-                                          },
-                                          [&](double& ms) {
-                                              const auto start = Clock::now();
-                                              Read read = libpqCall(conn, listSql, true);
-                                              ms += msSince(start);
-                                              read.joined = false;
-                                              libpqCells = checksum(read);
-                                              read.joined = true;
-                                              return checksum(read);
-                                          }},
+        const auto sums = inRounds<3>(r,
+                                      {[&](double& ms) {
+                                           const auto start = Clock::now();
+                                           const TextCollection items =
+                                               facade.getSortColumnList(QStringLiteral("Bench5000"), true);
+                                           ms += msSince(start);
+                                           return checksum(items);
+                                       },
+                                       [&](double& ms) {
+                                           const auto start = Clock::now();
+                                           const Read read = driver.run(listSql);
+                                           ms += msSince(start);
+                                           return checksum(read);
+                                       },
+                                       [&](double& ms) {
+                                           const auto start = Clock::now();
+                                           Read read = libpqCall(conn, listSql, true);
+                                           ms += msSince(start);
+                                           read.joined = false;
+                                           libpqCells = checksum(read);
+                                           read.joined = true;
+                                           return checksum(read);
+                                       }},
                                       {&listFacade, &listDriver, &listLibpq});
         ok = same("reference list: facade and libpq", sums[0], sums[2]) &&
              same("reference list: driver and libpq", sums[1], libpqCells) && ok;
@@ -499,28 +505,28 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
                                 .toUtf8();
     Timings ordersFacade, ordersLibpq;
     for (int r = 0; r < repetitions; ++r) {
-        const auto sums = inRounds<2>(r, {[&](double& ms) {
-                                              const auto start = Clock::now();
-                                              const TextCollection items = facade.getWorkRequestList2(
-                                                  {}, {}, {}, {}, {}, {}, true, true, false, false, false,
-                                                  QStringLiteral("workreqno DESC"), kWorkOrderColumns, true, {}, {},
-                                                  {}, {});
-                                              ms += msSince(start);
-                                              return checksum(items);
-                                          },
-                                          [&](double& ms) {
-                                              const auto start = Clock::now();
-                                              PQclear(PQexec(conn, "BEGIN"));
-                                              PGresult* cursor = PQexec(conn, open.constData());
-                                              const QByteArray fetchAll =
-                                                  QByteArray("FETCH ALL IN \"") + PQgetvalue(cursor, 0, 0) + "\"";
-                                              PQclear(cursor);
-                                              Read read = libpqCall(conn, fetchAll.constData(), true);
-                                              PQclear(PQexec(conn, "COMMIT"));
-                                              ms += msSince(start);
-                                              return checksum(read);
-                                          }},
-                                      {&ordersFacade, &ordersLibpq});
+        const auto sums = inRounds<2>(
+            r,
+            {[&](double& ms) {
+                 const auto start = Clock::now();
+                 const TextCollection items = facade.getWorkRequestList2({}, {}, {}, {}, {}, {}, true, true, false,
+                                                                         false, false, QStringLiteral("workreqno DESC"),
+                                                                         kWorkOrderColumns, true, {}, {}, {}, {});
+                 ms += msSince(start);
+                 return checksum(items);
+             },
+             [&](double& ms) {
+                 const auto start = Clock::now();
+                 PQclear(PQexec(conn, "BEGIN"));
+                 PGresult* cursor = PQexec(conn, open.constData());
+                 const QByteArray fetchAll = QByteArray("FETCH ALL IN \"") + PQgetvalue(cursor, 0, 0) + "\"";
+                 PQclear(cursor);
+                 Read read = libpqCall(conn, fetchAll.constData(), true);
+                 PQclear(PQexec(conn, "COMMIT"));
+                 ms += msSince(start);
+                 return checksum(read);
+             }},
+            {&ordersFacade, &ordersLibpq});
         ok = same("open work order list: facade and libpq", sums[0], sums[1]) && ok;
     }
     PQfinish(conn);

@@ -293,9 +293,15 @@ QString TranslateCall(const ParsedCall& call, RoutineKind kind) {
     QString sql;
     sql.reserve(size);
     switch (kind) {
-    case RoutineKind::Rows: sql += QLatin1String("SELECT * FROM "); break;
-    case RoutineKind::Cursor: sql += QLatin1String("{call "); break;
-    case RoutineKind::NoResult: sql += QLatin1String("CALL "); break;
+    case RoutineKind::Rows:
+        sql += QLatin1String("SELECT * FROM ");
+        break;
+    case RoutineKind::Cursor:
+        sql += QLatin1String("{call ");
+        break;
+    case RoutineKind::NoResult:
+        sql += QLatin1String("CALL ");
+        break;
     }
     // The system's routines live in the schema public; naming it keeps a
     // routine of the server's own catalogue from answering to the name.

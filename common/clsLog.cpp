@@ -3,13 +3,13 @@
 #include "CallText.h"
 #include "modPaths.h"
 
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
 #include <QStringEncoder>
-#include <cerrno>
-#include <ctime>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace tandrel {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
-#include <memory>
 
 namespace tandrel {
 
@@ -51,8 +51,8 @@ private:
     QString path_;
     // The file through the system's own calls: a line costs one open, one
     // size check, one write and one close, and nothing more.
-    QByteArray encodedPath_;  // path_ as the system spells it
-    QByteArray line_;         // the line being written; its room is kept
+    QByteArray encodedPath_; // path_ as the system spells it
+    QByteArray line_;        // the line being written; its room is kept
     int fd_ = -1;
 };
 

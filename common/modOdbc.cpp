@@ -107,8 +107,8 @@ const QString& databaseKey() {
 // OdbcDisconnectAll, so that no password outlives a log-off.
 struct ConnectionTextCache {
     QString login, password, server, database, driver, port, sslMode;
-    QByteArray text;  // UTF-8; empty when the values cannot be carried
-    QString why;      // why not
+    QByteArray text; // UTF-8; empty when the values cannot be carried
+    QString why;     // why not
     bool made = false;
 
     bool holds(const QString& l, const QString& p) const {
@@ -626,8 +626,9 @@ bool OdbcConnect(const QString& login, const QString& password, const QString& d
     } else {
         SQLCHAR out[kConnectOutBuffer];
         SQLSMALLINT outLength = 0;
-        const SQLRETURN rc = SQLDriverConnect(info.ConnectionHandle, nullptr, (SQLCHAR*)gConnectionText.text.constData(),
-                                              SQL_NTS, out, kConnectOutBuffer, &outLength, SQL_DRIVER_NOPROMPT);
+        const SQLRETURN rc =
+            SQLDriverConnect(info.ConnectionHandle, nullptr, (SQLCHAR*)gConnectionText.text.constData(), SQL_NTS, out,
+                             kConnectOutBuffer, &outLength, SQL_DRIVER_NOPROMPT);
         if (succeeded(rc)) {
             gConnected = true;
             result = quotingRuleHolds(info);

@@ -181,9 +181,14 @@ TEST_F(Odbc, EachRowOverwritesOnlyTheCellsNobodyKept) {
     // The row's cells are written over row after row, longer and shorter
     // values, ASCII and not, empty and NULL; a cell the caller kept (every
     // other row here) keeps its value, and every row reads as it was sent.
-    const QStringList sent = {QStringLiteral("a plain value of some forty characters"), QStringLiteral("short"),
-                              QStringLiteral("Zürich"), QString(), QString(), QStringLiteral("padded"),
-                              QStringLiteral("点滴ポンプ"), QStringLiteral("plain again")};
+    const QStringList sent = {QStringLiteral("a plain value of some forty characters"),
+                              QStringLiteral("short"),
+                              QStringLiteral("Zürich"),
+                              QString(),
+                              QString(),
+                              QStringLiteral("padded"),
+                              QStringLiteral("点滴ポンプ"),
+                              QStringLiteral("plain again")};
     QStringList read, kept;
     ASSERT_TRUE(OdbcExecute(OdbcConnectionInfo, QStringLiteral("exec t_cells"), true));
     while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow) {
