@@ -298,6 +298,17 @@ std::array<Checksum, N> inRounds(int repetition, const std::array<std::function<
     return sums;
 }
 
+// A side of inRounds that times one call and answers the checksum of what
+// the call read.
+template <typename Call> std::function<Checksum(double&)> timed(Call call) {
+    return [call](double& ms) {
+        const auto start = Clock::now();
+        const auto read = call();
+        ms += msSince(start);
+        return checksum(read);
+    };
+}
+
 // The ratios of the least and of the median figures, against a goal when
 // there is one.
 void ratios(const char* what, const Timings& a, const Timings& b, double goal = 0) {
@@ -438,26 +449,11 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
     // (b) the fetch, the same three ways.
     Timings fetchWrapper, fetchDriver, fetchLibpq;
     for (int r = 0; r < repetitions; ++r) {
-        const auto sums = inRounds<3>(r,
-                                      {[&](double& ms) {
-                                           const auto start = Clock::now();
-                                           const Read read = wrapperCall(large);
-                                           ms += msSince(start);
-                                           return checksum(read);
-                                       },
-                                       [&](double& ms) {
-                                           const auto start = Clock::now();
-                                           const Read read = driver.run(largeSql);
-                                           ms += msSince(start);
-                                           return checksum(read);
-                                       },
-                                       [&](double& ms) {
-                                           const auto start = Clock::now();
-                                           const Read read = libpqCall(conn, largeSql);
-                                           ms += msSince(start);
-                                           return checksum(read);
-                                       }},
-                                      {&fetchWrapper, &fetchDriver, &fetchLibpq});
+        const auto sums =
+            inRounds<3>(r,
+                        {timed([&] { return wrapperCall(large); }), timed([&] { return driver.run(largeSql); }),
+                         timed([&] { return libpqCall(conn, largeSql); })},
+                        {&fetchWrapper, &fetchDriver, &fetchLibpq});
         ok = same("fetch: wrapper and libpq", sums[0], sums[2]) && same("fetch: driver and libpq", sums[1], sums[2]) &&
              ok;
     }
@@ -468,30 +464,20 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
     Timings listFacade, listDriver, listLibpq;
     for (int r = 0; r < repetitions; ++r) {
         Checksum libpqCells;
-        const auto sums = inRounds<3>(r,
-                                      {[&](double& ms) {
-                                           const auto start = Clock::now();
-                                           const TextCollection items =
-                                               facade.getSortColumnList(QStringLiteral("Bench5000"), true);
-                                           ms += msSince(start);
-                                           return checksum(items);
-                                       },
-                                       [&](double& ms) {
-                                           const auto start = Clock::now();
-                                           const Read read = driver.run(listSql);
-                                           ms += msSince(start);
-                                           return checksum(read);
-                                       },
-                                       [&](double& ms) {
-                                           const auto start = Clock::now();
-                                           Read read = libpqCall(conn, listSql, true);
-                                           ms += msSince(start);
-                                           read.joined = false;
-                                           libpqCells = checksum(read);
-                                           read.joined = true;
-                                           return checksum(read);
-                                       }},
-                                      {&listFacade, &listDriver, &listLibpq});
+        const auto sums =
+            inRounds<3>(r,
+                        {timed([&] { return facade.getSortColumnList(QStringLiteral("Bench5000"), true); }),
+                         timed([&] { return driver.run(listSql); }),
+                         [&](double& ms) {
+                             const auto start = Clock::now();
+                             Read read = libpqCall(conn, listSql, true);
+                             ms += msSince(start);
+                             read.joined = false;
+                             libpqCells = checksum(read);
+                             read.joined = true;
+                             return checksum(read);
+                         }},
+                        {&listFacade, &listDriver, &listLibpq});
         ok = same("reference list: facade and libpq", sums[0], sums[2]) &&
              same("reference list: driver and libpq", sums[1], libpqCells) && ok;
     }
