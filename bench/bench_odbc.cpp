@@ -50,6 +50,11 @@ namespace {
 
 const QString kWorkOrderColumns = QStringLiteral("workreqno, costcenterid, equipmentid, description, requestorname, "
                                                  "workgroupid, assignto, reqphone, age, pmduedate, status, hidden");
+// How many leading cells of a row make a list's item: the open work order
+// list joins every chosen column, the sort column list a column's name and
+// its caption (not what the column holds).
+constexpr int kWorkOrderFields = 12;
+constexpr int kSortColumnFields = 2;
 
 double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
@@ -101,7 +106,7 @@ struct Read {
     std::vector<QString> texts;        // the wrapper's cells
     std::vector<std::string> bytes;    // the driver's cells
     PGresult* result = nullptr;        // libpq's rows
-    bool joined = false;               // libpq: a facade list's items
+    int joined = 0;                    // libpq: a facade list's items, of this many leading cells
     Read() = default;
     Read(const Read&) = delete;
     Read& operator=(const Read&) = delete;
@@ -133,9 +138,10 @@ Checksum checksum(const Read& read) {
     if (read.result && PQresultStatus(read.result) == PGRES_TUPLES_OK) {
         for (int r = 0; r < PQntuples(read.result); ++r) {
             if (read.joined) {
-                // A facade list's item: the cells, their blanks trimmed, joined by TABs.
+                // A facade list's item: the cells it names, their blanks
+                // trimmed, joined by TABs.
                 QByteArray item;
-                for (int c = 0; c < PQnfields(read.result); ++c) {
+                for (int c = 0; c < read.joined && c < PQnfields(read.result); ++c) {
                     if (c > 0)
                         item += '\t';
                     item += blankTrimmed(PQgetvalue(read.result, r, c), PQgetlength(read.result, r, c));
@@ -169,7 +175,7 @@ Read wrapperCall(const QString& text) {
     return read;
 }
 
-Read libpqCall(PGconn* conn, const char* sql, bool joined = false) {
+Read libpqCall(PGconn* conn, const char* sql, int joined = 0) {
     Read read;
     read.result = PQexec(conn, sql);
     read.joined = joined;
@@ -401,7 +407,7 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
                  return read;
              }},
             {QStringLiteral("list-driver"), [&] { return driver.run(listSql); }},
-            {QStringLiteral("list-libpq"), [&] { return libpqCall(conn, listSql, true); }},
+            {QStringLiteral("list-libpq"), [&] { return libpqCall(conn, listSql, kSortColumnFields); }},
         };
         const auto found = std::find_if(sides.begin(), sides.end(), [&](const auto& s) { return s.first == side; });
         if (found == sides.end()) {
@@ -470,11 +476,11 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
                          timed([&] { return driver.run(listSql); }),
                          [&](double& ms) {
                              const auto start = Clock::now();
-                             Read read = libpqCall(conn, listSql, true);
+                             Read read = libpqCall(conn, listSql, kSortColumnFields);
                              ms += msSince(start);
-                             read.joined = false;
+                             read.joined = 0;
                              libpqCells = checksum(read);
-                             read.joined = true;
+                             read.joined = kSortColumnFields;
                              return checksum(read);
                          }},
                         {&listFacade, &listDriver, &listLibpq});
@@ -507,7 +513,7 @@ int measureWrapper(const QString& database, int calls, bool pooling, int repetit
                  PGresult* cursor = PQexec(conn, open.constData());
                  const QByteArray fetchAll = QByteArray("FETCH ALL IN \"") + PQgetvalue(cursor, 0, 0) + "\"";
                  PQclear(cursor);
-                 Read read = libpqCall(conn, fetchAll.constData(), true);
+                 Read read = libpqCall(conn, fetchAll.constData(), kWorkOrderFields);
                  PQclear(PQexec(conn, "COMMIT"));
                  ms += msSince(start);
                  return checksum(read);
