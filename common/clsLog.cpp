@@ -22,11 +22,15 @@ namespace {
 
 // "MM/dd/yyyy HH:mm:ss" of now; a line is written far more often than once a
 // second, so the text is made once a second. The second comes from the
-// system clock alone; only a new second asks for the local time.
+// system clock alone; only a new second asks for the local time. It is read
+// from the same clock as QDateTime: std::time reads a coarser one that can
+// still show the last second a few milliseconds into the next.
 const QByteArray& timeStamp() {
     static std::time_t second = -1;
     static QByteArray text;
-    const std::time_t current = std::time(nullptr);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::time_t current = now.tv_sec;
     if (current != second) {
         second = current;
         text = QLocale::c()
