@@ -157,6 +157,13 @@ $$;
 -- status it is open. Unless asked to bypass them, the fields that the site's
 -- service-request form requires must be filled in; service requests that
 -- arrive from the handhelds never ask to.
+--
+-- A PM is done by one work order: a PM work order for an item, instruction
+-- and due date that already have one (not deleted) at the site is refused
+-- (TR002), so that a second generation over a list that has not caught up,
+-- or a second user generating the same month, makes no second one. The
+-- site's PM work is serialised while the check and the insert run, as the
+-- schedule rebuild and the generation are (tr_lock_pm_site).
 CREATE FUNCTION addworkrequest(
     majorlocid        citext    DEFAULT NULL,
     departmentid      text      DEFAULT NULL,
@@ -199,6 +206,7 @@ DECLARE
     newstatus text := upper(tr_wo_text(addworkrequest.status));
     pmflag integer := tr_wo_flag(addworkrequest.pm, 'PM');
     number citext;
+    existing citext;
     fkname text;
     fkdetail text;
 BEGIN
@@ -223,6 +231,26 @@ BEGIN
             'workgroupid', addworkrequest.workgroupid, 'buildingid', addworkrequest.buildingid,
             'floorid', addworkrequest.floorid, 'priority', addworkrequest.priority,
             'worktype', addworkrequest.worktype));
+    END IF;
+
+    IF pmflag = 1 AND tr_wo_text(addworkrequest.equipmentid) IS NOT NULL
+       AND tr_wo_text(addworkrequest.instructionno) IS NOT NULL AND addworkrequest.pmduedate IS NOT NULL THEN
+        PERFORM tr_lock_pm_site(site);
+        SELECT w.workreqno INTO existing
+          FROM workrequest w
+         WHERE w.majorlocid = site
+           AND w.equipmentid = tr_wo_text(addworkrequest.equipmentid)::citext
+           AND w.instructionno = tr_wo_text(addworkrequest.instructionno)::citext
+           AND w.pmduedate = addworkrequest.pmduedate
+           AND w.pm = 1
+           AND w.status <> 'D'
+         ORDER BY w.reqdatetime, w.workreqno
+         LIMIT 1;
+        IF existing IS NOT NULL THEN
+            RAISE EXCEPTION 'The PM of equipment % by instruction % due % has its work order already: %. No second one '
+                            'is made.', tr_wo_text(addworkrequest.equipmentid), tr_wo_text(addworkrequest.instructionno),
+                to_char(addworkrequest.pmduedate, 'MM/DD/YYYY'), existing USING ERRCODE = 'TR002';
+        END IF;
     END IF;
 
     number := tr_nextworkreqno(site, CASE WHEN pmflag = 1 AND coalesce(addworkrequest.systemgenerated, 0) = 1
