@@ -97,8 +97,18 @@ void MaintenanceFrame::buildLayout() {
         pnlSelCri2_->setObjectName(QStringLiteral("pnlSelCri2"));
         fldSelCode_ = fieldEdit(pnlSelCri2_, FieldEdit::TypingRule::SearchCode);
         fldSelCode_->setObjectName(QStringLiteral("fldSelCode"));
-        fldSelDesc_ = fieldEdit(pnlSelCri2_, FieldEdit::TypingRule::SearchDescription);
-        fldSelDesc_->setObjectName(QStringLiteral("fldSelDesc"));
+        QWidget* secondBox;
+        if (values_.searchListName.isEmpty()) {
+            fldSelDesc_ = fieldEdit(pnlSelCri2_, FieldEdit::TypingRule::SearchDescription);
+            fldSelDesc_->setObjectName(QStringLiteral("fldSelDesc"));
+            secondBox = fldSelDesc_;
+        } else {
+            cmbSelList_ = new CodeCombo(pnlSelCri2_);
+            cmbSelList_->setObjectName(values_.searchListName);
+            cmbSelList_->setEditable(true);
+            connect(cmbSelList_, &CodeCombo::enterPressed, this, [this] { Search(); });
+            secondBox = cmbSelList_;
+        }
         cmdSearch_ = new QPushButton(pnlSelCri2_);
         cmdSearch_->setObjectName(QStringLiteral("cmdSearch"));
         cmdSearch_->setIcon(imgMain().icon(QStringLiteral("find")));
@@ -110,7 +120,7 @@ void MaintenanceFrame::buildLayout() {
         criteria->addWidget(codeLabel, 0, 0);
         criteria->addWidget(fldSelCode_, 0, 1);
         criteria->addWidget(descLabel, 1, 0);
-        criteria->addWidget(fldSelDesc_, 1, 1);
+        criteria->addWidget(secondBox, 1, 1);
         criteria->addWidget(cmdSearch_, 0, 2, 2, 1);
         auto* box = new QVBoxLayout(pnlSelCriteria_);
         box->addWidget(pnlSelCri2_);
@@ -123,7 +133,8 @@ void MaintenanceFrame::buildLayout() {
         box->addWidget(grid_, 1);
         selection->addWidget(pnlSelCriteria_, 1);
         for (QLineEdit* searchBox : {fldSelCode_, fldSelDesc_})
-            searchBox->installEventFilter(new EnterFilter(searchBox, [this] { Search(); }));
+            if (searchBox)
+                searchBox->installEventFilter(new EnterFilter(searchBox, [this] { Search(); }));
         connect(cmdSearch_, &QPushButton::clicked, this, &MaintenanceFrame::Search);
     } else {
         selection->addWidget(grid_, 1);
@@ -237,7 +248,7 @@ QPushButton* MaintenanceFrame::addButton(const QString& name, const QString& cap
 void MaintenanceFrame::buildTimer() {
     // The frame's lines; a window without a search area or a New button
     // simply has fewer controls in them.
-    QList<QPointer<QWidget>> search{fldSelCode_, fldSelDesc_, cmdSearch_};
+    QList<QPointer<QWidget>> search{fldSelCode_, fldSelDesc_, cmbSelList_, cmdSearch_};
     QList<QPointer<QWidget>> fields{fldDesc_, cmbStatus_};
     fields.append(detailControls_);
     const ControlState editable{Tri::On, Tri::On};
@@ -371,7 +382,16 @@ void MaintenanceFrame::Search() {
     mode_ = NoneSelected;
     changed_ = false;
     fldSelCode_->setText(fldSelCode_->text().trimmed());
-    fldSelDesc_->setText(fldSelDesc_->text().trimmed());
+    QString second;
+    if (fldSelDesc_) {
+        fldSelDesc_->setText(fldSelDesc_->text().trimmed());
+        second = fldSelDesc_->text();
+    } else {
+        // A chosen row whose text has no blanks at its ends stays chosen.
+        if (cmbSelList_->text() != cmbSelList_->text().trimmed())
+            cmbSelList_->setText(cmbSelList_->text().trimmed());
+        second = cmbSelList_->text();
+    }
     SetGridHeader();
     ClearDetail();
     shownRow_ = -2;
@@ -380,7 +400,7 @@ void MaintenanceFrame::Search() {
     changed_ = false;
     const QString active = !chkShowActive_ || chkShowActive_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
     WaitCursor busy;
-    results_ = SearchList(fldSelCode_->text() + QLatin1Char('%'), fldSelDesc_->text() + QLatin1Char('%'), active);
+    results_ = SearchList(fldSelCode_->text() + QLatin1Char('%'), second + QLatin1Char('%'), active);
     if (results_.Count() == 0) {
         MsgBox(values_.notFoundText, MsgButtons::Ok, MsgIcon::None, kProgramTitle);
         return;
@@ -727,7 +747,8 @@ void MaintenanceFrame::Cancel() {
     }
     if (mode_ == Adding) {
         mode_ = NoneSelected;
-        ClearDetail();
+        if (!values_.cancelNewKeepsTyping)
+            ClearDetail();
         letEventsRun();
         changed_ = false;
         return;

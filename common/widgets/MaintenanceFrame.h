@@ -43,6 +43,10 @@ struct MaintenanceValues {
     bool searchArea = true;
     QString searchCodeLabel = QStringLiteral("Code:");
     QString searchDescLabel = QStringLiteral("Description:");
+    // The second search box as a list to choose from (an editable code
+    // combo, its rows the window's to fill) of this name, in place of the
+    // description box; empty keeps the text box.
+    QString searchListName;
     bool showActiveBox = true;
 
     // The code, description and status fields of a code list entry.
@@ -73,6 +77,9 @@ struct MaintenanceValues {
     // The window reads its whole list again after every store (RecordStored)
     // and shows its first row.
     bool refillAfterStore = false;
+    // Cancel of a new entry leaves what was typed in the details, locked
+    // until New or a row is chosen; off: it clears them.
+    bool cancelNewKeepsTyping = false;
 };
 
 // The frame of the small maintenance windows: a search area and a result
@@ -116,6 +123,8 @@ public:
     DataGrid* grid() const { return grid_; }
     QLineEdit* searchCode() const { return fldSelCode_; }
     QLineEdit* searchDesc() const { return fldSelDesc_; }
+    // The search list of searchListName; null without one.
+    CodeCombo* searchList() const { return cmbSelList_; }
     QCheckBox* showActive() const { return chkShowActive_; }
     QPushButton* searchButton() const { return cmdSearch_; }
     QLineEdit* codeField() const { return fldCode_; }
@@ -250,6 +259,7 @@ private:
     QGroupBox* pnlSelCri2_ = nullptr;
     QLineEdit* fldSelCode_ = nullptr;
     QLineEdit* fldSelDesc_ = nullptr;
+    CodeCombo* cmbSelList_ = nullptr;
     QPushButton* cmdSearch_ = nullptr;
     QCheckBox* chkShowActive_ = nullptr;
     QGroupBox* pnlDetail_ = nullptr;

@@ -66,7 +66,8 @@ struct Store {
 // A code list window of the frame, as a utility code window would be.
 class frmRefTest : public MaintenanceFrame {
 public:
-    explicit frmRefTest(Store& store) : MaintenanceFrame(QStringLiteral("frmRefTest"), values()), store_(store) {}
+    explicit frmRefTest(Store& store, MaintenanceValues v = values())
+        : MaintenanceFrame(QStringLiteral("frmRefTest"), std::move(v)), store_(store) {}
 
     static MaintenanceValues values() {
         MaintenanceValues v;
@@ -422,6 +423,56 @@ TEST_F(Frame, CancelDropsANewEntryAndTheRowShownBeforeLoadsAgain) {
     EXPECT_EQ(window->mode(), MaintenanceFrame::NoneSelected);
     EXPECT_EQ(shown(), QStringLiteral("||"));
     EXPECT_EQ(controls(), QLatin1String(kFresh));
+    pick(1);
+    EXPECT_EQ(shown(), QStringLiteral("BOIL|Boiler plant|Active"));
+}
+
+// The options of a window whose second search box is a list to choose
+// from (a class code list), and whose Cancel of a new entry keeps what was
+// typed, locked.
+TEST_F(Frame, ASearchListTakesThePlaceOfTheDescriptionBoxAndCancelMayKeepANewEntry) {
+    MaintenanceValues v = frmRefTest::values();
+    v.searchListName = QStringLiteral("cmbSelGroup");
+    v.cancelNewKeepsTyping = true;
+    delete window.data();
+    window = new frmRefTest(store, v);
+    window->Form_Load();
+    tick();
+    EXPECT_EQ(window->searchDesc(), nullptr);
+    CodeCombo* list = window->searchList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->objectName(), QStringLiteral("cmbSelGroup"));
+    EXPECT_TRUE(list->editable());
+    list->addItem(QStringLiteral("Plant"));
+    list->addItem(QStringLiteral("Water"));
+
+    // Typed: trimmed, and sent as the description's pattern; Enter in the
+    // list searches.
+    list->setText(QStringLiteral("  Wat "));
+    QTest::keyClick(list->focusTarget(), Qt::Key_Return);
+    tick();
+    EXPECT_EQ(store.searches, QStringList{QStringLiteral("%|Wat%|Y")});
+    EXPECT_EQ(list->text(), QStringLiteral("Wat"));
+    // Chosen: the row stays chosen through the search.
+    list->setListIndex(1);
+    search();
+    EXPECT_EQ(store.searches.last(), QStringLiteral("%|Water%|Y"));
+    EXPECT_EQ(list->listIndex(), 1);
+    EXPECT_TRUE(list->isEnabled());
+
+    window->New();
+    tick();
+    EXPECT_FALSE(list->isEnabled()) << "the search waits while a new entry is typed";
+    window->codeField()->setText(QStringLiteral("STEAM"));
+    window->descField()->setText(QStringLiteral("Steam plant"));
+    tick();
+    window->Cancel();
+    tick();
+    EXPECT_EQ(window->mode(), MaintenanceFrame::NoneSelected);
+    EXPECT_EQ(shown(), QStringLiteral("STEAM|Steam plant|Active")) << "what was typed stays";
+    EXPECT_EQ(controls(), QLatin1String(kFresh)) << "and is locked";
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_FALSE(store.find(QStringLiteral("STEAM")));
     pick(1);
     EXPECT_EQ(shown(), QStringLiteral("BOIL|Boiler plant|Active"));
 }
