@@ -62,9 +62,9 @@ bool clsPMInstruction::Delete(bool bDisplayError) {
 
 bool clsPMInstruction::Load(bool bDisplayError) {
     bDisplayError = ShowError;
-    const QString text = CallText(QStringLiteral("retpminstruction"),
-                                  {QStringLiteral("@majorlocid = ") + SqlLiteral(gMajorLocID),
-                                   QStringLiteral("@instructionno = ") + SqlLiteral(InstructionNo)});
+    const QString text =
+        CallText(QStringLiteral("retpminstruction"), {QStringLiteral("@majorlocid = ") + SqlLiteral(gMajorLocID),
+                                                      QStringLiteral("@instructionno = ") + SqlLiteral(InstructionNo)});
     bool loaded = false;
     {
         StatementGuard guard;
@@ -109,13 +109,15 @@ bool clsPMInstruction::Load(bool bDisplayError) {
 
 bool clsPMInstruction::ChangeInstructionNo(const QString& sNewInstructionNo, bool bDisplayError) {
     bDisplayError = true;
-    const QString text = QStringLiteral("exec sp_Change_Pminstructionno  @instructionno =") + SqlLiteral(InstructionNo) +
-                         QStringLiteral(", @majorlocid=") + SqlLiteral(gMajorLocID) +
+    const QString text = QStringLiteral("exec sp_Change_Pminstructionno  @instructionno =") +
+                         SqlLiteral(InstructionNo) + QStringLiteral(", @majorlocid=") + SqlLiteral(gMajorLocID) +
                          QStringLiteral(", @newinstructionno=") + SqlLiteral(sNewInstructionNo);
-    return RunRecordCall(text, bDisplayError, [this] {
-               InstructionNo = cell(1);
-               LastUpdateDate = cell(2);
-           }).done();
+    return RunRecordCall(text, bDisplayError,
+                         [this] {
+                             InstructionNo = cell(1);
+                             LastUpdateDate = cell(2);
+                         })
+        .done();
 }
 
 void clsPMInstruction::ReloadClassCode() {

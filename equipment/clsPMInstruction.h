@@ -2,9 +2,9 @@
 
 #include "equipment/clsClassCode.h"
 
-#include <QString>
 #include <functional>
 #include <memory>
+#include <QString>
 
 namespace tandrel {
 

@@ -16,6 +16,8 @@
 #include "workorders/clsWorkRequest.h"
 #include "workorders/windows/frmOpenWorkOrdersList.h"
 
+#include "equipment/windows/modPMWindows.h"
+
 #include <QApplication>
 #include <QDate>
 
@@ -72,6 +74,8 @@ int main(int argc, char** argv) {
         v.Manufacturer = item.ManufacturerName;
         return v;
     });
+    // The PM instructions and the PMs due.
+    tandrel::RegisterPMWindows();
     const int ended = tandrel::Main();
     if (ended >= 0)
         return ended;

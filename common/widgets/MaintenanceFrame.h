@@ -201,6 +201,8 @@ protected:
     virtual QList<ModeRule> ScreenModeRules() { return {}; }
     virtual QList<ChangedRule> ScreenChangedRules() { return {}; }
 
+    // The rows of the last search, for a window that changes a row's key.
+    TextCollection& resultRows() { return results_; }
     // The rows of a list the window fills itself (no search area): the
     // first row is loaded.
     void FillGrid(const QStringList& rows);

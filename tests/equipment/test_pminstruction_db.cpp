@@ -100,7 +100,7 @@ struct CallCase {
     std::string name;
     std::function<void(clsPMInstruction&)> call;
     QString text;
-    QStringList after;  // the procedures of the statements after the first
+    QStringList after; // the procedures of the statements after the first
 };
 
 void PrintTo(const CallCase& c, std::ostream* os) { *os << c.name; }
@@ -267,50 +267,48 @@ TEST_P(PMInstructionRefusals, AreShownAndChangeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, PMInstructionRefusals,
-    ::testing::Values(
-        Refusal{"add_a_number_the_site_has",
-                [](clsPMInstruction& p) {
-                    p.InstructionNo = QStringLiteral("vent-a");
-                    return p.Add(true);
-                },
-                50002, "PM instruction vent-a exists already at MAIN"},
-        Refusal{"add_no_number",
-                [](clsPMInstruction& p) {
-                    p.InstructionNo = QStringLiteral("  ");
-                    return p.Add(true);
-                },
-                50002, "needs an instruction number"},
-        Refusal{"add_an_unknown_class_code",
-                [](clsPMInstruction& p) {
-                    p.InstructionNo = QStringLiteral("NEW-1");
-                    p.ClassCodeID = QStringLiteral("NOSUCH");
-                    return p.Add(true);
-                },
-                50004, "Class code NOSUCH does not exist"},
-        Refusal{"save_a_negative_frequency",
-                [](clsPMInstruction& p) {
-                    p.Frequency = -1;
-                    return p.Save();
-                },
-                50002, "days from 0 to 32767"},
-        Refusal{"save_at_another_site",
-                [](clsPMInstruction& p) {
-                    gMajorLocID = QStringLiteral("NORTH");
-                    return p.Save();
-                },
-                50005, "site NORTH"},
-        Refusal{"delete_named_by_a_work_order",
-                [](clsPMInstruction& p) { return p.Delete(true); },
-                50002, "still named by 1 work order(s)"},
-        Refusal{"delete_not_there",
-                [](clsPMInstruction& p) {
-                    p.InstructionNo = QStringLiteral("GONE");
-                    return p.Delete(true);
-                },
-                50004, "PM instruction GONE does not exist at MAIN"},
-        Refusal{"rename_onto_another_number",
-                [](clsPMInstruction& p) { return p.ChangeInstructionNo(QStringLiteral("Vent-A")); },
-                50002, "PM instruction Vent-A exists already at MAIN; INF-A keeps its number."}),
+    ::testing::Values(Refusal{"add_a_number_the_site_has",
+                              [](clsPMInstruction& p) {
+                                  p.InstructionNo = QStringLiteral("vent-a");
+                                  return p.Add(true);
+                              },
+                              50002, "PM instruction vent-a exists already at MAIN"},
+                      Refusal{"add_no_number",
+                              [](clsPMInstruction& p) {
+                                  p.InstructionNo = QStringLiteral("  ");
+                                  return p.Add(true);
+                              },
+                              50002, "needs an instruction number"},
+                      Refusal{"add_an_unknown_class_code",
+                              [](clsPMInstruction& p) {
+                                  p.InstructionNo = QStringLiteral("NEW-1");
+                                  p.ClassCodeID = QStringLiteral("NOSUCH");
+                                  return p.Add(true);
+                              },
+                              50004, "Class code NOSUCH does not exist"},
+                      Refusal{"save_a_negative_frequency",
+                              [](clsPMInstruction& p) {
+                                  p.Frequency = -1;
+                                  return p.Save();
+                              },
+                              50002, "days from 0 to 32767"},
+                      Refusal{"save_at_another_site",
+                              [](clsPMInstruction& p) {
+                                  gMajorLocID = QStringLiteral("NORTH");
+                                  return p.Save();
+                              },
+                              50005, "site NORTH"},
+                      Refusal{"delete_named_by_a_work_order", [](clsPMInstruction& p) { return p.Delete(true); }, 50002,
+                              "still named by 1 work order(s)"},
+                      Refusal{"delete_not_there",
+                              [](clsPMInstruction& p) {
+                                  p.InstructionNo = QStringLiteral("GONE");
+                                  return p.Delete(true);
+                              },
+                              50004, "PM instruction GONE does not exist at MAIN"},
+                      Refusal{"rename_onto_another_number",
+                              [](clsPMInstruction& p) { return p.ChangeInstructionNo(QStringLiteral("Vent-A")); },
+                              50002, "PM instruction Vent-A exists already at MAIN; INF-A keeps its number."}),
     CaseName());
 
 TEST_F(PMInstructionDb, ARenameTakesTheScheduleAndTheWorkOrdersAlongAndMayChangeLetterCaseAlone) {
@@ -345,8 +343,12 @@ TEST_F(PMInstructionDb, ALoadOfANumberThatDoesNotExistRunsAndKeepsTheFields) {
 // connection record holds; the database's own box only with ShowError.
 TEST_F(PMInstructionDb, AFailedLoadRaisesOnErrorAndShowsTheDatabaseBoxOnlyWithShowError) {
     struct Withheld {
-        Withheld() { db().exec(QStringLiteral("ALTER FUNCTION retpminstruction(citext, citext) RENAME TO retpm_away")); }
-        ~Withheld() { db().exec(QStringLiteral("ALTER FUNCTION retpm_away(citext, citext) RENAME TO retpminstruction")); }
+        Withheld() {
+            db().exec(QStringLiteral("ALTER FUNCTION retpminstruction(citext, citext) RENAME TO retpm_away"));
+        }
+        ~Withheld() {
+            db().exec(QStringLiteral("ALTER FUNCTION retpm_away(citext, citext) RENAME TO retpminstruction"));
+        }
     } withheld;
     OdbcForgetRoutines();
     for (const bool showError : {false, true}) {
@@ -369,8 +371,8 @@ TEST_F(PMInstructionDb, AFailedLoadRaisesOnErrorAndShowsTheDatabaseBoxOnlyWithSh
         EXPECT_EQ(number, 2812);
         EXPECT_TRUE(message.contains(QLatin1String("retpminstruction"), Qt::CaseInsensitive)) << message.toStdString();
         EXPECT_EQ(p.Frequency, 0);
-        const bool boxShown = !prompts().recorded().isEmpty() &&
-                              prompts().recorded().first().title == QLatin1String("Database Message");
+        const bool boxShown =
+            !prompts().recorded().isEmpty() && prompts().recorded().first().title == QLatin1String("Database Message");
         EXPECT_EQ(boxShown, showError) << test::ShownMessages();
     }
     OdbcForgetRoutines();
