@@ -249,6 +249,7 @@ END $$;
 -- done: the entries without a work order (of items still active) and those
 -- whose work order is still open, as the PMs-due screen lists them without
 -- "show all"; isdue says that the due date has come (today or earlier).
+-- Both are 1 or 0, so that a report's selection compares them as numbers.
 CREATE VIEW vpmsdue AS
 SELECT s.majorlocid,
        site.description AS majorlocdesc,
@@ -272,9 +273,10 @@ SELECT s.majorlocid,
        s.inspectiondate AS duedate,
        coalesce(l.workreqno::text, '0') AS workreqno,
        w.status AS workorderstatus,
-       CASE WHEN l.workreqno IS NULL THEN e.status = 'A'
-            ELSE w.status IS NULL OR w.status NOT IN ('C', 'D') END AS todo,
-       s.inspectiondate <= current_date AS isdue
+       CASE WHEN CASE WHEN l.workreqno IS NULL THEN e.status = 'A'
+                      ELSE w.status IS NULL OR w.status NOT IN ('C', 'D') END
+            THEN 1 ELSE 0 END AS todo,
+       CASE WHEN s.inspectiondate <= current_date THEN 1 ELSE 0 END AS isdue
   FROM pmschedule s
   JOIN majorloc site ON site.majorlocid = s.majorlocid
   JOIN equipment e ON e.majorlocid = s.majorlocid AND e.equipmentid = s.equipmentid

@@ -1,5 +1,6 @@
 #include "frmPMInstruction.h"
 
+#include "modPMWindows.h"
 #include "modWordProc.h"
 
 #include "common/clsTandrel.h"
@@ -418,15 +419,8 @@ void frmPMInstruction::Expand() {
 }
 
 void frmPMInstruction::UpdateSched() {
-    if (!allowed(cmdUpdateSched_))
-        return;
-    if (MsgBox(QStringLiteral("This process will re-calculate the entire PM schedule for the next 12 months.") +
-                   QStringLiteral("\r\n") +
-                   QStringLiteral("It could take up to 15 minutes. Press Ok to continue of Cancel to exit."),
-               MsgButtons::OkCancel, MsgIcon::Information, kProgramFileTitle) != MsgResult::Ok)
-        return;
-    WaitCursor busy;
-    gFacade->UpdateSched(true);
+    if (allowed(cmdUpdateSched_))
+        RecalculatePMSchedule();
 }
 
 void frmPMInstruction::Equipment() { allowed(cmdEquipment_); }
