@@ -30,3 +30,9 @@ SQL
 "$build/bench/bench_odbc" "$db" "${1:-200}" "${2:-9}"
 "$build/bench/bench_openlist" "$db" "${2:-9}"
 "$build/bench/bench_report" 20000 3
+# PM work-order generation on the equipment site, in a database of its own
+# (the generation adds its work orders there; a copy is made and dropped).
+pmdb=tandrel_pmbench
+"$top/db/load.sh" "$pmdb"
+"$top/bench/equipment-site.sh" "$pmdb"
+"$build/bench/bench_pmgen" "$pmdb"

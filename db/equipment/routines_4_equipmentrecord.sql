@@ -14,7 +14,9 @@
 
 -- One equipment item of a site, with what the record shows beside its own
 -- columns: the last PM work committed to its history, its next scheduled PM
--- and the names behind its codes.
+-- and the names behind its codes. In PL/pgSQL so that a connection plans the
+-- query once: planning its joins took longer than running them, at every
+-- load of an item (the PM work order generation loads one per PM).
 CREATE FUNCTION retequipment(equipmentid citext DEFAULT NULL, majorlocid citext DEFAULT NULL)
 RETURNS TABLE (r_equipmentid text, r_majorlocid text, r_minorlocid text, r_description text,
                r_costcenterid text, r_classcodeid text, r_status text, r_vendorno text, r_mfgname text,
@@ -28,8 +30,10 @@ RETURNS TABLE (r_equipmentid text, r_majorlocid text, r_minorlocid text, r_descr
                r_departmentdesc text, r_vendorname text, r_minorlocdesc text, r_utl text, r_surveyable text,
                r_dateinservice text, r_lifeexpectancy text, r_category text, r_referenceno2 text,
                r_emergencypwr text)
-LANGUAGE sql STABLE
+LANGUAGE plpgsql STABLE
 AS $$
+BEGIN
+    RETURN QUERY
     SELECT e.equipmentid::text, e.majorlocid::text, e.minorlocid::text, e.description,
            e.costcenterid::text, e.classcodeid::text, e.status::text, e.vendorno::text, e.mfgname::text,
            e.model, e.serialno, e.physlocation, e.ponumber, to_char(e.warrexpdate, 'MM/DD/YYYY'),
@@ -64,8 +68,8 @@ AS $$
                           ORDER BY s.inspectiondate, s.instructionno
                           LIMIT 1) nextpm ON true
      WHERE e.majorlocid = retequipment.majorlocid
-       AND e.equipmentid = retequipment.equipmentid
-$$;
+       AND e.equipmentid = retequipment.equipmentid;
+END $$;
 
 -- The class code of one equipment item of a site: one row when the item
 -- exists and has one. An item without a class code gives no row, as an

@@ -92,6 +92,11 @@ CREATE INDEX workrequest_costcenter_idx ON workrequest (majorlocid, costcenterid
 CREATE INDEX workrequest_instruction_idx ON workrequest (majorlocid, instructionno) WHERE instructionno IS NOT NULL;
 CREATE INDEX workrequest_workgroup_idx ON workrequest (workgroupid);
 CREATE INDEX workrequest_minorloc_idx ON workrequest (majorlocid, minorlocid) WHERE minorlocid IS NOT NULL;
+-- A PM's work order is known by what it was made for: the item, the
+-- instruction and the due date (tr_pm_workorder, and addworkrequest's refusal
+-- of a second one). While a generation fills the table faster than its
+-- statistics follow, this is still the index the planner takes.
+CREATE INDEX workrequest_pm_idx ON workrequest (majorlocid, equipmentid, instructionno, pmduedate) WHERE pm = 1;
 CREATE INDEX workrequest_building_idx ON workrequest (majorlocid, buildingid, floorid, roomid) WHERE buildingid IS NOT NULL;
 
 -- One work order as its readers take it (retworkrequest), in the record's

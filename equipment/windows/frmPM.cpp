@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
@@ -57,6 +58,34 @@ const QString kMonths[] = {QStringLiteral("<All Months>"), QStringLiteral("Janua
                            QStringLiteral("December")};
 
 void letEventsRun() { QCoreApplication::processEvents(); }
+
+// The grid during a generation: the events run between the steps of every
+// row, but the grid is drawn again only a few times a second, showing the
+// row reached and the work orders made so far; drawing it at every step
+// would cost more than the work order itself.
+class RowProgress {
+public:
+    explicit RowProgress(DataGrid& grid) : grid_(grid) {
+        grid_.setRedraw(false);
+        shown_.start();
+    }
+    ~RowProgress() { grid_.setRedraw(true); }
+    void show() {
+        if (shown_.elapsed() < kEveryMs)
+            return;
+        grid_.setRedraw(true);
+        letEventsRun();
+        grid_.setRedraw(false);
+        shown_.restart();
+    }
+    RowProgress(const RowProgress&) = delete;
+    RowProgress& operator=(const RowProgress&) = delete;
+
+private:
+    static constexpr qint64 kEveryMs = 100;
+    DataGrid& grid_;
+    QElapsedTimer shown_;
+};
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
@@ -388,7 +417,9 @@ void frmPM::Generate() {
     {
         WaitCursor busy;
         try {
+            RowProgress progress(grid);
             for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
+                progress.show();
                 letEventsRun();
                 if (cancelRequested_)
                     break;
