@@ -41,6 +41,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <stdexcept>
 #include <utility>
@@ -614,6 +615,50 @@ TEST_F(PMsDue, BothPreviewsPrint) {
     EXPECT_TRUE(form.contains(QLatin1String("900")));
     EXPECT_TRUE(form.contains(QLatin1String("Infusion pump A")));
     EXPECT_TRUE(form.contains(QLatin1String("Quarterly alarm test.")));
+}
+
+// A group without the commands' rights: each guarded command says so and
+// sends nothing. The search after a generation asks for the Search button's
+// own right, whatever has the focus.
+TEST_F(PMsDue, TheGuardedCommandsAskForTheirButtonsRights) {
+    searchMarch();
+    db().exec(QStringLiteral(
+        "INSERT INTO appgroup (groupname) VALUES ('PM clerks') ON CONFLICT DO NOTHING; "
+        "DELETE FROM apppermission WHERE appgroupid = (SELECT appgroupid FROM appgroup WHERE groupname = 'PM clerks'); "
+        "INSERT INTO apppermission (appgroupid, appobjectid, allow) SELECT g.appgroupid, o.appobjectid, "
+        "o.objectname = 'frmPM.cmdGenerate' FROM appgroup g, appobject o WHERE g.groupname = 'PM clerks' AND "
+        "o.objectname LIKE 'frmPM.%'"));
+    OdbcConnectionInfo.AppGroupID = one("SELECT appgroupid FROM appgroup WHERE groupname = 'PM clerks'").toInt();
+    const QString refused = QStringLiteral("The current user is not allowed access to this feature.");
+    for (QPushButton* b : {window->cmdSearch(), window->cmdPrint(), window->cmdView(), window->cmdUpdatePastDue()}) {
+        prompts().clear();
+        const QStringList sent = test::LoggedTexts([&] { b->click(); });
+        EXPECT_EQ(messages(), QStringList{refused}) << b->objectName().toStdString();
+        EXPECT_TRUE(sent.filter(QRegularExpression(QStringLiteral("^exec (?!retapppermission)"))).isEmpty())
+            << b->objectName().toStdString();
+    }
+    EXPECT_EQ(grid().rows(), 4) << "the refused search leaves the list";
+
+    prompts().clear();
+    window->cmdGenerate()->setFocus();
+    const QStringList sent = test::LoggedTexts([&] { window->cmdGenerate()->click(); });
+    EXPECT_EQ(sent.filter(QStringLiteral("addWorkRequest")).size(), 2);
+    EXPECT_TRUE(sent.filter(QStringLiteral("retPMsDue")).isEmpty());
+    // Generate, which has the focus, is allowed: the refusal is Search's.
+    EXPECT_EQ(messages(), QStringList{refused}) << "the search after it is refused";
+}
+
+TEST_F(PMsDue, TheWorkGroupChoiceIsHiddenWhenTheSettingSaysSo) {
+    db().exec(QStringLiteral("INSERT INTO setting (settingtype, settingdesc, settingvalue) VALUES ('Option', "
+                             "'Hide Work Group', '1') ON CONFLICT (settingtype, settingdesc) DO UPDATE SET "
+                             "settingvalue = '1'"));
+    frmPM hidden;
+    hidden.Form_Load();
+    db().exec(QStringLiteral("DELETE FROM setting WHERE settingtype = 'Option' AND settingdesc = 'Hide Work Group'"));
+    EXPECT_TRUE(hidden.cmbSelWorkGroup()->isHidden());
+    EXPECT_TRUE(hidden.cmdSelWorkGroupClear()->isHidden());
+    EXPECT_TRUE(hidden.findChild<QLabel*>(QStringLiteral("lblSelWorkGroup"))->isHidden());
+    EXPECT_FALSE(window->cmbSelWorkGroup()->isHidden());
 }
 
 TEST_F(PMsDue, Screenshot) {
