@@ -24,6 +24,7 @@
 #include "common/widgets/CodeCombo.h"
 #include "common/widgets/DataGrid.h"
 #include "equipment/windows/frmPM.h"
+#include "workorders/clsWorkRequest.h"
 
 #include <chrono>
 #include <cstdio>
@@ -125,15 +126,16 @@ SELECT 'P' || (counter.base + t.n), t.majorlocid, localtimestamp(0), t.workgroup
         .arg(site, from.toString(Qt::ISODate), to.toString(Qt::ISODate));
 }
 
-// What both sides must have made alike: every generated work order's fields
-// and the form of its number, in one digest, and their count.
+// What both sides must have made alike: every open PM work order's fields
+// (the site's earlier ones are closed) and the form of its number, in one
+// digest, and their count.
 QString madeDigest(const Connection& db, const QString& site) {
     return db.value(
         QStringLiteral("SELECT count(*) || ' ' || md5(coalesce(string_agg(concat_ws('|', equipmentid, instructionno, "
                        "pmduedate, workgroupid, status, minorlocid, costcenterid, location, requestorname, assignto, "
                        "description, pm, printed, hidden, worktype, systemgenerated, workreqno ~ '^P[0-9]+$'), "
                        "E'\\n' ORDER BY equipmentid, pmduedate, instructionno), '')) FROM workrequest "
-                       "WHERE majorlocid = '%1' AND pm = 1")
+                       "WHERE majorlocid = '%1' AND pm = 1 AND status = 'O'")
             .arg(site));
 }
 
@@ -232,7 +234,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < screen.cboYear()->listCount(); ++i)
         if (screen.cboYear()->list(i) == QString::number(next.year()))
             screen.cboYear()->setListIndex(i);
+    start = Clock::now();
     screen.cmdSearch()->click();
+    const double searchMs = msSince(start);
     const DataGrid& grid = *screen.vsfPMsDue();
     int listed = 0;
     int toMake = 0;
@@ -241,6 +245,16 @@ int main(int argc, char** argv) {
         if (grid.rowState(r) == frmPM::kWithoutWorkOrder)
             ++toMake;
     }
+    // The work orders' additions timed apart: the rest of the loop is the
+    // item's and the class code's loads and the screen's own work.
+    double addMs = 0;
+    const auto add = screen.addWorkOrder;
+    screen.addWorkOrder = [&](clsWorkRequest& record) {
+        const auto started = Clock::now();
+        const bool added = add(record);
+        addMs += msSince(started);
+        return added;
+    };
     QFile::remove(log);
     const QString loadBefore = loadAverage();
     start = Clock::now();
@@ -275,9 +289,11 @@ int main(int argc, char** argv) {
 
     printf("PM work orders for %s %d, site %s: %d PMs listed, %d without a work order\n",
            qPrintable(QLocale::c().monthName(next.month())), next.year(), qPrintable(site), listed, toMake);
+    printf("  the search before the run: %.0f ms\n", searchMs);
     printf("  (a) the screen's loop   %9.0f ms  %6.2f ms a PM  %d statements (%.2f a PM, the search after it "
            "included)\n",
            screenMs, pms ? screenMs / pms : 0.0, statements, pms ? double(statements) / pms : 0.0);
+    printf("      of it the work orders' additions %9.0f ms  %6.2f ms a PM\n", addMs, pms ? addMs / pms : 0.0);
     printf("  (b) one INSERT ... SELECT %7.0f ms  %6.3f ms a PM  1 statement\n", statementMs,
            pms ? statementMs / pms : 0.0);
     printf("  (a) / (b) %.1f (goal at most 30)\n", statementMs > 0 ? screenMs / statementMs : 0.0);

@@ -35,4 +35,17 @@ SQL
 pmdb=tandrel_pmbench
 "$top/db/load.sh" "$pmdb"
 "$top/bench/equipment-site.sh" "$pmdb"
+# The PM work orders of the site's last year, closed, one for each PM of its
+# history, as a site that has been generating its PMs has them.
+psql -X -q -d "$pmdb" -v ON_ERROR_STOP=1 <<'SQL'
+INSERT INTO workrequest (workreqno, majorlocid, reqdatetime, status, equipmentid, instructionno, pmduedate, pm,
+                         worktype, requestorname, description, printed, hidden, systemgenerated, completedate)
+SELECT 'P' || row_number() OVER (ORDER BY h.completedate, h.workhistoryid), h.majorlocid,
+       h.completedate::date - 14 + time '06:00', 'C', h.equipmentid, h.instructionno, h.completedate::date - 7, 1,
+       'PM', 'System', 'PM Work Order:  EIN = ' || h.equipmentid, 1, 0, 1, h.completedate
+  FROM workhistory h WHERE h.majorlocid = 'BENCH' AND h.worktypeid = 'PM';
+INSERT INTO workrequestcounter (majorlocid, lastnumber)
+SELECT 'BENCH', count(*) FROM workrequest WHERE majorlocid = 'BENCH';
+ANALYZE workrequest;
+SQL
 "$build/bench/bench_pmgen" "$pmdb"

@@ -10,6 +10,7 @@
 
 #include "ModalScript.h"
 #include "Prompts.h"
+#include "SpoolProgram.h"
 #include "SqlLog.h"
 #include "StoredTemplates.h"
 #include "TestDatabase.h"
@@ -39,7 +40,6 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -104,13 +104,6 @@ INSERT INTO workrequest (workreqno, majorlocid, status, equipmentid, instruction
                          description, worktype, printed, hidden) VALUES
     ('900', 'MAIN', 'O', 'IP-1', 'INF-Q', make_date(%1, 3, 11), 1, 'System', 'Made last week', 'PM', 0, 0);
 )sql";
-
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class PMsDue : public ::testing::Test {
 protected:
@@ -591,7 +584,7 @@ TEST_F(PMsDue, BothPreviewsPrint) {
         QDir().mkpath(QStringLiteral("screenshots"));
         QFile::remove(QStringLiteral("screenshots/") + name);
         QFile::copy(pdf, QStringLiteral("screenshots/") + name);
-        return pdfText(pdf);
+        return test::PdfText(pdf);
     };
 
     window->cmdPrint()->click();
