@@ -297,8 +297,8 @@ public:
     KeyPreview* keyPreview() const { return keyPreview_; }
 
     // ---- list tab ----
-    bool listHasRows() const;       // at least one data row
-    bool listHasSelection() const;  // ... and a data row is selected (only one, with multiSelect)
+    bool listHasRows() const;      // at least one data row
+    bool listHasSelection() const; // ... and a data row is selected (only one, with multiSelect)
     // The selected data row; -1 without one (or with several, with multiSelect).
     int listRow() const;
     QString listKey(int row) const; // the key column of a row
@@ -516,6 +516,8 @@ private:
     bool loadBusy_ = false;
     bool commandRunning_ = false;
     bool listCut_ = false;
+    // The list catalogue's field types, once read.
+    std::optional<TextCollection> columnTypes_;
 
     TabStrip* tabMain_ = nullptr;
     TabStrip* tabDetails_ = nullptr;
