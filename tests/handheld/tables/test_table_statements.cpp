@@ -67,8 +67,7 @@ QString Send(Face face, const QString& path, const QString& statement, bool quer
     return names.join(QStringLiteral(", ")) + QStringLiteral(": ") + rows.join(QStringLiteral("; "));
 }
 
-template <class Case>
-std::string caseAndFace(const ::testing::TestParamInfo<std::tuple<Case, Face>>& p) {
+template <class Case> std::string caseAndFace(const ::testing::TestParamInfo<std::tuple<Case, Face>>& p) {
     return std::get<0>(p.param).name + (std::get<1>(p.param) == Face::Engine ? "_Engine" : "_PalmSource");
 }
 
