@@ -2,6 +2,7 @@
 
 #include "TableErrors.h"
 #include "TableSchema.h"
+#include "TableStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,19 +27,6 @@ std::vector<SchemaField> fieldsOf(const QString& table, const char* source) {
     if (fields.empty())
         throw TableFailure(kErrNoSuchTable, source, QStringLiteral("The handheld tables have no table %1.").arg(table));
     return fields;
-}
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
 }
 
 } // namespace
@@ -69,11 +57,9 @@ void CreateTableFile(const QString& path, const QString& table) {
 }
 
 void CopyTableFile(const QString& source, const QString& target) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!QFileInfo(source).isFile())
         throw TableFailure(kErrFileNotFound, "TableFiles.Copy",
-                           QStringLiteral("The table file %1 cannot be read: %2.").arg(source, in.errorString()));
-    const QByteArray bytes = in.readAll();
+                           QStringLiteral("The table file %1 does not exist.").arg(source));
     const QFileInfo t(target);
     // A temporary file of the owner's alone beside the target, then put in
     // its place in one step.
@@ -83,16 +69,44 @@ void CopyTableFile(const QString& source, const QString& target) {
     if (fd < 0)
         throw TableFailure(kErrEngine, "TableFiles.Copy",
                            QStringLiteral("The table file %1 cannot be written: %2.").arg(target, systemError()));
-    const bool written = in.error() == QFileDevice::NoError && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 &&
-                         writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const QString error = systemError();
+    const bool owned = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    const QString ownError = systemError();
     ::close(fd);
-    if (!written || ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0) {
-        const QString cause = written ? systemError() : error;
-        ::unlink(temporary.constData());
-        throw TableFailure(kErrEngine, "TableFiles.Copy",
-                           QStringLiteral("The table file %1 cannot be written: %2.").arg(target, cause));
+    // The rows are copied through the storage, not as bytes: a writer that
+    // died left pages of its change in the file, which only the source's
+    // journal undoes. Opened for writing, the source is first put back as
+    // its last commit left it.
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    int rc = owned ? sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READWRITE, nullptr)
+                   : SQLITE_PERM;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(from, kBusyMilliseconds);
+        rc = sqlite3_open_v2(temporary.constData(), &to, SQLITE_OPEN_READWRITE, nullptr);
     }
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(to);
+        } else {
+            rc = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? finished : rc;
+        }
+    }
+    const QString cause = owned ? QString::fromUtf8(sqlite3_errstr(rc)) : ownError;
+    if (sqlite3_close(to) != SQLITE_OK && rc == SQLITE_OK)
+        rc = SQLITE_ERROR;
+    sqlite3_close(from);
+    if (rc == SQLITE_OK && ::rename(temporary.constData(), QFile::encodeName(target).constData()) == 0)
+        return;
+    const QString failure = rc == SQLITE_OK ? systemError() : cause;
+    ::unlink(temporary.constData());
+    if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
+        throw TableFailure(kErrNotATableFile, "TableFiles.Copy",
+                           QStringLiteral("The file %1 is not a table file, or it is damaged.").arg(source));
+    throw TableFailure(kErrEngine, "TableFiles.Copy",
+                       QStringLiteral("The table file %1 cannot be copied to %2: %3.").arg(source, target, failure));
 }
 
 QStringList CompareWithSchema(const QString& path, const QString& table) {

@@ -17,7 +17,10 @@ namespace tandrel::tables {
 void CreateTableFile(const QString& path, const QString& table);
 
 // Copies a table file (a template to a user's folder, a table to a device):
-// the copy takes the target's place whole, or the target stays as it was.
+// the copy holds the rows as the source's last commit left them, also when a
+// writer died in the middle of a change, and takes the target's place whole,
+// or the target stays as it was. A source that is no table file is not
+// copied.
 void CopyTableFile(const QString& source, const QString& target);
 
 // How a file differs from its table of the schema: its fields (names, types

@@ -13,9 +13,6 @@ namespace tandrel::tables {
 
 namespace {
 
-// Another connection that holds the file is waited for this long.
-constexpr int kBusyMilliseconds = 2000;
-
 QString quoted(const QString& name) {
     QString q = name;
     q.replace(QLatin1Char('"'), QLatin1String("\"\""));

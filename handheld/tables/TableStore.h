@@ -32,6 +32,9 @@ struct sqlite3_stmt;
 
 namespace tandrel::tables {
 
+// Another connection that holds a file is waited for this long.
+inline constexpr int kBusyMilliseconds = 2000;
+
 struct FieldDef {
     QString name; // as the file declares it
     FieldType type = FieldType::Text;

@@ -5,6 +5,9 @@
 //                                           file left open
 //   handheld_tables_child spill FILE        the same, then so many rows added
 //                                           that they reach the file itself
+//   handheld_tables_child rewrite FILE      the table-file control: every row
+//                                           edited, so many that the rows the
+//                                           file held are overwritten in it
 //   handheld_tables_child workspace A B     inside the workspace's
 //                                           transaction: A emptied, a row
 //                                           added to B
@@ -55,6 +58,18 @@ int main(int argc, char** argv) {
                 rs.Fields(QStringLiteral("CODE")).SetValue(QString::number(i));
                 rs.Fields(QStringLiteral("DESC")).SetValue(QString(250, QLatin1Char('x')));
                 rs.Update();
+            }
+            waitForever();
+        } else if (mode == QLatin1String("rewrite")) {
+            PdbData pdb;
+            if (pdb.Open(QString::fromLocal8Bit(argv[2])) != 0)
+                return 1;
+            Recordset& rs = *pdb.Recordset();
+            while (!rs.Eof()) {
+                rs.Edit();
+                rs.Fields(QStringLiteral("DESC")).SetValue(QString(250, QLatin1Char('y')));
+                rs.Update();
+                rs.MoveNext();
             }
             waitForever();
         } else if (mode == QLatin1String("workspace") && argc == 4) {

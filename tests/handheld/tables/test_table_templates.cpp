@@ -149,10 +149,17 @@ TEST(TableFiles, MadeAndCopiedFilesAreTheOwnersAlone) {
     CopyTableFile(made, target);
     EXPECT_EQ(modeOf(target), 0600);
     EXPECT_EQ(CompareWithSchema(target, QStringLiteral("TRVERSIO")), QStringList());
-    // A source that cannot be read leaves the target as it was.
+    // A source that is missing or no table file leaves the target as it was.
+    const QString text = QDir(dir.path()).filePath(QStringLiteral("notes.txt"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("Name,Version\r\nTRBUILDI,1\r\n").repeated(200));
+    }
     EXPECT_EQ(RaisedBy([&] { CopyTableFile(made + QLatin1String(".gone"), target); }).number, kErrFileNotFound);
+    EXPECT_EQ(RaisedBy([&] { CopyTableFile(text, target); }).number, kErrNotATableFile);
     EXPECT_EQ(CompareWithSchema(target, QStringLiteral("TRVERSIO")), QStringList());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
     ::umask(mask);
 }
 
