@@ -253,14 +253,13 @@ const std::vector<SchemaField> kSchema = {
 };
 // clang-format on
 
-// A field's name as SQL quotes it (DESC, TYPE and VALUE are words of SQL).
-QString quoted(const QString& name) {
+} // namespace
+
+QString QuotedName(const QString& name) {
     QString q = name;
     q.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
-
-} // namespace
 
 const std::vector<SchemaField>& Schema() { return kSchema; }
 
@@ -315,7 +314,7 @@ QString DeclaredType(FieldType type, int length) {
 QString CreateTableStatement(const std::vector<SchemaField>& fields) {
     QStringList columns;
     for (const SchemaField& f : fields) {
-        const QString name = quoted(QString::fromLatin1(f.field));
+        const QString name = QuotedName(QString::fromLatin1(f.field));
         QString check;
         switch (f.type) {
         case FieldType::Text:

@@ -51,6 +51,9 @@ std::vector<SchemaField> TableFields(const QString& table);
 // INTEGER, DOUBLE or YESNO.
 QString DeclaredType(FieldType type, int length);
 
+// A field's name as SQL quotes it: DESC, TYPE and VALUE are words of SQL.
+QString QuotedName(const QString& name);
+
 // The statement that makes SFTABLE with these fields: each typed and checked,
 // so that no value of another type or length can be stored by anyone.
 QString CreateTableStatement(const std::vector<SchemaField>& fields);

@@ -13,12 +13,6 @@ namespace tandrel::tables {
 
 namespace {
 
-QString quoted(const QString& name) {
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 // A value as an error shows it: quoted, and cut when it is long.
 QString shown(const QString& text) {
     constexpr int kShown = 40;
@@ -316,7 +310,7 @@ bool TableStore::inTransaction() const { return sqlite3_get_autocommit(db_) == 0
 std::vector<qint64> TableStore::selectRows(int whereField, const QString& whereValue) {
     QString sql = QStringLiteral("SELECT rowid FROM SFTABLE");
     if (whereField >= 0)
-        sql += QStringLiteral(" WHERE %1 = ?1 COLLATE NOCASE").arg(quoted(fields_.at(whereField).name));
+        sql += QStringLiteral(" WHERE %1 = ?1 COLLATE NOCASE").arg(QuotedName(fields_.at(whereField).name));
     sql += QStringLiteral(" ORDER BY rowid");
     sqlite3_stmt* s = prepare(sql, "Database.OpenRecordset");
     const Reset reset{s};
@@ -334,7 +328,7 @@ std::vector<qint64> TableStore::selectRows(int whereField, const QString& whereV
 std::optional<std::vector<StoredValue>> TableStore::readRow(qint64 row, const std::vector<int>& fields) {
     QStringList names;
     for (int f : fields)
-        names << quoted(fields_.at(f).name);
+        names << QuotedName(fields_.at(f).name);
     if (names.isEmpty())
         names << QStringLiteral("rowid");
     sqlite3_stmt* s = prepare(
@@ -356,7 +350,7 @@ qint64 TableStore::insertRow(const std::vector<std::pair<int, StoredValue>>& val
     QStringList names;
     QStringList places;
     for (size_t i = 0; i < values.size(); ++i) {
-        names << quoted(fields_.at(values[i].first).name);
+        names << QuotedName(fields_.at(values[i].first).name);
         places << QStringLiteral("?%1").arg(i + 1);
     }
     const QString sql = values.empty() ? QStringLiteral("INSERT INTO SFTABLE DEFAULT VALUES")
@@ -378,7 +372,7 @@ void TableStore::updateRow(qint64 row, const std::vector<std::pair<int, StoredVa
         return;
     QStringList sets;
     for (size_t i = 0; i < values.size(); ++i)
-        sets << QStringLiteral("%1 = ?%2").arg(quoted(fields_.at(values[i].first).name)).arg(i + 1);
+        sets << QStringLiteral("%1 = ?%2").arg(QuotedName(fields_.at(values[i].first).name)).arg(i + 1);
     sqlite3_stmt* s = prepare(QStringLiteral("UPDATE SFTABLE SET %1 WHERE rowid = ?%2")
                                   .arg(sets.join(QStringLiteral(", ")))
                                   .arg(values.size() + 1),
