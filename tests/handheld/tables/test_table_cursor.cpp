@@ -1,9 +1,9 @@
 // The cursor of a table file as each of the three faces hands it out: an
 // empty table at BOF and EOF, a deletion followed by MoveNext reaching the
-// next row, a walk that deletes every row, fields by name in any case and by
-// position, a name the table lacks, rows added and edited; and the
-// conversions of the texts handed to a field, each refused value leaving the
-// file as it was.
+// next row, a walk that deletes every row, MoveFirst and the position past
+// deleted rows, fields by name in any case and by position, a name the table
+// lacks, rows added and edited; and the conversions of the texts handed to a
+// field, each refused value leaving the file as it was.
 
 #include "TableFixture.h"
 
@@ -132,6 +132,32 @@ const std::vector<CursorCase> kCursorCases = {
          return seen.join(QLatin1Char(' ')) + QStringLiteral("; %1 rows").arg(rs.RecordCount());
      },
      QStringLiteral("A B C; 0 rows"),
+     {}},
+    {"MoveFirstAndAbsolutePositionSkipDeletedRows",
+     kThreeRows,
+     [](Recordset& rs) {
+         const auto at = [&] { return QStringLiteral("%1@%2").arg(code(rs)).arg(rs.AbsolutePosition()); };
+         QStringList seen{QStringLiteral("BOF %1").arg(rs.Bof())};
+         while (!rs.Eof()) {
+             seen << at();
+             rs.MoveNext();
+         }
+         seen << QStringLiteral("EOF@%1").arg(rs.AbsolutePosition());
+         rs.MoveFirst();
+         seen << at();
+         rs.Delete();
+         rs.MoveFirst();
+         seen << at();
+         rs.MoveNext();
+         seen << at();
+         for (int i = 0; i < 2; ++i) {
+             rs.MoveFirst();
+             rs.Delete();
+         }
+         seen << QStringLiteral("MoveFirst of no rows: %1").arg(RaisedBy([&] { rs.MoveFirst(); }).number);
+         return seen.join(QLatin1Char(' '));
+     },
+     QStringLiteral("BOF 0 A@0 B@1 C@2 EOF@-1 A@0 B@0 C@1 MoveFirst of no rows: 3021"),
      {}},
     {"FieldsByNameInAnyCaseAndByPosition",
      kThreeRows,
