@@ -18,6 +18,8 @@
 #include "common/modOdbc.h"
 #include "common/modPaths.h"
 
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -35,56 +37,12 @@
 #include <vector>
 
 using namespace tandrel;
-using Clock = std::chrono::steady_clock;
+using namespace tandrel::bench;
 
 namespace {
 
 const QString kWorkOrderColumns = QStringLiteral("workreqno, costcenterid, equipmentid, description, requestorname, "
                                                  "workgroupid, assignto, reqphone, age, pmduedate, status, hidden");
-
-double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
-
-QString superuserPassword() {
-    QFile file(qEnvironmentVariable("PGPASSFILE"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList parts = QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char(':'));
-    return parts.size() >= 5 ? parts.mid(4).join(QLatin1Char(':')) : QString();
-}
-
-// A checksum of the cells a side read, in order: every side must read the
-// same texts (the wrapper trims the ends of each value, so the others do too).
-struct Checksum {
-    std::uint64_t hash = 1469598103934665603ull;
-    long cells = 0;
-    void add(const char* data, size_t size) {
-        while (size > 0 && data[size - 1] == ' ')
-            --size;
-        while (size > 0 && *data == ' ')
-            ++data, --size;
-        for (size_t i = 0; i < size; ++i)
-            hash = (hash ^ std::uint8_t(data[i])) * 1099511628211ull;
-        hash = (hash ^ 0xFFu) * 1099511628211ull;  // the end of a cell
-        ++cells;
-    }
-    void add(const QString& text) {
-        const QByteArray bytes = text.toUtf8();
-        add(bytes.constData(), size_t(bytes.size()));
-    }
-    void add(const QByteArray& bytes) { add(bytes.constData(), size_t(bytes.size())); }
-    bool operator==(const Checksum& other) const { return hash == other.hash && cells == other.cells; }
-};
-
-// Milliseconds of each repetition; the figures are the least and the median.
-struct Timings {
-    std::vector<double> ms;
-    double min() const { return *std::min_element(ms.begin(), ms.end()); }
-    double median() const {
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-};
 
 // The texts one side read, kept so that the checksum is made after the
 // timing: every side hands over its cells, none pays for the comparison.
@@ -254,7 +212,7 @@ private:
 };
 
 void report(const char* what, const Timings& t, const char* unit = "ms") {
-    printf("  %-34s min %9.3f  median %9.3f %s\n", what, t.min(), t.median(), unit);
+    printf("  %-34s min %9.3f  median %9.3f %s\n", what, t.least(), t.median(), unit);
 }
 
 bool same(const char* what, const Checksum& a, const Checksum& b) {
@@ -270,17 +228,7 @@ bool same(const char* what, const Checksum& a, const Checksum& b) {
 // libpq one after the other.
 int measureWrapper(const QString& database, int calls, bool pooling, int repetitions) {
     QTemporaryDir scratch;
-    SetProgramFolder(scratch.path());
-    qputenv("ODBCINI", (scratch.path() + QStringLiteral("/odbc.ini")).toUtf8());
-    PromptService::instance().setScripted(true);
-
-    gServerName = qEnvironmentVariable("PGHOST");
-    gDatabaseName = database;
-    gOdbcSettings.port = qEnvironmentVariable("PGPORT");
-    gOdbcSettings.pooling = pooling;
-    OdbcConnectionInfo.DSN = QStringLiteral("TandrelBench");
-    OdbcConnectionInfo.LoginName = qEnvironmentVariable("PGUSER");
-    OdbcConnectionInfo.Password = superuserPassword();
+    UseBenchDatabase(scratch.path(), database, pooling);
 
     const QString small = QStringLiteral("exec bench_small @majorlocid = 'MAIN', @id = 7");
     const QString large = QStringLiteral("exec bench_rows @n = 10000");
