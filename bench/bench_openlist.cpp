@@ -3,8 +3,9 @@
 // the screen (the getter, the rows into the grid, their states and colours,
 // the numbers, two frozen columns, the widths and heights, the panels), and
 // the same getter call by itself. Each repetition runs both in turn (the one
-// that starts alternates); each figure is the least and the median. Goal: the
-// screen adds at most half the getter's time.
+// that starts alternates); each figure is the least and the median, and what
+// the screen adds is given for both. Goal: the screen adds at most half the
+// getter's time.
 //
 //   bench_openlist DATABASE [REPETITIONS]   (nine at least; run by bench/run.sh)
 // The server is reached through PGHOST, PGPORT, PGUSER and PGPASSFILE.
@@ -37,9 +38,9 @@ using namespace tandrel::bench;
 namespace {
 
 const QString kColumns = QStringLiteral("<workreqno, <costcenterid, <equipmentid, <description, <requestorname, "
-                                        "<workgroupid, <assignto, <reqphone, >age, <pmduedate, <status, <hidden");
+                                        "<workgroupid, <assignto, <reqphone, >age, <pmduedate, <status, <reqdatetime");
 const QString kNames = QStringLiteral("<Work Order|<Cost Center|<Equipment|<Description|<Requestor|<Work Group|"
-                                      "<Assigned To|<Phone|>Age|<PM Due|<Status|<Hidden");
+                                      "<Assigned To|<Phone|>Age|<PM Due|<Status|<Requested");
 
 } // namespace
 
@@ -113,12 +114,15 @@ int main(int argc, char** argv) {
     }
 
     const double added = filled.median() - getter.median();
+    const double addedLeast = filled.least() - getter.least();
     printf("open work order list, 10,000 work orders x 12 chosen columns, %d repetitions (ms)\n", repetitions);
     printf("  getter alone          least %8.1f  median %8.1f  (%d rows)\n", getter.least(), getter.median(),
            getterRows);
     printf("  the screen's fill     least %8.1f  median %8.1f  (%d rows)\n", filled.least(), filled.median(), listRows);
-    printf("  the screen adds %.1f ms: %.2f of the getter's time (goal at most 0.5); fill / getter %.2f\n", added,
-           added / getter.median(), filled.median() / getter.median());
+    printf("  the screen adds %.1f ms: %.2f of the getter's time (goal at most 0.5); fill / getter %.2f (medians)\n",
+           added, added / getter.median(), filled.median() / getter.median());
+    printf("  the screen adds %.1f ms: %.2f of the getter's time; fill / getter %.2f (least)\n", addedLeast,
+           addedLeast / getter.least(), filled.least() / getter.least());
     printf("  rows numbered: %s; rows coloured and two columns frozen: %s\n", numbered ? "yes" : "NO",
            coloured ? "yes" : "NO");
     list.Form_Unload();

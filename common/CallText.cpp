@@ -1,6 +1,6 @@
 #include "CallText.h"
 
-#include <QSet>
+#include <utility>
 
 namespace tandrel {
 
@@ -158,7 +158,32 @@ qsizetype pastQuoted(const QString& text, qsizetype i) {
     return n;
 }
 
-QString quotedIdentifier(const QString& name) { return QLatin1Char('"') + name.toLower() + QLatin1Char('"'); }
+// A name the parser let through (letters, digits and underscores), folded to
+// lower case as PostgreSQL folds a name, in double quotes.
+void appendQuotedIdentifier(QString& out, const QString& name) {
+    out += QLatin1Char('"');
+    for (QChar c : name)
+        out += (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(c.unicode() + 32) : c;
+    out += QLatin1Char('"');
+}
+
+// Whether the text holds "password" in any letter case. A parameter's name
+// is ASCII, so an ASCII look is enough to know that no name holds it.
+bool mayNamePassword(const QString& text) {
+    static constexpr char kWord[] = "password";
+    const qsizetype n = text.size() - qsizetype(sizeof kWord - 1);
+    const QChar* data = text.constData();
+    for (qsizetype i = 0; i <= n; ++i) {
+        if ((data[i].unicode() | 0x20) != 'p')
+            continue;
+        qsizetype k = 1;
+        while (k < qsizetype(sizeof kWord - 1) && (data[i + k].unicode() | 0x20) == char16_t(kWord[k]))
+            ++k;
+        if (k == qsizetype(sizeof kWord - 1))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -211,7 +236,6 @@ std::optional<ParsedCall> ParseCallText(const QString& text, QString* error) {
         return call;
     }
 
-    QSet<QString> seen;
     for (;;) {
         if (!s.take(QLatin1Char('@'))) {
             refuse(error, QStringLiteral("a named parameter must begin with '@'"));
@@ -222,11 +246,14 @@ std::optional<ParsedCall> ParseCallText(const QString& text, QString* error) {
             refuse(error, QStringLiteral("a parameter name is missing or not a plain name"));
             return std::nullopt;
         }
-        if (seen.contains(name.toLower())) {
-            refuse(error, QStringLiteral("the parameter @%1 is given twice").arg(name));
-            return std::nullopt;
+        // A call names a few dozen parameters at most: a look along them is
+        // cheaper than a set.
+        for (const CallArgument& given : call.arguments) {
+            if (given.name.compare(name, Qt::CaseInsensitive) == 0) {
+                refuse(error, QStringLiteral("the parameter @%1 is given twice").arg(name));
+                return std::nullopt;
+            }
         }
-        seen.insert(name.toLower());
         s.skipSpaces();
         if (!s.take(QLatin1Char('='))) {
             refuse(error, QStringLiteral("'=' must follow the parameter @%1").arg(name));
@@ -259,22 +286,48 @@ std::optional<ParsedCall> ParseCallText(const QString& text, QString* error) {
 QString RoutineKey(const ParsedCall& call) { return call.routine.toLower(); }
 
 QString TranslateCall(const ParsedCall& call, RoutineKind kind) {
-    QStringList args;
+    // Every statement goes through here: the text is made in one piece.
+    qsizetype size = 32 + call.routine.size();
     for (const CallArgument& a : call.arguments)
-        args << (a.name.isEmpty() ? a.value : quotedIdentifier(a.name) + QStringLiteral(" => ") + a.value);
+        size += a.name.size() + a.value.size() + 8;
+    QString sql;
+    sql.reserve(size);
+    switch (kind) {
+    case RoutineKind::Rows:
+        sql += QLatin1String("SELECT * FROM ");
+        break;
+    case RoutineKind::Cursor:
+        sql += QLatin1String("{call ");
+        break;
+    case RoutineKind::NoResult:
+        sql += QLatin1String("CALL ");
+        break;
+    }
     // The system's routines live in the schema public; naming it keeps a
     // routine of the server's own catalogue from answering to the name.
-    const QString invocation = QStringLiteral("public.") + quotedIdentifier(call.routine) + QLatin1Char('(') +
-                               args.join(QStringLiteral(", ")) + QLatin1Char(')');
-    switch (kind) {
-    case RoutineKind::Rows: return QStringLiteral("SELECT * FROM ") + invocation;
-    case RoutineKind::Cursor: return QStringLiteral("{call ") + invocation + QLatin1Char('}');
-    case RoutineKind::NoResult: return QStringLiteral("CALL ") + invocation;
+    sql += QLatin1String("public.");
+    appendQuotedIdentifier(sql, call.routine);
+    sql += QLatin1Char('(');
+    bool first = true;
+    for (const CallArgument& a : call.arguments) {
+        if (!std::exchange(first, false))
+            sql += QLatin1String(", ");
+        if (!a.name.isEmpty()) {
+            appendQuotedIdentifier(sql, a.name);
+            sql += QLatin1String(" => ");
+        }
+        sql += a.value;
     }
-    return {};
+    sql += QLatin1Char(')');
+    if (kind == RoutineKind::Cursor)
+        sql += QLatin1Char('}');
+    return sql;
 }
 
 QString MaskPasswords(const QString& text) {
+    // Nearly every statement names no password: it is logged as it is.
+    if (!mayNamePassword(text))
+        return text;
     QString out;
     out.reserve(text.size());
     qsizetype i = 0;

@@ -1,14 +1,16 @@
 #include "FacadeFrame.h"
 
-#include "Globals.h"
-#include "TandrelError.h"
 #include "clsTandrel.h"
+#include "Globals.h"
+#include "modColumnText.h"
 #include "modOdbc.h"
 #include "modSql.h"
+#include "TandrelError.h"
 
-#include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <QLocale>
 #include <sqlext.h>
 #include <utility>
 
@@ -26,7 +28,8 @@ QString buildCall(const ListSpec& spec, const QStringList& values) {
         if (i > 0)
             text += QLatin1String(spec.paramSeparator);
         const QString& value = values.at(qsizetype(i));
-        text += QString::fromLatin1(spec.params[i].text) + (spec.params[i].as == As::Literal ? SqlLiteral(value) : value);
+        text +=
+            QString::fromLatin1(spec.params[i].text) + (spec.params[i].as == As::Literal ? SqlLiteral(value) : value);
     }
     return text;
 }
@@ -56,12 +59,29 @@ double leadingNumber(const QString& value) {
 QString formatted(const Column& c) {
     const QString& value = cell(c.index);
     switch (c.format) {
-    case Format::Plain: return value;
-    case Format::Money: return MoneyText(value);
-    case Format::Whole: return wholeQuantity(value);
-    case Format::Currency: return currencyText(value);
+    case Format::Plain:
+        return value;
+    case Format::Money:
+        return MoneyText(value);
+    case Format::Whole:
+        return wholeQuantity(value);
+    case Format::Currency:
+        return currencyText(value);
     }
     return value;
+}
+
+// What each field of the items holds, as the result columns that fill it
+// say: a formatted cell is text whatever its column was.
+QList<FieldType> itemTypes(const ListSpec& spec) {
+    const QList<FieldType> columns = ResultFieldTypes();
+    if (spec.item.empty())
+        return columns.mid(1);
+    QList<FieldType> types;
+    types.reserve(qsizetype(spec.item.size()));
+    for (const Column& c : spec.item)
+        types << (c.format == Format::Plain ? columns.value(c.index, FieldType::Text) : FieldType::Text);
+    return types;
 }
 
 QString itemOf(const ListSpec& spec) {
@@ -75,8 +95,20 @@ QString itemOf(const ListSpec& spec) {
         }
         return item;
     }
-    if (spec.item.size() == 2 && spec.item[0].format == Format::Plain && spec.item[1].format == Format::Plain)
-        return cell(spec.item[0].index) + separator + cell(spec.item[1].index);
+    if (spec.item.size() == 2 && spec.item[0].format == Format::Plain && spec.item[1].format == Format::Plain) {
+        // Most lists: a code and its description, made in a text of the
+        // exact size.
+        const QString& first = cell(spec.item[0].index);
+        const QString& second = cell(spec.item[1].index);
+        QString pair(first.size() + separator.size() + second.size(), Qt::Uninitialized);
+        QChar* out = pair.data();
+        std::copy_n(first.constData(), first.size(), out);
+        out += first.size();
+        for (char c : separator)
+            *out++ = QLatin1Char(c);
+        std::copy_n(second.constData(), second.size(), out);
+        return pair;
+    }
     bool first = true;
     for (const Column& c : spec.item) {
         if (!std::exchange(first, false))
@@ -102,7 +134,7 @@ QString keyOf(const ListSpec& spec) {
 } // namespace
 
 QString wholeQuantity(const QString& value) {
-    const double n = std::nearbyint(leadingNumber(value));  // the default rounding mode sends halves to even
+    const double n = std::nearbyint(leadingNumber(value)); // the default rounding mode sends halves to even
     if (n < std::numeric_limits<short>::min() || n > std::numeric_limits<short>::max())
         throw TandrelError(6, QStringLiteral("clsTandrel"), QStringLiteral("Overflow"));
     return QString::number(qint64(n));
@@ -122,6 +154,7 @@ TextCollection runList(const QString& text, const ListSpec& spec, bool showError
         OdbcFreeStatement(OdbcConnectionInfo);
         return list;
     }
+    list.setFieldTypes(itemTypes(spec));
     const qint32 limit = spec.capped ? qint32(gMaxRowCount) : 0;
     // The driver knows how many rows it holds.
     SQLLEN rows = 0;

@@ -8,12 +8,18 @@ namespace tandrel {
 
 QList<MsgResult> ButtonsOf(MsgButtons buttons) {
     switch (buttons) {
-    case MsgButtons::Ok: return {MsgResult::Ok};
-    case MsgButtons::OkCancel: return {MsgResult::Ok, MsgResult::Cancel};
-    case MsgButtons::YesNo: return {MsgResult::Yes, MsgResult::No};
-    case MsgButtons::YesNoCancel: return {MsgResult::Yes, MsgResult::No, MsgResult::Cancel};
-    case MsgButtons::RetryCancel: return {MsgResult::Retry, MsgResult::Cancel};
-    case MsgButtons::AbortRetryIgnore: return {MsgResult::Abort, MsgResult::Retry, MsgResult::Ignore};
+    case MsgButtons::Ok:
+        return {MsgResult::Ok};
+    case MsgButtons::OkCancel:
+        return {MsgResult::Ok, MsgResult::Cancel};
+    case MsgButtons::YesNo:
+        return {MsgResult::Yes, MsgResult::No};
+    case MsgButtons::YesNoCancel:
+        return {MsgResult::Yes, MsgResult::No, MsgResult::Cancel};
+    case MsgButtons::RetryCancel:
+        return {MsgResult::Retry, MsgResult::Cancel};
+    case MsgButtons::AbortRetryIgnore:
+        return {MsgResult::Abort, MsgResult::Retry, MsgResult::Ignore};
     }
     return {MsgResult::Ok};
 }
@@ -90,13 +96,17 @@ std::optional<QString> PromptService::input(const QString& prompt, const QString
         result = presenter_ ? presenter_->showInput(prompt, title, defaultText, password) : std::nullopt;
     }
     // A password typed into a prompt is never kept in the record.
-    const QString recordedAnswer = !result ? QStringLiteral("<cancel>") : password ? QStringLiteral("<hidden>") : *result;
-    recorded_.append({PromptRecord::Kind::Input, title, prompt, MsgButtons::OkCancel, MsgIcon::None, password,
-                      recordedAnswer});
+    const QString recordedAnswer = !result    ? QStringLiteral("<cancel>")
+                                   : password ? QStringLiteral("<hidden>")
+                                              : *result;
+    recorded_.append(
+        {PromptRecord::Kind::Input, title, prompt, MsgButtons::OkCancel, MsgIcon::None, password, recordedAnswer});
     return result;
 }
 
-std::optional<QString> PromptService::openFile(const QString& title, const QString& filter, const QString& folder) {
+std::optional<QString> PromptService::fileDialog(PromptRecord::Kind kind, const QString& title,
+                                                 const QString& recordedText,
+                                                 const std::function<std::optional<QString>()>& show) {
     Prompting prompting([this](bool on) { notify(on); });
     std::optional<QString> result;
     if (scripted_) {
@@ -105,11 +115,22 @@ std::optional<QString> PromptService::openFile(const QString& title, const QStri
             inputs_.pop_front();
         }
     } else if (presenter_) {
-        result = presenter_->openFile(title, filter, folder);
+        result = show();
     }
-    recorded_.append({PromptRecord::Kind::OpenFile, title, filter, MsgButtons::OkCancel, MsgIcon::None, false,
+    recorded_.append({kind, title, recordedText, MsgButtons::OkCancel, MsgIcon::None, false,
                       result ? *result : QStringLiteral("<cancel>")});
     return result;
+}
+
+std::optional<QString> PromptService::openFile(const QString& title, const QString& filter, const QString& folder) {
+    return fileDialog(PromptRecord::Kind::OpenFile, title, filter,
+                      [&] { return presenter_->openFile(title, filter, folder); });
+}
+
+std::optional<QString> PromptService::saveFile(const QString& title, const QString& filter,
+                                               const QString& proposedPath) {
+    return fileDialog(PromptRecord::Kind::SaveFile, title, proposedPath,
+                      [&] { return presenter_->saveFile(title, filter, proposedPath); });
 }
 
 std::function<void()> PromptService::observe(std::function<void(bool prompting)> observer) {
@@ -157,13 +178,20 @@ void ShowErrorBox(const std::exception& error) {
 
 QString MsgResultName(MsgResult result) {
     switch (result) {
-    case MsgResult::Ok: return QStringLiteral("Ok");
-    case MsgResult::Cancel: return QStringLiteral("Cancel");
-    case MsgResult::Yes: return QStringLiteral("Yes");
-    case MsgResult::No: return QStringLiteral("No");
-    case MsgResult::Retry: return QStringLiteral("Retry");
-    case MsgResult::Abort: return QStringLiteral("Abort");
-    case MsgResult::Ignore: return QStringLiteral("Ignore");
+    case MsgResult::Ok:
+        return QStringLiteral("Ok");
+    case MsgResult::Cancel:
+        return QStringLiteral("Cancel");
+    case MsgResult::Yes:
+        return QStringLiteral("Yes");
+    case MsgResult::No:
+        return QStringLiteral("No");
+    case MsgResult::Retry:
+        return QStringLiteral("Retry");
+    case MsgResult::Abort:
+        return QStringLiteral("Abort");
+    case MsgResult::Ignore:
+        return QStringLiteral("Ignore");
     }
     return {};
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QList>
-#include <QString>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <optional>
+#include <QList>
+#include <QString>
 
 namespace tandrel {
 
@@ -21,13 +21,13 @@ enum class MsgResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 
 // What one prompt looked like, as tests read it back.
 struct PromptRecord {
-    enum class Kind { Message, Input, OpenFile } kind = Kind::Message;
+    enum class Kind { Message, Input, OpenFile, SaveFile } kind = Kind::Message;
     QString title;
     QString text;
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
-    bool password = false;   // an input whose typing is masked
-    QString answer;          // the button pressed or the text given, as the prompt returned it
+    bool password = false; // an input whose typing is masked
+    QString answer;        // the button pressed or the text given, as the prompt returned it
 };
 
 // What shows a prompt to the user: the window layer installs one. Without it
@@ -41,6 +41,14 @@ public:
     virtual std::optional<QString> showInput(const QString& prompt, const QString& title, const QString& defaultText,
                                              bool password) = 0;
     virtual std::optional<QString> openFile(const QString& title, const QString& filter, const QString& folder) = 0;
+    // A presenter that has no file dialog to save with counts it as
+    // cancelled.
+    virtual std::optional<QString> saveFile(const QString& title, const QString& filter, const QString& proposedPath) {
+        (void)title;
+        (void)filter;
+        (void)proposedPath;
+        return std::nullopt;
+    }
 };
 
 // The buttons of a box, in the order they stand; and what closing the box
@@ -70,6 +78,11 @@ public:
     // filter is written "Description (*.ext)|*.ext".
     std::optional<QString> openFile(const QString& title, const QString& filter, const QString& folder);
 
+    // A file-save dialog opened at proposedPath (a folder and a file name):
+    // the chosen path, or no value when cancelled. It does not ask about
+    // replacing a file; the caller does. The filter is written as openFile's.
+    std::optional<QString> saveFile(const QString& title, const QString& filter, const QString& proposedPath);
+
     // The presenter of interactive prompts; the service does not own it.
     void setPresenter(PromptPresenter* presenter) { presenter_ = presenter; }
 
@@ -80,8 +93,8 @@ public:
     std::function<void()> observe(std::function<void(bool prompting)> observer);
 
     // Scripting. While scripted, prompts take the next queued answer of their
-    // kind (file dialogs take theirs from the input queue), or their default (a message's default button, an input's default
-    // text) when the queue is empty, and each prompt is recorded.
+    // kind (file dialogs take theirs from the input queue), or their default (a message's default button, an input's
+    // default text) when the queue is empty, and each prompt is recorded.
     void setScripted(bool scripted);
     bool scripted() const { return scripted_; }
     void queueAnswer(MsgResult answer) { answers_.push_back(answer); }
@@ -92,6 +105,10 @@ public:
 private:
     PromptService() = default;
     void notify(bool prompting);
+    // A file dialog: scripted, shown by the presenter, or cancelled; the
+    // record holds recordedText as its text.
+    std::optional<QString> fileDialog(PromptRecord::Kind kind, const QString& title, const QString& recordedText,
+                                      const std::function<std::optional<QString>()>& show);
 
     bool scripted_ = false;
     PromptPresenter* presenter_ = nullptr;

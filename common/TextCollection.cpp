@@ -13,7 +13,7 @@ size_t qHash(const TextCollection::CaseKey& key, size_t seed) noexcept {
     return h;
 }
 
-void TextCollection::Add(const QString& item, const QString& key) {
+void TextCollection::Add(QString item, QString key) {
     if (!key.isEmpty()) {
         CaseKey folded{key};
         if (index_.contains(folded))
@@ -21,8 +21,8 @@ void TextCollection::Add(const QString& item, const QString& key) {
                                QStringLiteral("This key is already associated with an element of this collection"));
         index_.insert(std::move(folded), int(items_.size()));
     }
-    items_.append(item);
-    keys_.append(key);
+    items_.append(std::move(item));
+    keys_.append(std::move(key));
 }
 
 void TextCollection::Reserve(int count) {
@@ -33,14 +33,16 @@ void TextCollection::Reserve(int count) {
 
 const QString& TextCollection::Item(int index) const {
     if (index < 1 || index > items_.size())
-        throw TandrelError(kErrSubscript, QStringLiteral("TextCollection.Item"), QStringLiteral("Subscript out of range"));
+        throw TandrelError(kErrSubscript, QStringLiteral("TextCollection.Item"),
+                           QStringLiteral("Subscript out of range"));
     return items_.at(index - 1);
 }
 
 const QString& TextCollection::Item(const QString& key) const {
     const auto found = index_.constFind(CaseKey{key});
     if (found == index_.constEnd())
-        throw TandrelError(kErrSubscript, QStringLiteral("TextCollection.Item"), QStringLiteral("Subscript out of range"));
+        throw TandrelError(kErrSubscript, QStringLiteral("TextCollection.Item"),
+                           QStringLiteral("Subscript out of range"));
     return items_.at(*found);
 }
 
@@ -70,6 +72,7 @@ void TextCollection::Clear() {
     index_.clear();
     status_ = Status::Complete;
     reachedLimit_ = false;
+    fieldTypes_.clear();
 }
 
 } // namespace tandrel

@@ -1,10 +1,17 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 namespace tandrel {
+
+// What a field of a list's rows holds. Every value comes as text; a date or
+// a date-time field is shown, sorted and exported as one.
+enum class FieldType : std::uint8_t { Text, Date, DateTime };
 
 // Visual Basic's "This key is already associated with an element of this
 // collection".
@@ -22,7 +29,8 @@ public:
     // or fetch (the user has been told through the database message).
     enum class Status { Complete, Failed, Partial };
 
-    void Add(const QString& item, const QString& key = {});
+    // Taken by value: a list getter hands over the texts it has just made.
+    void Add(QString item, QString key = {});
     void Reserve(int count);
     int Count() const { return int(items_.size()); }
     // 1-based, as the screens count.
@@ -44,6 +52,10 @@ public:
     // True when the row limit stopped the list; more rows may exist.
     bool reachedLimit() const { return reachedLimit_; }
     void setReachedLimit(bool reached) { reachedLimit_ = reached; }
+    // What each TAB field of the items holds, as the routine's result
+    // columns say; empty when nobody said (every field is text).
+    const QList<FieldType>& fieldTypes() const { return fieldTypes_; }
+    void setFieldTypes(QList<FieldType> types) { fieldTypes_ = std::move(types); }
 
     // A key compared and hashed without regard to letter case, without
     // making a folded copy of it.
@@ -58,6 +70,7 @@ private:
     QHash<CaseKey, int> index_;
     Status status_ = Status::Complete;
     bool reachedLimit_ = false;
+    QList<FieldType> fieldTypes_;
 };
 
 size_t qHash(const TextCollection::CaseKey& key, size_t seed = 0) noexcept;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QFile>
+#include <memory>
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
-#include <memory>
 
 namespace tandrel {
 
@@ -43,11 +43,17 @@ public:
 
     const QString& path() const { return path_; }
     const Style& style() const { return style_; }
+    // True while the object's file is open (from OpenLog until CloseLog).
+    bool isOpen() const { return fd_ >= 0; }
 
 private:
     Style style_;
     QString path_;
-    QFile file_;
+    // The file through the system's own calls: a line costs one open, one
+    // size check, one write and one close, and nothing more.
+    QByteArray encodedPath_; // path_ as the system spells it
+    QByteArray line_;        // the line being written; its room is kept
+    int fd_ = -1;
 };
 
 // The print server's log.

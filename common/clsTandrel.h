@@ -171,6 +171,9 @@ public:
     // The same catalogue with every field, beyond the row limit too: what the
     // column and sort-order choosers offer.
     TextCollection getSortColumnListAll(const QString& tableName, bool showErrors) const;
+    // What each field of the catalogue holds ("text", "date", "datetime"),
+    // keyed by the field's name.
+    TextCollection getListColumnTypes(const QString& tableName, bool showErrors) const;
     TextCollection getMyReportsList(bool showErrors) const;
     TextCollection getPartShipListFromOrder(const QString& partOrderId, bool showErrors) const;
     TextCollection getPackingSlipList(const QString& partNo, int partShipId) const;

@@ -1,6 +1,9 @@
 #include "modColumnText.h"
 
+#include "modOdbc.h"
+
 #include <QRegularExpression>
+#include <sqlext.h>
 
 namespace tandrel {
 
@@ -34,6 +37,35 @@ bool BooleanColumn(const QString& text, const QString& source) {
     if (std::isnan(value))
         throw TandrelError(kErrTypeMismatch, source, QStringLiteral("Type mismatch"));
     return value != 0;
+}
+
+QList<FieldType> ResultFieldTypes() {
+    QList<FieldType> types{FieldType::Text};
+    SQLHSTMT statement = OdbcConnectionInfo.StatementHandle;
+    for (int c = 1; statement && c <= OdbcConnectionInfo.ColumnCount; ++c) {
+        SQLSMALLINT type = SQL_UNKNOWN_TYPE;
+        SQLULEN size = 0;
+        SQLSMALLINT digits = 0;
+        SQLSMALLINT nullable = 0;
+        SQLSMALLINT nameLength = 0;
+        SQLCHAR name[1];
+        if (!SQL_SUCCEEDED(SQLDescribeCol(statement, SQLUSMALLINT(c), name, sizeof name, &nameLength, &type, &size,
+                                          &digits, &nullable)))
+            type = SQL_UNKNOWN_TYPE;
+        switch (type) {
+        case SQL_TYPE_DATE:
+        case SQL_DATE:
+            types << FieldType::Date;
+            break;
+        case SQL_TYPE_TIMESTAMP:
+        case SQL_TIMESTAMP:
+            types << FieldType::DateTime;
+            break;
+        default:
+            types << FieldType::Text;
+        }
+    }
+    return types;
 }
 
 } // namespace tandrel

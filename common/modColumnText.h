@@ -4,6 +4,7 @@
 // from the database as text, and the records' fields are numbers and flags.
 
 #include "common/TandrelError.h"
+#include "common/TextCollection.h"
 
 #include <cmath>
 #include <limits>
@@ -34,5 +35,10 @@ template <class Int> Int WholeNumber(double value, const QString& source) {
         throw TandrelError(6, source, QStringLiteral("Overflow"));
     return Int(rounded);
 }
+
+// What the result columns of the program's open statement hold, from 1 (an
+// index 0 that is never a column leads, as in the result row): dates and
+// date-times as the routine declares them, every other type as text.
+QList<FieldType> ResultFieldTypes();
 
 } // namespace tandrel

@@ -1,6 +1,5 @@
 #include "modFormat.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <QDateTime>
@@ -88,10 +87,122 @@ bool ParseGridNumber(QStringView text, double* value) {
     return true;
 }
 
-QDateTime ParseGridDate(QStringView text) {
-    const QString t = text.trimmed().toString();
-    if (t.isEmpty() || !t.front().isDigit())
-        return {};
+namespace {
+
+// The digits at t[at, at + count) as a number; -1 when one is no digit.
+int digitsAt(QStringView t, qsizetype at, qsizetype count) {
+    if (at + count > t.size())
+        return -1;
+    int n = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// One or two digits from t[at]; -1 when there is none. `at` moves past them.
+int oneOrTwoDigits(QStringView t, qsizetype& at) {
+    const int first = digitsAt(t, at, 1);
+    if (first < 0)
+        return -1;
+    const int two = digitsAt(t, at, 2);
+    at += two >= 0 ? 2 : 1;
+    return two >= 0 ? two : first;
+}
+
+// The forms the database hands out ("2026-12-14", "2026-12-14 19:40:00",
+// with up to six decimals of a second) and the program writes ("12/14/2026",
+// "12/14/2026 07:40 PM", "12/14/2026 19:40:00"). False for any other text,
+// and for values that are no date or time; the parser then decides.
+bool readCommonDate(QStringView t, QDate* date, QTime* time) {
+    int year = -1;
+    int month = -1;
+    int day = -1;
+    qsizetype at = 0;
+    bool iso = false;
+    if (t.size() >= 10 && t[4] == u'-' && t[7] == u'-') {
+        year = digitsAt(t, 0, 4);
+        month = digitsAt(t, 5, 2);
+        day = digitsAt(t, 8, 2);
+        at = 10;
+        iso = true;
+    } else {
+        month = oneOrTwoDigits(t, at);
+        if (month < 0 || at >= t.size() || t[at] != u'/')
+            return false;
+        ++at;
+        day = oneOrTwoDigits(t, at);
+        if (day < 0 || at >= t.size() || t[at] != u'/')
+            return false;
+        year = digitsAt(t, at + 1, 4);
+        at += 5;
+        if (at < t.size() && t[at].isDigit())
+            return false;
+    }
+    if (year < 0 || month < 0 || day < 0 || !QDate::isValid(year, month, day))
+        return false;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int msec = 0;
+    if (at < t.size()) {
+        if (t[at] != u' ')
+            return false;
+        ++at;
+        if (iso) {
+            hour = digitsAt(t, at, 2);
+            at += 2;
+        } else {
+            hour = oneOrTwoDigits(t, at);
+        }
+        if (hour < 0 || at >= t.size() || t[at] != u':')
+            return false;
+        minute = digitsAt(t, at + 1, 2);
+        at += 3;
+        const bool seconds = at < t.size() && t[at] == u':';
+        if (seconds) {
+            second = digitsAt(t, at + 1, 2);
+            at += 3;
+        } else if (iso) {
+            return false;
+        }
+        if (minute < 0 || second < 0)
+            return false;
+        if (iso && at < t.size()) {
+            if (t[at] != u'.')
+                return false;
+            qsizetype digits = 0;
+            int scale = 100;
+            for (++at; at < t.size() && t[at].isDigit() && digits < 6; ++at, ++digits, scale /= 10)
+                msec += (t[at].unicode() - u'0') * scale;
+            if (digits == 0)
+                return false;
+        } else if (!iso && at < t.size()) {
+            if (at + 3 != t.size() || t[at] != u' ')
+                return false;
+            const QStringView mark = t.sliced(at + 1);
+            const bool pm = mark.compare(u"PM", Qt::CaseInsensitive) == 0;
+            if (!pm && mark.compare(u"AM", Qt::CaseInsensitive) != 0)
+                return false;
+            if (hour < 1 || hour > 12)
+                return false;
+            hour = hour % 12 + (pm ? 12 : 0);
+            at = t.size();
+        }
+        if (at != t.size())
+            return false;
+    }
+    if (!QTime::isValid(hour, minute, second, msec))
+        return false;
+    *date = QDate(year, month, day);
+    *time = QTime(hour, minute, second, msec);
+    return true;
+}
+
+QDateTime parseGridDateSlowly(const QString& t) {
     static const char* const kFormats[] = {
         "M/d/yyyy",   "M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP",        "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm",
         "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "M/d/yy",
@@ -109,6 +220,29 @@ QDateTime ParseGridDate(QStringView text) {
     return {};
 }
 
+} // namespace
+
+bool ReadGridDate(QStringView text, QDate* date, QTime* time) {
+    const QStringView t = text.trimmed();
+    if (t.isEmpty() || !t.front().isDigit())
+        return false;
+    if (readCommonDate(t, date, time))
+        return true;
+    const QDateTime when = parseGridDateSlowly(t.toString());
+    if (!when.isValid())
+        return false;
+    *date = when.date();
+    *time = when.time();
+    return true;
+}
+
+QDateTime ParseGridDate(QStringView text) {
+    QDate date;
+    QTime time;
+    if (!ReadGridDate(text, &date, &time))
+        return {};
+    return QDateTime(date, time);
+}
 
 namespace {
 
@@ -473,9 +607,53 @@ QString formatDate(const QDateTime& when, const QString& section) {
 
 } // namespace
 
+namespace {
+
+// The system's two forms written straight from the parts: the lists draw and
+// measure every date cell in one of them.
+QString systemDateText(const QDate& date, const QTime& time, bool withTime) {
+    QChar out[19];
+    auto put2 = [&out](int at, int n) {
+        out[at] = QChar(u'0' + n / 10);
+        out[at + 1] = QChar(u'0' + n % 10);
+    };
+    put2(0, date.month());
+    out[2] = u'/';
+    put2(3, date.day());
+    out[5] = u'/';
+    const int year = date.year();
+    if (year < 1000 || year > 9999)
+        return {};
+    put2(6, year / 100);
+    put2(8, year % 100);
+    if (!withTime)
+        return QString(out, 10);
+    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    out[10] = u' ';
+    put2(11, hour);
+    out[13] = u':';
+    put2(14, time.minute());
+    out[16] = u' ';
+    out[17] = time.hour() >= 12 ? u'P' : u'A';
+    out[18] = u'M';
+    return QString(out, 19);
+}
+
+} // namespace
+
 QString FormatValue(const QString& value, const QString& format) {
     if (value.isEmpty() || format.isEmpty())
         return value;
+    const bool systemDate = format == kSystemDateFormat;
+    if (systemDate || format == kSystemDateTimeFormat) {
+        QDate date;
+        QTime time;
+        if (!ReadGridDate(value, &date, &time))
+            return value;
+        const QString text = systemDateText(date, time, !systemDate);
+        if (!text.isEmpty())
+            return text;
+    }
     const QStringList sections = splitSections(namedFormat(format));
     if (isDatePattern(sections.front())) {
         const QDateTime when = ParseGridDate(value);

@@ -14,6 +14,16 @@ bool ParseGridNumber(QStringView text, double* value = nullptr);
 // The date (and time) a text stands for: "mm/dd/yyyy" or "yyyy-mm-dd",
 // optionally followed by a time; invalid when it is no date.
 QDateTime ParseGridDate(QStringView text);
+// The same read into its date and time (midnight when the text has none);
+// false when it is no date. The lists read thousands of dates a fill: the
+// forms the database and the program write are read without a parser.
+bool ReadGridDate(QStringView text, QDate* date, QTime* time);
+
+// The system's forms of a date and of a date with its time (the medium
+// time: "03/15/2005 08:30 PM"), as FormatValue patterns; a spreadsheet
+// reads both as its number formats too.
+inline const QString kSystemDateFormat = QStringLiteral("mm/dd/yyyy");
+inline const QString kSystemDateTimeFormat = QStringLiteral("mm/dd/yyyy hh:mm AM/PM");
 
 // A value as the screens show it, following the rules of the Basic Format
 // function for the patterns the programs use:

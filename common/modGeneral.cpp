@@ -142,12 +142,12 @@ int ShellAndWait(const QString& commandLine) {
     return process.exitCode();
 }
 
-void OpenDocument(const QString& filePath) {
+bool OpenDocument(const QString& filePath, bool showErrors) {
     BusyPointer busy;
-    ShellExecuteOpen(filePath);
+    return ShellExecuteOpen(filePath, showErrors);
 }
 
-bool ShellExecuteOpen(const QString& filePath) {
+bool ShellExecuteOpen(const QString& filePath, bool showErrors) {
     const QFileInfo file(filePath);
     QString error;
     if (!file.exists())
@@ -166,7 +166,8 @@ bool ShellExecuteOpen(const QString& filePath) {
             return true;
         error = QStringLiteral("Unknown error");
     }
-    MsgBox(error, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Error Opening File"));
+    if (showErrors)
+        MsgBox(error, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Error Opening File"));
     return false;
 }
 

@@ -24,11 +24,14 @@ QString GetShortPath(const QString& path);
 // exit code, or -1 when it could not be started or did not end normally.
 int ShellAndWait(const QString& commandLine);
 
-// Opens a document with its associated program under the busy pointer.
-void OpenDocument(const QString& filePath);
+// Opens a document with its associated program under the busy pointer;
+// false when it could not be opened.
+bool OpenDocument(const QString& filePath, bool showErrors = true);
 
-// Opens a document with its associated program; false after an error box.
-bool ShellExecuteOpen(const QString& filePath);
+// Opens a document with its associated program; false after an error box
+// (without one when showErrors is false, for a caller that offers another
+// way).
+bool ShellExecuteOpen(const QString& filePath, bool showErrors = true);
 
 // The busy pointer of a program with windows: called with true before a
 // step that keeps the user waiting and with false after it. The window layer

@@ -19,6 +19,9 @@
 #include <vector>
 #include <odbcinst.h>
 #include <sqlext.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tandrel {
 
@@ -75,21 +78,88 @@ SQLULEN blockRows(int columns) {
 // registered by this process.
 QHash<QString, RoutineInfo> gRoutines;
 QSet<QString> gCheckedDatabases;
-QString gRegisteredDataSource;
+struct RegisteredSource {
+    QString dsn, driver, database;
+    bool operator==(const RegisteredSource&) const = default;
+};
+RegisteredSource gRegisteredDataSource;
 
-QString databaseKey() { return DatabaseKey(gServerName, gOdbcSettings.port, gDatabaseName); }
+// Whether the program's connection handle is connected now: a handle that is
+// not needs no transaction ended and no disconnect (each would only leave an
+// error behind in the driver manager).
+bool gConnected = false;
+
+// Every statement asks for the key of its database: it is made again only
+// when the server, the port or the database changes.
+const QString& databaseKey() {
+    static QString server, port, database, key;
+    if (key.isEmpty() || server != gServerName || port != gOdbcSettings.port || database != gDatabaseName) {
+        server = gServerName;
+        port = gOdbcSettings.port;
+        database = gDatabaseName;
+        key = DatabaseKey(server, port, database);
+    }
+    return key;
+}
+
+// The connection text of the last connect and what it was made from: every
+// statement connects with the same login to the same database. Dropped at
+// OdbcDisconnectAll, so that no password outlives a log-off.
+struct ConnectionTextCache {
+    QString login, password, server, database, driver, port, sslMode;
+    QByteArray text; // UTF-8; empty when the values cannot be carried
+    QString why;     // why not
+    bool made = false;
+
+    bool holds(const QString& l, const QString& p) const {
+        return made && login == l && password == p && server == gServerName && database == gDatabaseName &&
+               driver == gOdbcSettings.driver && port == gOdbcSettings.port && sslMode == gOdbcSettings.sslMode;
+    }
+} gConnectionText;
 
 bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
-// A column's text without the blanks at its ends (fixed-width columns come
-// padded); blanks inside the value stay.
-QString trimmedText(const char* bytes, qsizetype length) {
+// Puts a column's text into its cell without the blanks at its ends
+// (fixed-width columns come padded); blanks inside the value stay. Most
+// values are plain ASCII and the row's cells are overwritten row after row:
+// such a value goes into the cell's own room when the cell holds it alone and
+// has room for it, no more than about twice over (a caller that keeps some
+// cells keeps no much larger room with them).
+void setCell(QString& cell, const char* bytes, qsizetype length) {
     qsizetype first = 0;
     while (first < length && bytes[first] == ' ')
         ++first;
     while (length > first && bytes[length - 1] == ' ')
         --length;
-    return QString::fromUtf8(bytes + first, length - first);
+    bytes += first;
+    length -= first;
+    if (cell.isDetached() && cell.capacity() >= length && cell.capacity() <= 2 * length + 32)
+        cell.resize(length);
+    else
+        cell = QString(length, Qt::Uninitialized);
+    // Widened as if ASCII, eight bytes at a time where the processor can; a
+    // byte past ASCII sends the value through the UTF-8 decoder instead.
+    char16_t* out = reinterpret_cast<char16_t*>(cell.data());
+    qsizetype i = 0;
+    bool ascii = true;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i seen = zero;
+    for (; i + 8 <= length; i += 8) {
+        const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i));
+        seen = _mm_or_si128(seen, eight);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(eight, zero));
+    }
+    ascii = _mm_movemask_epi8(seen) == 0;
+#endif
+    unsigned char any = 0;
+    for (; i < length; ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        out[i] = b;
+        any |= b;
+    }
+    if (!ascii || any >= 0x80)
+        cell = QString::fromUtf8(bytes, length);
 }
 
 SQLRETURN allocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* output) {
@@ -131,8 +201,11 @@ void releaseHandles(bool keepEnvironment) {
         info.StatementHandle = nullptr;
     }
     if (info.ConnectionHandle) {
-        SQLEndTran(SQL_HANDLE_DBC, info.ConnectionHandle, SQL_ROLLBACK);
-        SQLDisconnect(info.ConnectionHandle);
+        if (gConnected) {
+            SQLEndTran(SQL_HANDLE_DBC, info.ConnectionHandle, SQL_ROLLBACK);
+            SQLDisconnect(info.ConnectionHandle);
+            gConnected = false;
+        }
         // With pooling the handle stays allocated for the next connect: the
         // connection itself goes back to the pool at every disconnect.
         if (!keepEnvironment) {
@@ -236,7 +309,7 @@ bool safeAttribute(const QString& value) {
 } // namespace
 
 bool RegisterDataSource(const QString& dsn) {
-    const QString key = dsn + QLatin1Char('|') + gOdbcSettings.driver + QLatin1Char('|') + databaseKey();
+    const RegisteredSource key{dsn, gOdbcSettings.driver, databaseKey()};
     if (key == gRegisteredDataSource)
         return true;
     const QList<QPair<QString, QString>> attributes = {
@@ -535,20 +608,34 @@ bool OdbcConnect(const QString& login, const QString& password, const QString& d
         return false;
     }
 
-    QString why;
-    const QString text = BuildConnectionText(login, password, &why);
-    if (text.isEmpty()) {
-        reportOwnError(info, why, kLoginRefused, true);
+    if (!gConnectionText.holds(login, password)) {
+        ConnectionTextCache made;
+        made.login = login;
+        made.password = password;
+        made.server = gServerName;
+        made.database = gDatabaseName;
+        made.driver = gOdbcSettings.driver;
+        made.port = gOdbcSettings.port;
+        made.sslMode = gOdbcSettings.sslMode;
+        made.text = BuildConnectionText(login, password, &made.why).toUtf8();
+        made.made = true;
+        gConnectionText = std::move(made);
+    }
+    if (gConnectionText.text.isEmpty()) {
+        reportOwnError(info, gConnectionText.why, kLoginRefused, true);
     } else {
-        const QByteArray in = text.toUtf8();
         SQLCHAR out[kConnectOutBuffer];
         SQLSMALLINT outLength = 0;
-        const SQLRETURN rc = SQLDriverConnect(info.ConnectionHandle, nullptr, (SQLCHAR*)in.constData(), SQL_NTS, out,
-                                              kConnectOutBuffer, &outLength, SQL_DRIVER_NOPROMPT);
+        const SQLRETURN rc =
+            SQLDriverConnect(info.ConnectionHandle, nullptr, (SQLCHAR*)gConnectionText.text.constData(), SQL_NTS, out,
+                             kConnectOutBuffer, &outLength, SQL_DRIVER_NOPROMPT);
         if (succeeded(rc)) {
+            gConnected = true;
             result = quotingRuleHolds(info);
-            if (!result)
+            if (!result) {
                 SQLDisconnect(info.ConnectionHandle);
+                gConnected = false;
+            }
         } else {
             OdbcReportError(info, true);
         }
@@ -632,16 +719,20 @@ short OdbcFetchRow(OdbcConnectionRecord& info, QStringList& row) {
             gBound.rows = SQLULEN(counted);
         gBound.fetched = 0;
         gBound.next = 0;
-        SQLSetStmtAttr(info.StatementHandle, SQL_ATTR_ROW_BIND_TYPE, (SQLPOINTER)SQL_BIND_BY_COLUMN, 0);
-        // A driver that takes no block, or cannot count the rows of one,
-        // hands the rows over one at a time.
-        if (!succeeded(SQLSetStmtAttr(info.StatementHandle, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)gBound.rows, 0)) ||
-            !succeeded(SQLSetStmtAttr(info.StatementHandle, SQL_ATTR_ROWS_FETCHED_PTR, &gBound.fetched, 0))) {
+        // A new statement binds by column already. A driver that takes no
+        // block, or cannot count the rows of one, hands the rows over one at
+        // a time; a block of one row needs no row states (the fetch's result
+        // is the row's).
+        if (gBound.rows > 1 &&
+            (!succeeded(SQLSetStmtAttr(info.StatementHandle, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)gBound.rows, 0)) ||
+             !succeeded(SQLSetStmtAttr(info.StatementHandle, SQL_ATTR_ROWS_FETCHED_PTR, &gBound.fetched, 0)))) {
             gBound.rows = 1;
             SQLSetStmtAttr(info.StatementHandle, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)1, 0);
         }
-        gBound.status.assign(gBound.rows, SQL_ROW_SUCCESS);
-        SQLSetStmtAttr(info.StatementHandle, SQL_ATTR_ROW_STATUS_PTR, gBound.status.data(), 0);
+        if (gBound.rows > 1) {
+            gBound.status.assign(gBound.rows, SQL_ROW_SUCCESS);
+            SQLSetStmtAttr(info.StatementHandle, SQL_ATTR_ROW_STATUS_PTR, gBound.status.data(), 0);
+        }
         gBound.pieces.resize(size_t(info.ColumnCount) * gBound.rows * kPieceBuffer);
         gBound.indicators.assign(size_t(info.ColumnCount) * gBound.rows, 0);
         for (int column = 1; column <= info.ColumnCount; ++column) {
@@ -681,18 +772,21 @@ short OdbcFetchRow(OdbcConnectionRecord& info, QStringList& row) {
     }
 
     // Every cell is written below; only the size and cell 0 need setting here.
-    row.resize(info.ColumnCount + 1);
-    row[0].clear();
+    if (row.size() != info.ColumnCount + 1)
+        row.resize(info.ColumnCount + 1);
+    QString* cells = row.data();
+    if (!cells[0].isNull())
+        cells[0].clear();
     bool positioned = false;
     for (int column = 1; column <= info.ColumnCount; ++column) {
         const size_t slot = size_t(column - 1) * gBound.rows + r;
         const SQLLEN indicator = gBound.indicators[slot];
         if (indicator == SQL_NULL_DATA) {
-            row[column].clear();
+            cells[column].clear();
             continue;
         }
         if (indicator != SQL_NO_TOTAL && indicator < kPieceBuffer) {
-            row[column] = trimmedText(gBound.pieces.data() + slot * kPieceBuffer, qsizetype(indicator));
+            setCell(cells[column], gBound.pieces.data() + slot * kPieceBuffer, qsizetype(indicator));
             continue;
         }
         // A long value: read it whole, 511 characters a call, from the row of
@@ -711,9 +805,9 @@ short OdbcFetchRow(OdbcConnectionRecord& info, QStringList& row) {
             if (got == SQL_NO_DATA || (succeeded(got) && length == SQL_NULL_DATA))
                 break;
             if (!succeeded(got)) {
-                row[column] = trimmedText(value.constData(), value.size());
+                setCell(cells[column], value.constData(), value.size());
                 for (int rest = column + 1; rest <= info.ColumnCount; ++rest)
-                    row[rest].clear();
+                    cells[rest].clear();
                 OdbcReportError(info, true);
                 return kFetchFailed;
             }
@@ -724,7 +818,7 @@ short OdbcFetchRow(OdbcConnectionRecord& info, QStringList& row) {
             value.append(piece, qsizetype(length));
             break;
         }
-        row[column] = trimmedText(value.constData(), value.size());
+        setCell(cells[column], value.constData(), value.size());
     }
     return kFetchRow;
 }
@@ -754,14 +848,18 @@ void OdbcFreeStatement(OdbcConnectionRecord& info) {
     if (!succeeded(freeHandle(SQL_HANDLE_STMT, info.StatementHandle)))
         OdbcReportError(info, true);
     info.StatementHandle = nullptr;
-    if (info.ConnectionHandle) {
+    if (info.ConnectionHandle && gConnected) {
         if (!succeeded(SQLEndTran(SQL_HANDLE_DBC, info.ConnectionHandle, SQL_COMMIT)))
             OdbcReportError(info, true);
         SQLDisconnect(info.ConnectionHandle);
+        gConnected = false;
     }
 }
 
-void OdbcDisconnectAll() { releaseHandles(false); }
+void OdbcDisconnectAll() {
+    releaseHandles(false);
+    gConnectionText = ConnectionTextCache();
+}
 
 void OdbcReportError(OdbcConnectionRecord& info, bool showErrors) {
     const SQLSMALLINT type = info.StatementHandle ? SQL_HANDLE_STMT : SQL_HANDLE_DBC;
@@ -795,7 +893,8 @@ OdbcHandleCounts CurrentOdbcHandleCounts() { return gCounts; }
 void OdbcForgetRoutines() {
     gRoutines.clear();
     gCheckedDatabases.clear();
-    gRegisteredDataSource.clear();
+    gRegisteredDataSource = RegisteredSource();
+    gConnectionText = ConnectionTextCache();
 }
 
 } // namespace tandrel

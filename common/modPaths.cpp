@@ -17,24 +17,43 @@ QString& machineOverride() {
     return folder;
 }
 
+// The folder's clean absolute path. The last absolute setting's path is kept:
+// every logged statement asks for it.
+QString resolved(const QString& folder) {
+    static QString setting;
+    static QString path;
+    if (folder == setting && !path.isEmpty())
+        return path;
+    QString result = QDir::cleanPath(QDir(folder).absolutePath());
+    if (QDir::isAbsolutePath(folder)) {
+        setting = folder;
+        path = result;
+    }
+    return result;
+}
+
 QString ensured(const QString& folder) {
     QDir().mkpath(folder);
-    return QDir::cleanPath(QDir(folder).absolutePath());
+    return resolved(folder);
+}
+
+// What names the program folder: the override, the environment or the
+// default under the user's data folder.
+QString programSetting() {
+    if (!programOverride().isEmpty())
+        return programOverride();
+    const QString env = qEnvironmentVariable("TANDREL_PROGRAM_FOLDER");
+    if (!env.isEmpty())
+        return env;
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return data + QStringLiteral("/tandrel");
 }
 
 } // namespace
 
-QString ProgramFolder() {
-    if (!programOverride().isEmpty())
-        return ensured(programOverride());
-    const QString env = qEnvironmentVariable("TANDREL_PROGRAM_FOLDER");
-    if (!env.isEmpty())
-        return ensured(env);
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty())
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    return ensured(data + QStringLiteral("/tandrel"));
-}
+QString ProgramFolder() { return ensured(programSetting()); }
 
 QString MachineFolder() {
     if (!machineOverride().isEmpty())
@@ -49,6 +68,7 @@ void SetProgramFolder(const QString& folder) { programOverride() = folder; }
 void SetMachineFolder(const QString& folder) { machineOverride() = folder; }
 
 QString ProgramFile(const QString& name) { return ProgramFolder() + QLatin1Char('/') + name; }
+QString ProgramFilePath(const QString& name) { return resolved(programSetting()) + QLatin1Char('/') + name; }
 QString MachineFile(const QString& name) { return MachineFolder() + QLatin1Char('/') + name; }
 
 bool IsPlainFileName(const QString& name) {

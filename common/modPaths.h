@@ -23,6 +23,10 @@ void SetMachineFolder(const QString& folder);
 // The full path of a file in the program folder or the machine-wide folder.
 QString ProgramFile(const QString& name);
 QString MachineFile(const QString& name);
+// The same path as ProgramFile's, without making the folder: for a file
+// written very often (the SQL log), which makes the folder only when it
+// cannot be opened.
+QString ProgramFilePath(const QString& name);
 
 // True when a name read from outside (a login, a name from the database) may
 // become one component of a path: not empty, not "." or "..", no separator,

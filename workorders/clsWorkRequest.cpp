@@ -75,6 +75,7 @@ TextCollection clsWorkRequest::getNotes(bool showErrors) {
         notes.setStatus(TextCollection::Status::Failed);
         return notes;
     }
+    notes.setFieldTypes(ResultFieldTypes().mid(1, 5));
     int count = 0;
     for (;;) {
         const short fetched = OdbcFetchRow(OdbcConnectionInfo, ResultRow);

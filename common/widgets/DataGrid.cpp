@@ -4,10 +4,13 @@
 #include "common/TextCollection.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -59,7 +62,9 @@ public:
     explicit RowHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
 
     QSize sizeHint() const override {
-        if (minimumWidth() == maximumWidth())
+        // A fixed width that grows passes through a minimum above the
+        // maximum, and the view asks in between: the minimum is the width.
+        if (minimumWidth() >= maximumWidth())
             return QSize(minimumWidth(), defaultSectionSize());
         return QHeaderView::sizeHint();
     }
@@ -654,7 +659,20 @@ void DataGrid::addItem(const QString& tabText, int index) {
     selectedDirty_ = true;
 }
 
+void DataGrid::setColumnTypes(const QList<FieldType>& types, int firstCol) {
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        const int col = firstCol + int(i);
+        if (col < 0 || col >= cols() || types[i] == FieldType::Text)
+            continue;
+        GridColumn& column = model_->column(col);
+        column.type = DataType::Date;
+        column.format = types[i] == FieldType::Date ? kSystemDateFormat : kSystemDateTimeFormat;
+        model_->columnChanged(col);
+    }
+}
+
 void DataGrid::addItems(const TextCollection& rows) {
+    setColumnTypes(rows.fieldTypes());
     model_->addRows(rows);
     selectedDirty_ = true;
 }
@@ -1493,6 +1511,46 @@ void DataGrid::widenToFit(int col1, int col2, int extraTwips) {
     applyColumns();
 }
 
+namespace {
+
+// Each character's advance in a font, in 64ths of a pixel and rounded up:
+// the lists fit thousands of cells a fill, and sum these instead of shaping
+// each text. Summed unrounded, since rounded one by one they pass a text's
+// width by up to half a pixel a character. Made once for each font.
+struct AdvanceTable {
+    explicit AdvanceTable(const QFont& font) : metrics(font) {
+        for (int i = 0; i < 256; ++i)
+            latin[i] = exact(QChar(char16_t(i)));
+        for (int d = '1'; d <= '9'; ++d)
+            evenDigits = evenDigits && latin[d] == latin['0'];
+    }
+    int exact(QChar ch) const { return int(std::ceil(metrics.horizontalAdvance(ch) * 64)); }
+    int advance(QChar ch) {
+        const char16_t u = ch.unicode();
+        if (u < 256)
+            return latin[u];
+        auto it = other.constFind(u);
+        if (it == other.constEnd())
+            it = other.insert(u, exact(ch));
+        return *it;
+    }
+
+    QFontMetricsF metrics;
+    int latin[256];
+    QHash<char16_t, int> other;
+    bool evenDigits = true;
+};
+
+AdvanceTable& advanceTable(const QFont& font) {
+    static QHash<QString, std::shared_ptr<AdvanceTable>> tables;
+    std::shared_ptr<AdvanceTable>& table = tables[font.key()];
+    if (!table)
+        table = std::make_shared<AdvanceTable>(font);
+    return *table;
+}
+
+} // namespace
+
 void DataGrid::autoSize(int col1, int col2, int extraTwips) {
     col1 = std::max(col1, 0);
     col2 = std::min(col2, cols() - 1);
@@ -1514,51 +1572,56 @@ void DataGrid::autoSize(int col1, int col2, int extraTwips) {
         // the font's digits are, and are measured once.
         struct Advances {
             const QFontMetrics& metrics;
-            int latin[256];
-            QHash<char16_t, int> other;
-            bool evenDigits = true;
+            AdvanceTable& table;
             QHash<QString, int> widths; // by the text with its digits as "0"
-            explicit Advances(const QFontMetrics& m) : metrics(m) {
-                for (int i = 0; i < 256; ++i)
-                    latin[i] = m.horizontalAdvance(QChar(char16_t(i)));
-                for (int d = '1'; d <= '9'; ++d)
-                    evenDigits = evenDigits && latin[d] == latin['0'];
-            }
+            Advances(const QFontMetrics& m, const QFont& font) : metrics(m), table(advanceTable(font)) {}
             int bound(QStringView text) {
-                int sum = 0;
-                for (QChar ch : text) {
-                    const char16_t u = ch.unicode();
-                    if (u < 256) {
-                        sum += latin[u];
-                        continue;
-                    }
-                    auto it = other.find(u);
-                    if (it == other.end())
-                        it = other.insert(u, metrics.horizontalAdvance(ch));
-                    sum += *it;
-                }
-                return sum + 1;
+                qint64 sum = 0;
+                for (QChar ch : text)
+                    sum += table.advance(ch);
+                // A width is the shaped advances' sum rounded: never above
+                // this.
+                return int((sum + 63) / 64);
             }
-            int width(const QString& text) {
-                QString key;
+            QString key;
+            int width(QStringView text) {
+                const bool evenDigits = table.evenDigits;
                 if (evenDigits) {
-                    key = text;
-                    for (QChar& ch : key)
-                        if (ch.unicode() >= '1' && ch.unicode() <= '9')
-                            ch = u'0';
+                    key.resize(text.size());
+                    QChar* out = key.data();
+                    for (QChar ch : text)
+                        *out++ = ch.unicode() >= '1' && ch.unicode() <= '9' ? QChar(u'0') : ch;
                     if (const auto it = widths.constFind(key); it != widths.constEnd())
                         return *it;
                 }
                 int w = 0;
-                for (const QString& line : text.split(u'\n'))
-                    w = std::max(w, metrics.horizontalAdvance(line));
+                for (const QStringView line : text.tokenize(u'\n'))
+                    w = std::max(w, metrics.horizontalAdvance(line.toString()));
                 if (evenDigits)
                     widths.insert(key, w);
                 return w;
             }
         };
-        Advances plainAdvances(plain);
-        Advances boldAdvances(bold);
+        // A date the system's way is drawn in one of three shapes; with even
+        // digits a shape is as wide as any date drawn in it, so a date
+        // column is measured by the shapes its cells take, not cell by cell.
+        enum DateShape { kDateShape, kMorningShape, kEveningShape, kShapes };
+        static const QString kShapeTexts[kShapes] = {
+            QStringLiteral("12/31/2000"), QStringLiteral("12/31/2000 12:00 AM"), QStringLiteral("12/31/2000 12:00 PM")};
+        auto shapeOf = [](const GridColumn& column, QStringView cell) {
+            const bool withTime = column.format == kSystemDateTimeFormat;
+            if (!withTime && column.format != kSystemDateFormat)
+                return -1;
+            static const QDate kFirst(1000, 1, 1);
+            static const QDate kLast(9999, 12, 31);
+            QDate date;
+            QTime time;
+            if (!ReadGridDate(cell, &date, &time) || date < kFirst || date > kLast)
+                return -1;
+            return withTime ? (time.hour() < 12 ? int(kMorningShape) : int(kEveningShape)) : int(kDateShape);
+        };
+        Advances plainAdvances(plain, font());
+        Advances boldAdvances(bold, boldFont);
         struct Candidate {
             int bound;
             int row;
@@ -1566,6 +1629,8 @@ void DataGrid::autoSize(int col1, int col2, int extraTwips) {
         // The bounds of every cell, read a row at a time.
         std::vector<std::vector<Candidate>> byColumn(size_t(col2 - col1 + 1));
         std::vector<int> ticksWidth(size_t(col2 - col1 + 1), 0);
+        // The shapes each column's dates take, plain and bold.
+        std::vector<std::array<bool, 2 * kShapes>> shapes(size_t(col2 - col1 + 1));
         std::vector<QStringView> cells;
         for (int r = 0; r < rows(); ++r) {
             const bool header = r < fixedRows();
@@ -1578,30 +1643,47 @@ void DataGrid::autoSize(int col1, int col2, int extraTwips) {
                     ticksWidth[size_t(c - col1)] = indicator;
                     continue;
                 }
-                Advances& advances = header || (styled && model_->bold(r, c)) ? boldAdvances : plainAdvances;
+                // An empty cell is as narrow in any font and format.
+                if (cells[size_t(c)].isEmpty())
+                    continue;
+                const bool inBold = header || (styled && model_->bold(r, c));
+                Advances& advances = inBold ? boldAdvances : plainAdvances;
                 // Formatted cells are measured as drawn.
-                const int bound = !column.format.isEmpty() && model_->formatsCell(r, c)
-                                      ? advances.bound(model_->displayText(r, c))
-                                      : advances.bound(cells[size_t(c)]);
-                if (bound > 1)
+                const bool formatted = !column.format.isEmpty() && model_->formatsCell(r, c);
+                if (formatted && advances.table.evenDigits) {
+                    if (const int shape = shapeOf(column, cells[size_t(c)]); shape >= 0) {
+                        shapes[size_t(c - col1)][size_t(shape + (inBold ? kShapes : 0))] = true;
+                        continue;
+                    }
+                }
+                const int bound =
+                    formatted ? advances.bound(model_->displayText(r, c)) : advances.bound(cells[size_t(c)]);
+                if (bound > 0)
                     byColumn[size_t(c - col1)].push_back({bound + pad, r});
             }
         }
         for (int c = col1; c <= col2; ++c) {
             int best = ticksWidth[size_t(c - col1)];
+            for (int shape = 0; shape < 2 * kShapes; ++shape)
+                if (shapes[size_t(c - col1)][size_t(shape)]) {
+                    Advances& advances = shape >= kShapes ? boldAdvances : plainAdvances;
+                    best = std::max(best, advances.width(kShapeTexts[shape % kShapes]) + padding);
+                }
             std::vector<Candidate>& candidates = byColumn[size_t(c - col1)];
             auto measure = [&](const Candidate& candidate) {
                 const int r = candidate.row;
                 const bool header = r < fixedRows();
                 const int pad = header ? headerPadding() : padding;
                 Advances& advances = header || model_->bold(r, c) ? boldAdvances : plainAdvances;
-                const QString text = model_->formatsCell(r, c) ? model_->displayText(r, c) : model_->text(r, c);
-                best = std::max(best, advances.width(text) + pad);
+                const int measured = model_->formatsCell(r, c) ? advances.width(model_->displayText(r, c)) + pad
+                                                               : advances.width(model_->textView(r, c)) + pad;
+                best = std::max(best, measured);
             };
             // The widest bound first: after it, only a cell whose bound
             // passes the widest width so far can be wider.
-            const auto widest = std::max_element(candidates.begin(), candidates.end(),
-                                                 [](const Candidate& a, const Candidate& b) { return a.bound < b.bound; });
+            const auto widest =
+                std::max_element(candidates.begin(), candidates.end(),
+                                 [](const Candidate& a, const Candidate& b) { return a.bound < b.bound; });
             if (widest != candidates.end())
                 measure(*widest);
             for (const Candidate& candidate : candidates)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TextCollection.h"
 #include "DataGridModel.h"
 
 #include <functional>
@@ -14,8 +15,6 @@ class QMouseEvent;
 class QKeyEvent;
 
 namespace tandrel {
-
-class TextCollection;
 
 namespace gridinternal {
 class GridView;
@@ -131,7 +130,14 @@ public:
     // TAB-separated cells; index -1 appends, otherwise the row goes before
     // row index. Fields beyond cols() are dropped.
     void addItem(const QString& tabText, int index = -1);
+    // Also gives the columns of the collection's date and date-time fields
+    // their type (setColumnTypes).
     void addItems(const TextCollection& rows);
+    // Makes the columns from firstCol on whose field is a date or a
+    // date-time Date columns drawn in the system's form of it
+    // (kSystemDateFormat, kSystemDateTimeFormat): sorted as dates, exported
+    // as dates. Text fields leave their columns as they are.
+    void setColumnTypes(const QList<FieldType>& types, int firstCol = 0);
     // Fills the data rows from a [column][row] table, as the facade's array
     // getters give it: the grid takes the table's column count (surviving
     // columns keep their captions and properties) and one data row per

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <QDate>
 #include <QFont>
@@ -316,6 +318,8 @@ void DataGridModel::setText(int row, int col, const QString& text) {
     for (int c = 0; c < count; ++c)
         appendCell(packed, c == col ? QStringView(text) : cellIn(r.cells, c));
     r.cells = std::move(packed);
+    if (text.contains(u'\n'))
+        r.flags |= kMayBreak;
     rowsChanged(row, row, col, col);
 }
 
@@ -324,15 +328,73 @@ DataGridModel::GridRow DataGridModel::makeRow(QStringView tabText) const {
     const int limit = cols();
     if (limit == 0)
         return row;
-    row.cells.reserve(tabText.size() + limit + 1);
-    int col = 0;
+    // The cells' ends first, then one buffer of the packed size: a fill packs
+    // thousands of rows, and growing each one cell at a time is what cost.
+    constexpr int kInline = 64;
+    qsizetype inlineEnds[kInline];
+    std::vector<qsizetype> moreEnds;
+    qsizetype* ends = inlineEnds;
+    if (limit > kInline) {
+        moreEnds.resize(size_t(limit));
+        ends = moreEnds.data();
+    }
+    // One pass over the characters finds the TABs and any line break (a
+    // search call per cell costs more than the cell); both are below every
+    // printable character.
+    int count = 0;
+    qsizetype packed = 0;
     qsizetype start = 0;
-    for (qsizetype i = 0; i <= tabText.size() && col < limit; ++i) {
-        if (i == tabText.size() || tabText[i] == u'\t') {
-            appendCell(row.cells, tabText.sliced(start, i - start));
-            ++col;
-            start = i + 1;
+    bool breaks = false;
+    const QChar* in = tabText.data();
+    const qsizetype size = tabText.size();
+    auto endCell = [&](qsizetype end) {
+        const qsizetype n = end - start;
+        packed += (n < 0x8000 ? 1 : 2) + n;
+        ends[count++] = end;
+        start = end + 1;
+    };
+    qsizetype i = 0;
+    while (i < size && count < limit) {
+        // Four characters at a time while none is below 11: a lane's
+        // subtraction borrows only when it is (a lane above one that
+        // borrowed may show too, and is then read one by one as well).
+        if (i + 4 <= size) {
+            std::uint64_t four;
+            std::memcpy(&four, in + i, sizeof four);
+            if (((four - 0x000B000B000B000BULL) & ~four & 0x8000800080008000ULL) == 0) {
+                i += 4;
+                continue;
+            }
         }
+        const qsizetype block = std::min<qsizetype>(i + 4, size);
+        for (; i < block && count < limit; ++i) {
+            const char16_t ch = in[i].unicode();
+            if (ch == u'\t')
+                endCell(i);
+            else if (ch == u'\n')
+                breaks = true;
+        }
+    }
+    // The text after the last TAB is a cell too.
+    if (count < limit)
+        endCell(size);
+    row.cells = QString(packed, Qt::Uninitialized);
+    if (breaks)
+        row.flags |= kMayBreak;
+    QChar* out = row.cells.data();
+    start = 0;
+    for (int c = 0; c < count; ++c) {
+        const qsizetype n = ends[c] - start;
+        if (n < 0x8000) {
+            *out++ = QChar(char16_t(n));
+        } else {
+            *out++ = QChar(char16_t(0x8000 | ((n >> 15) & 0x7FFF)));
+            *out++ = QChar(char16_t(n & 0x7FFF));
+        }
+        if (n > 0)
+            std::memcpy(static_cast<void*>(out), in + start, size_t(n) * sizeof(QChar));
+        out += n;
+        start = ends[c] + 1;
     }
     return row;
 }
@@ -417,6 +479,8 @@ void DataGridModel::replaceDataRows(const QList<QStringList>& table) {
         GridRow row;
         for (int c = 0; c < width; ++c)
             appendCell(row.cells, r < table[c].size() ? QStringView(table[c][r]) : QStringView());
+        if (row.cells.contains(u'\n'))
+            row.flags |= kMayBreak;
         rows_.push_back(std::move(row));
     }
     customHeights_ =
@@ -540,39 +604,50 @@ void DataGridModel::setStateColors(QList<std::pair<int, OleColor>> colors, int f
 void DataGridModel::numberRows(int col) {
     if (col < 0 || col >= cols())
         return;
-    QString number;
-    QString cell; // the number as packed: its length, then its digits
-    number.reserve(12);
-    cell.reserve(14);
+    char16_t digits[12];
     for (int r = fixedRows_; r < rows(); ++r) {
         GridRow& row = rows_[size_t(r)];
-        number.resize(0);
+        int length = 0;
         for (int n = r - fixedRows_ + 1; n > 0; n /= 10)
-            number.prepend(QChar(u'0' + n % 10));
-        // Only the one cell changes, in place: a row keeps room for its
-        // number from when it was packed.
+            digits[length++] = char16_t(u'0' + n % 10);
+        // The cell's place in the packed text.
         const QChar* data = row.cells.constData();
+        const qsizetype size = row.cells.size();
         qsizetype pos = 0;
         qsizetype start = -1;
-        for (int c = 0; pos < row.cells.size(); ++c) {
+        for (int c = 0; pos < size; ++c) {
             const qsizetype at = pos;
             const qsizetype n = readLength(data, pos);
+            pos += n;
             if (c == col) {
                 start = at;
-                pos += n;
                 break;
             }
-            pos += n;
         }
         if (start < 0) {
-            const int count = std::max(cellCount(row.cells), col + 1);
-            for (int c = cellCount(row.cells); c < count; ++c)
+            QString number;
+            for (int i = length; i-- > 0;)
+                number += QChar(digits[i]);
+            for (int c = cellCount(row.cells); c <= col; ++c)
                 appendCell(row.cells, c == col ? QStringView(number) : QStringView());
             continue;
         }
-        cell.resize(0);
-        appendCell(cell, number);
-        row.cells.replace(start, pos - start, cell);
+        // Only the one cell changes: written in place when the number takes
+        // the room of the cell's text, else into a text of the new size.
+        QChar* out = nullptr;
+        if (pos - start == length + 1) {
+            out = row.cells.data() + start;
+        } else {
+            QString packed(size - (pos - start) + length + 1, Qt::Uninitialized);
+            QChar* to = packed.data();
+            std::memcpy(static_cast<void*>(to), data, size_t(start) * sizeof(QChar));
+            std::memcpy(static_cast<void*>(to + start + length + 1), data + pos, size_t(size - pos) * sizeof(QChar));
+            row.cells = std::move(packed);
+            out = row.cells.data() + start;
+        }
+        *out++ = QChar(char16_t(length));
+        for (int i = length; i-- > 0;)
+            *out++ = QChar(digits[i]);
     }
     rowsChanged(fixedRows_, rows() - 1, col, col);
 }
@@ -592,7 +667,7 @@ void DataGridModel::rowCells(int row, std::vector<QStringView>& cells) const {
 }
 
 bool DataGridModel::rowMayBreakLines(int row) const {
-    return row >= 0 && row < rows() && rows_[size_t(row)].cells.contains(u'\n');
+    return row >= 0 && row < rows() && (rows_[size_t(row)].flags & kMayBreak);
 }
 
 OleColor DataGridModel::foreColor(int row, int col) const {
@@ -666,9 +741,13 @@ void DataGridModel::sortRows(int col, bool descending) {
         if (key.text.trimmed().isEmpty()) {
             key.kind = 0;
         } else if (dates) {
-            const QDateTime when = ParseGridDate(key.text);
-            key.kind = when.isValid() ? 1 : 2;
-            key.number = when.isValid() ? double(when.toMSecsSinceEpoch()) : 0;
+            // By the calendar, whatever the clock of the desktop: no local
+            // time is looked up for thousands of rows.
+            QDate date;
+            QTime time;
+            const bool valid = ReadGridDate(key.text, &date, &time);
+            key.kind = valid ? 1 : 2;
+            key.number = valid ? double(date.toJulianDay()) * 86400000.0 + time.msecsSinceStartOfDay() : 0;
         } else {
             key.kind = ParseGridNumber(key.text, &key.number) ? 1 : 2;
         }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/modFormat.h"
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include "common/modFormat.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -194,7 +194,8 @@ public:
     void rowsChanged(int row1, int row2, int col1 = 0, int col2 = -1);
 
 private:
-    enum : std::uint16_t { kSelected = 1, kSubtotal = 2 };
+    // kMayBreak: a cell was written with a line break (it may be gone).
+    enum : std::uint16_t { kSelected = 1, kSubtotal = 2, kMayBreak = 4 };
     struct CellStyle {
         std::int32_t col;
         OleColor back = 0;

@@ -3,6 +3,7 @@
 #include "ImageLists.h"
 
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -44,6 +45,14 @@ KeyedToolBar::KeyedToolBar(QWidget* parent)
     layout_->setSpacing(1);
     layout_->addStretch(1);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    more_ = new QToolButton(this);
+    more_->setObjectName(QStringLiteral("toolbarOverflow"));
+    more_->setText(QStringLiteral("\u00bb"));
+    more_->setToolTip(QStringLiteral("More buttons"));
+    more_->setAutoRaise(true);
+    more_->setFocusPolicy(Qt::NoFocus);
+    more_->hide();
+    connect(more_, &QToolButton::clicked, this, [this] { showOverflowMenu(); });
 }
 
 QToolButton* KeyedToolBar::addButton(const Button& button) {
@@ -185,6 +194,7 @@ void KeyedToolBar::evenWidths() {
     strip_->adjustSize();
     strip_->resize(std::max(width(), strip_->width()), std::max(height(), strip_->height()));
     updateGeometry();
+    placeOverflow();
 }
 
 QSize KeyedToolBar::sizeHint() const { return strip_->sizeHint(); }
@@ -196,6 +206,51 @@ QSize KeyedToolBar::minimumSizeHint() const { return {0, strip_->sizeHint().heig
 void KeyedToolBar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     strip_->setGeometry(0, 0, std::max(width(), strip_->sizeHint().width()), height());
+    placeOverflow();
+}
+
+void KeyedToolBar::placeOverflow() {
+    if (strip_->sizeHint().width() <= width()) {
+        more_->hide();
+        return;
+    }
+    // Laid out now, so that the buttons' places are known before the first
+    // paint.
+    layout_->activate();
+    const int w = std::max(more_->sizeHint().width(), 16);
+    more_->setGeometry(width() - w, 0, w, height());
+    more_->show();
+    more_->raise();
+}
+
+QList<QToolButton*> KeyedToolBar::hiddenButtons() const {
+    QList<QToolButton*> hidden;
+    if (!more_->isVisible())
+        return hidden;
+    // A button that the "»" button covers even in part is out of sight.
+    const int edge = more_->x();
+    for (QToolButton* tool : std::as_const(items_))
+        if (tool && tool->isVisibleTo(strip_) && tool->geometry().right() >= edge)
+            hidden << tool;
+    return hidden;
+}
+
+void KeyedToolBar::showOverflowMenu() {
+    QMenu menu(this);
+    for (QToolButton* tool : hiddenButtons()) {
+        const QString text = tool->toolTip().isEmpty() ? tool->text() : tool->toolTip();
+        QAction* action = menu.addAction(tool->icon(), text);
+        action->setObjectName(tool->objectName());
+        action->setEnabled(tool->isEnabled());
+        action->setCheckable(tool->isCheckable());
+        action->setChecked(tool->isChecked());
+        // The button's own click: the same permission and state checks as a
+        // click on it, and a two-state button changes its state.
+        connect(action, &QAction::triggered, tool, [tool] { tool->click(); });
+    }
+    if (menu.isEmpty())
+        return;
+    menu.exec(more_->mapToGlobal(QPoint(0, more_->height())));
 }
 
 } // namespace tandrel

@@ -21,6 +21,9 @@ class ImageList;
 //
 // The buttons take no focus (a click leaves the focus in the grid or field
 // that had it) and are all as wide as the widest, as on the old toolbars.
+// A toolbar narrower than its buttons cuts the row off at its right edge and
+// shows a "»" button there whose menu holds the buttons out of sight, each
+// as enabled (and as pressed) as its button; choosing one clicks it.
 class KeyedToolBar : public QWidget {
     Q_OBJECT
 public:
@@ -75,6 +78,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // The "»" button (objectName "toolbarOverflow"), shown while buttons
+    // are out of sight; and the buttons it offers now.
+    QToolButton* overflowButton() const { return more_; }
+    QList<QToolButton*> hiddenButtons() const;
+
 signals:
     void buttonClick(const QString& key);
 
@@ -83,11 +91,14 @@ protected:
 
 private:
     void evenWidths();
+    void placeOverflow();
+    void showOverflowMenu();
 
     QWidget* strip_;
     QHBoxLayout* layout_;
     // Buttons and separators (null) in the order they were added.
     QList<QToolButton*> items_;
+    QToolButton* more_ = nullptr;
     Qt::ToolButtonStyle style_ = Qt::ToolButtonTextUnderIcon;
     QSize iconSize_{16, 16};
 };

@@ -50,7 +50,8 @@ QList<ListToolButton> StandardListButtons(const ListCommands& c) {
         {kListTab, QStringLiteral("refresh"), QStringLiteral("F6"), QStringLiteral("Refresh"), c.refreshList},
         {kListTab, QStringLiteral("sort"), QStringLiteral("F10"), QStringLiteral("Sort"), c.sort},
         {kListTab, QStringLiteral("columns"), QStringLiteral("F11"), QStringLiteral("Columns"), c.columns},
-        {kListTab, QStringLiteral("excel"), QString(), QStringLiteral("Excel"), c.excel},
+        // The one list button without a function key is named by its caption.
+        {kListTab, QStringLiteral("excel"), QStringLiteral("Excel"), QStringLiteral("Excel"), c.excel},
         {kDetailsTab, QStringLiteral("new"), QStringLiteral("F2"), QStringLiteral("New"), c.newRecord},
         {kDetailsTab, QStringLiteral("save"), QStringLiteral("F3"), QStringLiteral("Save"), c.save},
         {kDetailsTab, QStringLiteral("delete"), QStringLiteral("F4"), QStringLiteral("Delete"), c.remove},
@@ -919,6 +920,12 @@ void ListScreenFrame::FillList() {
         query.select = ColumnListOf(columns);
 
         FormatList();
+        // The rows come as texts; what each chosen column holds is the
+        // list's catalogue's to say, read once for the window's life.
+        if (!columnTypes_)
+            columnTypes_ = ReadListColumnTypes(ListScreenTable(values_.chooserScreen));
+        flxList_->setColumnTypes(ChosenColumnTypes(*columnTypes_, query.select),
+                                 int(ParseFormatString(values_.hiddenColumns).size()));
         {
             LoadingScope scope(*this);
             ClearFields();

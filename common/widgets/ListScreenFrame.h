@@ -529,6 +529,8 @@ private:
     bool loadBusy_ = false;
     bool commandRunning_ = false;
     bool listCut_ = false;
+    // The list catalogue's field types, once read.
+    std::optional<TextCollection> columnTypes_;
 
     TabStrip* tabMain_ = nullptr;
     TabStrip* tabDetails_ = nullptr;

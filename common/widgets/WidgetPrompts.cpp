@@ -91,6 +91,15 @@ public:
             return std::nullopt;
         return chosen;
     }
+
+    std::optional<QString> saveFile(const QString& title, const QString& filter, const QString& proposedPath) override {
+        const QString qtFilter = filter.section(QLatin1Char('|'), 0, 0);
+        const QString chosen = QFileDialog::getSaveFileName(parent, title, proposedPath, qtFilter, nullptr,
+                                                            QFileDialog::DontConfirmOverwrite);
+        if (chosen.isEmpty())
+            return std::nullopt;
+        return chosen;
+    }
 };
 
 WidgetPromptPresenter& presenter() {

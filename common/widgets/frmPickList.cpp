@@ -2,17 +2,19 @@
 
 #include "ImageLists.h"
 #include "modCombos.h"
+#include "modListLayout.h"
 
 #include "CodeCombo.h"
-#include "DataGrid.h"
+#include "common/clsTandrel.h"
 #include "common/Globals.h"
+#include "common/modGeneral.h"
+#include "common/modIni.h"
 #include "common/PromptService.h"
 #include "common/TextCollection.h"
-#include "common/clsTandrel.h"
-#include "common/modGeneral.h"
+#include "DataGrid.h"
 #include "modWindows.h"
-#include "common/modIni.h"
 
+#include <exception>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -23,7 +25,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <exception>
 
 namespace tandrel {
 
@@ -137,7 +138,8 @@ void PickListDialog::setUpList() {
     if (spec_.widthSection) {
         for (int c = 0; c < flxList_->cols(); ++c) {
             bool ok = false;
-            const int twips = ReadIni(QLatin1String(spec_.widthSection), QStringLiteral("flxList_%1").arg(c), gUserIni).toInt(&ok);
+            const int twips =
+                ReadIni(QLatin1String(spec_.widthSection), QStringLiteral("flxList_%1").arg(c), gUserIni).toInt(&ok);
             if (ok)
                 flxList_->setColWidth(c, twips);
         }
@@ -169,7 +171,7 @@ void PickListDialog::loadCriteria() {
         if (QLineEdit* box = textBox(key))
             box->setText(value);
         else if (CodeCombo* code = combo(key))
-            code->setValue(value);  // its partner follows through the pair's change
+            code->setValue(value); // its partner follows through the pair's change
     }
 }
 
@@ -214,7 +216,12 @@ void PickListDialog::Search() {
     try {
         setUpList();
         QApplication::processEvents();
-        const TextCollection rows = spec_.search([this](const char* control) { return criterion(control); });
+        const QString select = QLatin1String(spec_.select);
+        if (!columnTypes_)
+            columnTypes_ = ReadListColumnTypes(QLatin1String(spec_.table));
+        const QList<FieldType> types = ChosenColumnTypes(*columnTypes_, select);
+        flxList_->setColumnTypes(types, flxList_->cols() - int(types.size()));
+        const TextCollection rows = spec_.search([this](const char* control) { return criterion(control); }, select);
         for (int i = 1; i <= rows.Count(); ++i) {
             const QString row = rows.Item(i);
             flxList_->addItem(spec_.skippedColumns > 0 ? row.section(QLatin1Char('\t'), spec_.skippedColumns) : row);
@@ -284,15 +291,16 @@ frmGetWorkOrder::frmGetWorkOrder()
                       {1, 2, 3, 4},
                       false,
                       nullptr,
-                      [](const std::function<QString(const char*)>& criterion) {
+                      [](const std::function<QString(const char*)>& criterion, const QString& select) {
                           return gFacade->getWorkRequestList2(
                               QString(), criterion("cboAssignToID"), QString(), criterion("cboCostCenterID"), QString(),
-                              QString(), true, true, false, true, true, QStringLiteral("workreqno"),
-                              QStringLiteral("requestorname, costcenterid, assignto"), true, criterion("txtWorkOrderNo"),
-                              criterion("txtRequestor"), QString(), QString());
+                              QString(), true, true, false, true, true, QStringLiteral("workreqno"), select, true,
+                              criterion("txtWorkOrderNo"), criterion("txtRequestor"), QString(), QString());
                       },
                       // The open work order list's row key leads every row.
-                      1}) {}
+                      1,
+                      "WorkRequest",
+                      "requestorname, costcenterid, assignto"}) {}
 
 frmGetEquipment::frmGetEquipment()
     : PickListDialog({"frmGetEquipment",
@@ -306,29 +314,33 @@ frmGetEquipment::frmGetEquipment()
                       {},
                       false,
                       nullptr,
-                      [](const std::function<QString(const char*)>& criterion) {
+                      [](const std::function<QString(const char*)>& criterion, const QString& select) {
                           return gFacade->getEquipmentList2(
                               criterion("txtEquipmentID"), criterion("txtDescription"), QString(), QString(), QString(),
                               criterion("cboWorkGroupID"), criterion("txtModel"), QString(), QStringLiteral("A"),
-                              QString(), QString(), QString(), true, QStringLiteral("equipmentid"),
-                              QStringLiteral("description, workgroupid, model"));
-                      }}) {}
+                              QString(), QString(), QString(), true, QStringLiteral("equipmentid"), select);
+                      },
+                      0,
+                      "Equipment",
+                      "description, workgroupid, model"}) {}
 
 frmGetPartNumber::frmGetPartNumber()
-    : PickListDialog({"frmGetPartNumber",
-                      "Search Part",
-                      {{"Part Number:", "txtPartNo", nullptr, 0, true},
-                       {"Description:", "txtDescription", nullptr, 0, true}},
-                      {"txtPartNo", "txtDescription"},
-                      "||<Part No.|<Description|>Qty. On Hand|<Manufacturer|^Active",
-                      {0, 1},
-                      true,
-                      "GET PART NUMBER SCREEN",
-                      [](const std::function<QString(const char*)>& criterion) {
-                          return gFacade->getPartList2(criterion("txtPartNo"), criterion("txtDescription"), QString(),
-                                                       QStringLiteral("Y"), true, QStringLiteral("partno"),
-                                                       QStringLiteral("partno, description, qtyonhand, manufacturerno, active"));
-                      }}) {}
+    : PickListDialog(
+          {"frmGetPartNumber",
+           "Search Part",
+           {{"Part Number:", "txtPartNo", nullptr, 0, true}, {"Description:", "txtDescription", nullptr, 0, true}},
+           {"txtPartNo", "txtDescription"},
+           "||<Part No.|<Description|>Qty. On Hand|<Manufacturer|^Active",
+           {0, 1},
+           true,
+           "GET PART NUMBER SCREEN",
+           [](const std::function<QString(const char*)>& criterion, const QString& select) {
+               return gFacade->getPartList2(criterion("txtPartNo"), criterion("txtDescription"), QString(),
+                                            QStringLiteral("Y"), true, QStringLiteral("partno"), select);
+           },
+           0,
+           "Parts",
+           "partno, description, qtyonhand, manufacturerno, active"}) {}
 
 frmGetWorkOrder& frmGetWorkOrder::instance() {
     static frmGetWorkOrder* dialog = new frmGetWorkOrder();

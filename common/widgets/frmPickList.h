@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <vector>
+
+#include "common/TextCollection.h"
 
 class QLineEdit;
 class QPushButton;
@@ -14,7 +17,6 @@ namespace tandrel {
 
 class CodeCombo;
 class DataGrid;
-class TextCollection;
 
 // The frame of the three pick lists: search fields (text boxes and pairs of
 // code and description combos), Refresh, the result list, Select and Cancel.
@@ -26,26 +28,32 @@ public:
     // One search field: a text box, or a combo pair filled from a lookup type.
     struct Field {
         const char* label;
-        const char* control;              // the text box or the code combo
-        const char* descControl = nullptr;  // the description combo of a pair
+        const char* control;               // the text box or the code combo
+        const char* descControl = nullptr; // the description combo of a pair
         int lookupType = 0;
-        bool wildcard = false;            // "%" is appended when not blank
+        bool wildcard = false; // "%" is appended when not blank
     };
     struct Spec {
         const char* window;
         const char* caption;
         std::vector<Field> fields;
-        std::vector<const char*> remembered;  // load and save order of the keys
+        std::vector<const char*> remembered; // load and save order of the keys
         const char* format;
         std::vector<int> hiddenColumns;
         bool searchOnShow = false;
-        const char* widthSection = nullptr;  // widths kept in the per-user INI file
-        // The search: the criteria by control name, the rows found.
-        std::function<TextCollection(const std::function<QString(const char*)>& criterion)> search;
+        const char* widthSection = nullptr; // widths kept in the per-user INI file
+        // The search: the criteria by control name and the getter's select
+        // list, the rows found.
+        std::function<TextCollection(const std::function<QString(const char*)>& criterion, const QString& select)>
+            search;
         // Leading columns of each row found that the list does not show: a
         // getter shared with a list screen may lead with that screen's row
         // key.
         int skippedColumns = 0;
+        // The getter's list catalogue and the columns it is asked for, which
+        // fill the list's last columns: what each holds is the catalogue's.
+        const char* table = "";
+        const char* select = "";
     };
 
     explicit PickListDialog(Spec spec, QWidget* parent = nullptr);
@@ -79,6 +87,8 @@ private:
     void syncPair(CodeCombo* changed, CodeCombo* other);
 
     Spec spec_;
+    // The catalogue's field types, once read.
+    std::optional<TextCollection> columnTypes_;
     QString result_;
     bool syncing_ = false;
     DataGrid* flxList_;

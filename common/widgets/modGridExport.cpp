@@ -1,20 +1,21 @@
 #include "modGridExport.h"
 
-#include "DataGrid.h"
 #include "common/Globals.h"
+#include "common/modFormat.h"
 #include "common/modGeneral.h"
-#include "modWindows.h"
 #include "common/PromptService.h"
 #include "common/TandrelError.h"
+#include "DataGrid.h"
+#include "modWindows.h"
 
 #include <memory>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <unistd.h>
+#include <vector>
 #include <xlsxwriter.h>
 
 namespace tandrel {
@@ -37,9 +38,15 @@ GridExportEnvironment& environment() {
 bool defaultTerminalServer() { return gTerminalServer; }
 
 QString defaultSaveFileName(const QString& proposedName, const QString&) {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), proposedName,
-                                        QStringLiteral("All Files (*)"), nullptr, QFileDialog::DontConfirmOverwrite);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return PromptService::instance()
+        .saveFile(QStringLiteral("Save As"), QStringLiteral("All Files (*)|*.*"), QDir(folder).filePath(proposedName))
+        .value_or(QString());
 }
+
+bool defaultOpenDocument(const QString& path) { return OpenDocument(path, false); }
 
 // A new empty file named like the system's temporary files ("Tow", six
 // letters, ".tmp") in the private folder.
@@ -103,22 +110,56 @@ void check(lxw_error error) {
         throw TandrelError(kErrFileAccess, kSource, QString::fromUtf8(lxw_strerror(error)));
 }
 
+// Asks where the export goes and whether to replace a file there, and puts
+// it there from `from`, a file in the private folder (written first when
+// `write` is set); `from` goes once it has been copied. The path it went to,
+// an empty text when the user chose none (or to keep the file there), no
+// value when the user cancelled at the question.
+std::optional<QString> saveWhereChosen(const DataGrid& grid, const QString& from, bool write = false) {
+    GridExportEnvironment& env = environment();
+    QString proposed = grid.tag();
+    if (proposed.isEmpty())
+        proposed = grid.objectName();
+    const QString chosen = env.saveFileName(proposed + QStringLiteral(".xls"), QStringLiteral("*.*|All Files"));
+    if (chosen.isEmpty())
+        return QString();
+    if (QFileInfo::exists(chosen)) {
+        const MsgResult answer = MsgBox(chosen + QStringLiteral(" already exists. Do you want to replace it?"),
+                                        MsgButtons::YesNoCancel, MsgIcon::Question, kProgramTitle, MsgResult::No);
+        if (answer == MsgResult::Cancel)
+            return std::nullopt;
+        if (answer != MsgResult::Yes)
+            return QString();
+        if (!QFile::remove(chosen))
+            throw TandrelError(kErrFileAccess, kSource, QStringLiteral("Permission denied"));
+    }
+    if (write)
+        SaveGridWorkbook(grid, from);
+    if (!QFile::copy(from, chosen))
+        throw TandrelError(kErrFileAccess, kSource, QStringLiteral("Path/File access error"));
+    if (QFileInfo::exists(from) && !QFile::remove(from))
+        throw TandrelError(kErrFileAccess, kSource, QStringLiteral("Permission denied"));
+    return chosen;
+}
+
 } // namespace
 
 void SetGridExportEnvironment(GridExportEnvironment next) {
     GridExportEnvironment& current = environment();
     current.terminalServer = next.terminalServer ? std::move(next.terminalServer) : defaultTerminalServer;
     current.saveFileName = next.saveFileName ? std::move(next.saveFileName) : defaultSaveFileName;
-    current.openDocument = next.openDocument ? std::move(next.openDocument) : OpenDocument;
+    current.openDocument = next.openDocument ? std::move(next.openDocument) : defaultOpenDocument;
 }
 
 QString GridExportFolder() {
-    // Destroyed when the program ends, which removes the folder and its files.
     static std::unique_ptr<QTemporaryDir> folder;
     if (!folder || !folder->isValid() || !QFileInfo(folder->path()).isDir()) {
         folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tandrel-export-XXXXXX"));
         if (!folder->isValid())
             throw TandrelError(kErrFileAccess, kSource, folder->errorString());
+        // The exports outlive the program; the system's temporary folder is
+        // cleaned by the system.
+        folder->setAutoRemove(false);
         QFile::setPermissions(folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     return folder->path();
@@ -142,6 +183,13 @@ void SaveGridWorkbook(const DataGrid& grid, const QString& path) {
     lxw_format* boldDate = workbook_add_format(workbook.book);
     format_set_num_format(boldDate, "mm/dd/yyyy");
     format_set_bold(boldDate);
+    // The system's date-time form reads the same as a sheet's number format.
+    const QByteArray dateTimeFormat = kSystemDateTimeFormat.toLatin1();
+    lxw_format* dateTime = workbook_add_format(workbook.book);
+    format_set_num_format(dateTime, dateTimeFormat.constData());
+    lxw_format* boldDateTime = workbook_add_format(workbook.book);
+    format_set_num_format(boldDateTime, dateTimeFormat.constData());
+    format_set_bold(boldDateTime);
 
     for (int c = 0; c < grid.cols(); ++c) {
         lxw_row_col_options column{};
@@ -149,6 +197,9 @@ void SaveGridWorkbook(const DataGrid& grid, const QString& path) {
         check(worksheet_set_column_opt(sheet, lxw_col_t(c), lxw_col_t(c), sheetWidth(grid.colWidth(c)), nullptr,
                                        &column));
     }
+    std::vector<bool> showsTime(size_t(grid.cols()));
+    for (int c = 0; c < grid.cols(); ++c)
+        showsTime[size_t(c)] = grid.colFormat(c) == kSystemDateTimeFormat;
     const DataGridModel& model = grid.model();
     for (int r = 0; r < grid.rows(); ++r) {
         const bool header = r < grid.fixedRows();
@@ -169,12 +220,14 @@ void SaveGridWorkbook(const DataGrid& grid, const QString& path) {
                 continue;
             }
             if (data && type == DataGrid::DataType::Date) {
-                const QDateTime when = ParseGridDate(text);
-                if (when.isValid()) {
-                    lxw_datetime value{when.date().year(),   when.date().month(),
-                                       when.date().day(),    when.time().hour(),
-                                       when.time().minute(), when.time().second() + when.time().msec() / 1000.0};
-                    check(worksheet_write_datetime(sheet, row, col, &value, strong ? boldDate : date));
+                QDate day;
+                QTime time;
+                if (ReadGridDate(text, &day, &time)) {
+                    lxw_datetime value{day.year(),  day.month(),   day.day(),
+                                       time.hour(), time.minute(), time.second() + time.msec() / 1000.0};
+                    lxw_format* shown =
+                        showsTime[size_t(c)] ? (strong ? boldDateTime : dateTime) : (strong ? boldDate : date);
+                    check(worksheet_write_datetime(sheet, row, col, &value, shown));
                     continue;
                 }
             }
@@ -200,35 +253,27 @@ void ExportGridToExcel(DataGrid& grid) {
     if (!env.terminalServer()) {
         const QString path = reserveTempFile() + QStringLiteral(".xls");
         SaveGridWorkbook(grid, path);
-        env.openDocument(path);
+        if (!env.openDocument(path)) {
+            // The file is the user's all the same: it goes where they say.
+            const std::optional<QString> saved = saveWhereChosen(grid, path);
+            MsgBox(saved && !saved->isEmpty()
+                       ? QStringLiteral("No program could open the spreadsheet. It was saved to ") + *saved + u'.'
+                       : QStringLiteral("No program could open the spreadsheet. It was kept at ") + path + u'.',
+                   MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+            if (!saved)
+                return;
+        }
         grid.setRow(0);
         return;
     }
 
     const QString temporary = reserveTempFile();
-    QString proposed = grid.tag();
-    if (proposed.isEmpty())
-        proposed = grid.objectName();
-    const QString chosen = env.saveFileName(proposed + QStringLiteral(".xls"), QStringLiteral("*.*|All Files"));
-    bool write = !chosen.isEmpty();
-    if (write && QFileInfo::exists(chosen)) {
-        const MsgResult answer = MsgBox(chosen + QStringLiteral(" already exists. Do you want to replace it?"),
-                                        MsgButtons::YesNoCancel, MsgIcon::Question, kProgramTitle, MsgResult::No);
-        if (answer == MsgResult::Cancel)
-            return;
-        write = answer == MsgResult::Yes;
-        if (write && !QFile::remove(chosen))
-            throw TandrelError(kErrFileAccess, kSource, QStringLiteral("Permission denied"));
-    }
-    if (write) {
-        SaveGridWorkbook(grid, temporary);
-        if (!QFile::copy(temporary, chosen))
-            throw TandrelError(kErrFileAccess, kSource, QStringLiteral("Path/File access error"));
-        if (QFileInfo::exists(temporary) && !QFile::remove(temporary))
-            throw TandrelError(kErrFileAccess, kSource, QStringLiteral("Permission denied"));
+    const std::optional<QString> saved = saveWhereChosen(grid, temporary, true);
+    if (!saved)
+        return;
+    if (!saved->isEmpty())
         MsgBox(QStringLiteral("File has been saved to your local hard drive"), MsgButtons::Ok, MsgIcon::None,
                kProgramTitle);
-    }
     grid.setRow(0);
 }
 

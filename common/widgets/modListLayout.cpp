@@ -2,6 +2,8 @@
 
 #include "DataGrid.h"
 
+#include "common/clsTandrel.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -41,6 +43,39 @@ QString ListScreenTable(int screen) {
     return s ? QString::fromLatin1(s->table) : QString();
 }
 
+namespace {
+
+FieldType fieldTypeOf(const QString& name) {
+    if (name.compare(QLatin1String("date"), Qt::CaseInsensitive) == 0)
+        return FieldType::Date;
+    if (name.compare(QLatin1String("datetime"), Qt::CaseInsensitive) == 0)
+        return FieldType::DateTime;
+    return FieldType::Text;
+}
+
+} // namespace
+
+TextCollection ReadListColumnTypes(const QString& table) {
+    // A list whose catalogue cannot be read still shows its rows, as text.
+    if (!gFacade || table.isEmpty())
+        return {};
+    return gFacade->getListColumnTypes(table, false);
+}
+
+QList<FieldType> ChosenColumnTypes(const TextCollection& catalogue, const QString& select) {
+    QList<FieldType> types;
+    if (select.trimmed().isEmpty()) {
+        for (const QString& type : catalogue)
+            types << fieldTypeOf(type);
+        return types;
+    }
+    for (const QString& name : select.split(QLatin1Char(','))) {
+        const QString key = name.trimmed();
+        types << (catalogue.Contains(key) ? fieldTypeOf(catalogue.Item(key)) : FieldType::Text);
+    }
+    return types;
+}
+
 QString ColumnListOf(const QString& columns) {
     QString list = columns;
     list.remove(QLatin1Char('<')).remove(QLatin1Char('^')).remove(QLatin1Char('>'));
@@ -50,8 +85,10 @@ QString ColumnListOf(const QString& columns) {
 void FormatListGrid(DataGrid& grid, const QString& leadingHeader, int shownLeading, bool fixedLeading,
                     const QString& columnNames, const QString& frozenColumns) {
     const QString names = columnNames.trimmed();
-    grid.setCols(0);
+    // The rows go first: taking the columns away from thousands of rows
+    // would rewrite every one of them.
     grid.setRows(0);
+    grid.setCols(0);
     grid.setFixedRows(1);
     grid.setFixedCols(0);
     grid.setFormatString(leadingHeader);

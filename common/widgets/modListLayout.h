@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/TextCollection.h"
+
+#include <QList>
 #include <QString>
 
 namespace tandrel {
@@ -41,6 +44,15 @@ QString ListScreenTable(int screen);
 // The column list that a list window hands to its getter: the Columns value
 // without its alignment marks.
 QString ColumnListOf(const QString& columns);
+
+// The fields of a list's catalogue with what each holds, read once by a
+// list's window (clsTandrel::getListColumnTypes); an empty catalogue when it
+// cannot be read, and every field is then text.
+TextCollection ReadListColumnTypes(const QString& table);
+// What each column of a select list ("reqdatetime, description") holds, in
+// its order; an empty select list stands for every field of the catalogue,
+// as the list routines read it.
+QList<FieldType> ChosenColumnTypes(const TextCollection& catalogue, const QString& select);
 
 class DataGrid;
 

@@ -1,8 +1,9 @@
--- The columns a user may choose for a list, in their order.
+-- The columns a user may choose for a list, in their order, with what each
+-- holds.
 CREATE FUNCTION retsortcolumnlist(table_name text DEFAULT NULL)
-RETURNS TABLE (r_columnname text, r_caption text)
+RETURNS TABLE (r_columnname text, r_caption text, r_datatype text)
 LANGUAGE sql STABLE AS $$
-    SELECT c.columnname::text, c.caption
+    SELECT c.columnname::text, c.caption, c.datatype
       FROM listcolumn c
      WHERE c.listname = retsortcolumnlist.table_name::citext
      ORDER BY c.seq

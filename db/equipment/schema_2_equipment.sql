@@ -232,3 +232,7 @@ INSERT INTO listcolumn (listname, columnname, caption, sqlexpr, seq, sortable) V
     ('ClassCode', 'opinstructions', 'Operating Instructions', 'c.opinstructions',         12, 1),
     ('ClassCode', 'lastupdatedate', 'Last Update',            'tr_token(c.lastupdatedate)', 13, 1),
     ('ClassCode', 'lastupdateuser', 'Last Update User',       'c.lastupdateuser::text',   14, 1);
+
+-- What the date columns of the equipment list hold.
+UPDATE listcolumn SET datatype = 'date'
+ WHERE listname = 'Equipment' AND columnname IN ('warrexpdate', 'lastpmdate', 'nextpmdate', 'dateinservice');

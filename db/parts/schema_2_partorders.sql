@@ -388,3 +388,10 @@ INSERT INTO listcolumn (listname, columnname, caption, sqlexpr, seq, sortable) V
     ('vw_partreceive', 'partno', 'Part No.', 'v.partno', 8, 1),
     ('vw_partreceive', 'description', 'Description', 'v.description', 9, 1),
     ('vw_partreceive', 'receivedqty', 'Received Qty.', 'v.receivedqty', 10, 1);
+
+-- What the date columns of the order, shipment and receipt lists hold.
+UPDATE listcolumn SET datatype = 'datetime' WHERE listname = 'vw_partorder' AND columnname = 'orderdate';
+UPDATE listcolumn SET datatype = 'date'
+ WHERE (listname = 'vw_partorder' AND columnname IN ('orderdatestring', 'estimateddate', 'lastreceivedate'))
+    OR (listname = 'vw_partship' AND columnname = 'shippeddate')
+    OR (listname = 'vw_partreceive' AND columnname = 'receivedate');

@@ -593,14 +593,16 @@ BEGIN
 END $$;
 
 -- The notes of a work order, newest first: note id, when and by whom it was
--- written, its text and its change token.
+-- written (a timestamp, which the program shows in its own form), its text
+-- and its change token.
 CREATE FUNCTION retworkrequestnotes(
     workreqno  citext DEFAULT NULL,
     majorlocid citext DEFAULT NULL)
-RETURNS TABLE (r_noteid integer, r_createdate text, r_createdby text, r_description text, r_lastupdatedate text)
+RETURNS TABLE (r_noteid integer, r_createdate timestamp(0), r_createdby text, r_description text,
+               r_lastupdatedate text)
 LANGUAGE sql STABLE
 AS $$
-    SELECT n.noteid, to_char(n.createdate, 'MM/DD/YYYY HH12:MI:SS AM'), n.createdby::text, n.description,
+    SELECT n.noteid, n.createdate, n.createdby::text, n.description,
            tr_token(n.lastupdatedate)
       FROM note n
      WHERE n.majorlocid = retworkrequestnotes.majorlocid

@@ -354,3 +354,11 @@ INSERT INTO listcolumn (listname, columnname, caption, sqlexpr, seq, sortable) V
     ('Event', 'majorlocid',       'Major Location',     'ev.majorlocid',       34, 1),
     ('Event', 'lastupdatedate',   'Last Updated',       'tr_token(ev.lastupdatedate)', 35, 1),
     ('Event', 'lastupdateuser',   'Owner',              'ev.lastupdateuser',   36, 1);
+
+-- What the date columns of the two catalogues hold.
+UPDATE listcolumn SET datatype = 'datetime'
+ WHERE (listname = 'WorkRequest' AND columnname IN ('reqdatetime', 'completedate'))
+    OR (listname = 'Event' AND columnname IN ('completedate', 'requestdate'));
+UPDATE listcolumn SET datatype = 'date'
+ WHERE (listname = 'WorkRequest' AND columnname IN ('pmduedate', 'estcompletedate'))
+    OR (listname = 'Event' AND columnname = 'scheduledate');

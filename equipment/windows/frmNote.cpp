@@ -1,5 +1,8 @@
 #include "frmNote.h"
 
+#include "equipment/clsClassCodeProblem.h"
+#include "equipment/clsClassCodeSolution.h"
+#include "equipment/clsClassCodeSolutionCat.h"
 #include "equipment/clsNote.h"
 
 #include "common/clsTandrel.h"
@@ -11,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace tandrel {
@@ -28,9 +32,7 @@ struct KindSetup {
 };
 
 // Problems, solutions and solution categories are one-text records of a
-// class code of at most 255 characters. Their record classes come with the
-// class code work: until then these kinds open with their captions, but have
-// no record, so OK stores nothing.
+// class code of at most 255 characters.
 constexpr KindSetup kKinds[] = {
     {frmNote::kNote, "Note", 0},
     {frmNote::kClassCodeProblem, "Class Code Problem", 255},
@@ -46,6 +48,23 @@ const KindSetup* setupOf(int kind) {
 }
 
 } // namespace
+
+struct frmNote::OneText {
+    virtual ~OneText() = default;
+    virtual QString& description() = 0;
+    virtual bool Add() = 0;
+    virtual bool Save() = 0;
+    virtual bool Load() = 0;
+};
+
+template <class Record> struct frmNote::Held : frmNote::OneText {
+    explicit Held(std::unique_ptr<Record> held) : record(std::move(held)) {}
+    QString& description() override { return record->Description; }
+    bool Add() override { return record->Add(); }
+    bool Save() override { return record->Save(); }
+    bool Load() override { return record->Load(); }
+    std::unique_ptr<Record> record;
+};
 
 frmNote::frmNote(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmNote"));
@@ -78,18 +97,19 @@ frmNote::frmNote(QWidget* parent) : QDialog(parent) {
 
     connect(cmdOK_, &QPushButton::clicked, this, &frmNote::cmdOK_Click);
     connect(cmdCancel_, &QPushButton::clicked, this, &frmNote::cmdCancel_Click);
+    connect(txtNote_->document(), &QTextDocument::contentsChange, this, &frmNote::txtNote_ContentsChange);
     connect(txtNote_, &QPlainTextEdit::textChanged, this, &frmNote::txtNote_Change);
 }
 
 frmNote::~frmNote() = default;
 
 bool frmNote::Display(int sFormType, const QVariant& sID, const QVariant& sEquipmentID, const QVariant& sClassCodeID,
-                      [[maybe_unused]] qint16 sSolutionCategoryID, const QString& sWorkReqNo) {
+                      qint16 sSolutionCategoryID, const QString& sWorkReqNo) {
     // Each call starts afresh: a new record, an empty text, OK disabled.
     result_ = false;
     kind_ = sFormType;
     mode_ = Mode::None;
-    note_.reset();
+    record_.reset();
     loading_ = true;
     txtNote_->clear();
     loading_ = false;
@@ -99,27 +119,74 @@ bool frmNote::Display(int sFormType, const QVariant& sID, const QVariant& sEquip
     setWindowTitle(setup ? QLatin1String(setup->caption) : kDesignCaption);
     maxLength_ = setup ? setup->maxLength : 0;
 
-    // sSolutionCategoryID belongs to a class code solution (kind 3), whose
-    // record comes with the class code work.
-    if (kind_ == kNote) {
-        note_ = gFacade ? gFacade->getNote() : std::make_unique<clsNote>();
-        if (sID.isValid()) {
-            loading_ = true;
-            mode_ = Mode::Edit;
-            note_->NoteID = sID.toInt();
-            if (note_->Load())
-                txtNote_->setPlainText(note_->Description);
-            loading_ = false;
+    // Each kind's record with its key (to edit) or its owner (to add).
+    const bool edit = sID.isValid();
+    const bool ofClassCode = sClassCodeID.isValid();
+    switch (kind_) {
+    case kNote: {
+        std::unique_ptr<clsNote> note = gFacade ? gFacade->getNote() : std::make_unique<clsNote>();
+        if (edit) {
+            note->NoteID = sID.toInt();
         } else if (sEquipmentID.isValid()) {
             mode_ = Mode::New;
-            note_->EquipmentID = sEquipmentID.toString();
-        } else if (!sClassCodeID.isValid()) {
+            note->EquipmentID = sEquipmentID.toString();
+        } else if (!ofClassCode) {
             mode_ = Mode::New;
-            note_->WorkReqNo = sWorkReqNo;
+            note->WorkReqNo = sWorkReqNo;
         } else {
             mode_ = Mode::New;
-            note_->ClassCodeID = sClassCodeID.toString();
+            note->ClassCodeID = sClassCodeID.toString();
         }
+        record_ = std::make_unique<Held<clsNote>>(std::move(note));
+        break;
+    }
+    case kClassCodeProblem: {
+        auto problem = std::make_unique<clsClassCodeProblem>();
+        if (edit) {
+            problem->ClassCodeProblemID = sID.toInt();
+        } else if (ofClassCode) {
+            mode_ = Mode::New;
+            problem->ClassCodeID = sClassCodeID.toString();
+        }
+        record_ = std::make_unique<Held<clsClassCodeProblem>>(std::move(problem));
+        break;
+    }
+    case kClassCodeSolution: {
+        auto solution = std::make_unique<clsClassCodeSolution>();
+        if (edit) {
+            solution->ClassCodeSolutionID = sID.toInt();
+            solution->SolutionCategoryid = sSolutionCategoryID;
+        } else if (ofClassCode) {
+            mode_ = Mode::New;
+            solution->SolutionCategoryid = sSolutionCategoryID;
+            solution->ClassCodeID = sClassCodeID.toString();
+        }
+        record_ = std::make_unique<Held<clsClassCodeSolution>>(std::move(solution));
+        break;
+    }
+    case kClassCodeSolutionCategory: {
+        auto category = std::make_unique<clsClassCodeSolutionCat>();
+        if (edit) {
+            category->SolutionCategoryid = qint16(sID.toInt());
+            // Without it the load takes the category's own.
+            if (ofClassCode)
+                category->ClassCodeID = sClassCodeID.toString();
+        } else if (ofClassCode) {
+            mode_ = Mode::New;
+            category->ClassCodeID = sClassCodeID.toString();
+        }
+        record_ = std::make_unique<Held<clsClassCodeSolutionCat>>(std::move(category));
+        break;
+    }
+    default:
+        break;
+    }
+    if (record_ && edit) {
+        loading_ = true;
+        mode_ = Mode::Edit;
+        if (record_->Load())
+            txtNote_->setPlainText(record_->description());
+        loading_ = false;
     }
 
     txtNote_->setFocus();
@@ -129,12 +196,12 @@ bool frmNote::Display(int sFormType, const QVariant& sID, const QVariant& sEquip
 
 void frmNote::cmdOK_Click() {
     bool stored = false;
-    if (note_) {
-        note_->Description = txtNote_->toPlainText();
+    if (record_) {
+        record_->description() = txtNote_->toPlainText();
         if (mode_ == Mode::New)
-            stored = note_->Add();
+            stored = record_->Add();
         else if (mode_ == Mode::Edit)
-            stored = note_->Save();
+            stored = record_->Save();
     }
     result_ = stored;
     if (!stored)
@@ -150,13 +217,28 @@ void frmNote::cmdCancel_Click() {
     reject();
 }
 
+void frmNote::txtNote_ContentsChange(int position, [[maybe_unused]] int charsRemoved, int charsAdded) {
+    lastChangeEnd_ = position + charsAdded;
+    lastChangeAdded_ = charsAdded;
+}
+
 void frmNote::txtNote_Change() {
-    if (maxLength_ > 0 && txtNote_->document()->characterCount() - 1 > maxLength_) {
-        // Cut what goes past the limit; the cut comes back here as a change
-        // of its own.
+    const int length = txtNote_->document()->characterCount() - 1;
+    if (maxLength_ > 0 && length > maxLength_) {
+        // What goes past the limit is left out of what was just typed or
+        // pasted, from its end, so that the text that stood there stays
+        // whole. The cut comes back here as a change of its own.
+        const int over = length - maxLength_;
+        const int end = qMin(lastChangeEnd_, length);
+        const int fromChange = qBound(0, qMin(over, lastChangeAdded_), end);
         QTextCursor cut(txtNote_->document());
-        cut.setPosition(maxLength_);
-        cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        if (fromChange == over) {
+            cut.setPosition(end - over);
+            cut.setPosition(end, QTextCursor::KeepAnchor);
+        } else {
+            cut.setPosition(maxLength_);
+            cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        }
         cut.removeSelectedText();
         return;
     }

@@ -11,8 +11,6 @@ class QPushButton;
 
 namespace tandrel {
 
-class clsNote;
-
 // "Note": the one-text dialog through which the owners' screens add and edit
 // a note of an equipment item, a class code or a work order (kind 1), and
 // the class code's problems, solutions and solution categories (kinds 2 to
@@ -23,6 +21,8 @@ class clsNote;
 //         ... refill the notes
 //     dlg.Display(1, noteId);                           // edit a note
 //     dlg.Display(1, {}, {}, {}, 0, workReqNo);         // a new work order note
+//     dlg.Display(3, {}, {}, classCode, categoryId);    // a new solution
+//     dlg.Display(4, categoryId);                       // edit a category
 //
 // OK is enabled by the first change of the text; it adds or saves the record
 // and closes the dialog when that succeeded, and otherwise keeps it open with
@@ -39,7 +39,9 @@ public:
     // Opens the dialog modally and returns once it has closed: true when the
     // record was added or saved. sID given: edit that record; otherwise
     // create one for the owner given (kind 1: sEquipmentID, else
-    // sClassCodeID, else sWorkReqNo).
+    // sClassCodeID, else sWorkReqNo; kinds 2 to 4: sClassCodeID, and for a
+    // solution also its category sSolutionCategoryID). Kinds 2 to 4 given
+    // neither store nothing, nor does a kind this dialog does not know.
     bool Display(int sFormType, const QVariant& sID = {}, const QVariant& sEquipmentID = {},
                  const QVariant& sClassCodeID = {}, qint16 sSolutionCategoryID = 0, const QString& sWorkReqNo = {});
 
@@ -53,20 +55,27 @@ protected:
 private:
     enum class Mode { None, New, Edit };
 
+    // The record of the kind, as the dialog uses it.
+    struct OneText;
+    template <class Record> struct Held;
+
     void cmdOK_Click();
     void cmdCancel_Click();
     void txtNote_Change();
+    // Where the last change of the text ended and how much it put in.
+    void txtNote_ContentsChange(int position, int charsRemoved, int charsAdded);
 
     int kind_ = 0;
-    // Kind 1's record; none for a kind whose record class this dialog does
-    // not know (OK then stores nothing).
-    std::unique_ptr<clsNote> note_;
+    // None for a kind this dialog does not know (OK then stores nothing).
+    std::unique_ptr<OneText> record_;
     Mode mode_ = Mode::None;
     // Set while the dialog itself fills the text field.
     bool loading_ = false;
     bool result_ = false;
     // The longest text the kind takes; 0 for no limit.
     int maxLength_ = 0;
+    int lastChangeEnd_ = 0;
+    int lastChangeAdded_ = 0;
 
     QPlainTextEdit* txtNote_;
     QPushButton* cmdOK_;

@@ -83,4 +83,26 @@ INSTANTIATE_TEST_SUITE_P(LeftAlone, FormatValueTest,
                                            FormatCase{"empty_format", "1234.5", "", "1234.5"}),
                          CaseName());
 
+// The lists' two forms, from every form the database and the program write.
+INSTANTIATE_TEST_SUITE_P(
+    SystemForms, FormatValueTest,
+    ::testing::Values(
+        FormatCase{"timestamp_afternoon", "2024-03-14 13:05:00", "mm/dd/yyyy hh:mm AM/PM", "03/14/2024 01:05 PM"},
+        FormatCase{"timestamp_after_midnight", "2024-03-14 00:30:00", "mm/dd/yyyy hh:mm AM/PM", "03/14/2024 12:30 AM"},
+        FormatCase{"timestamp_noon", "2024-03-14 12:00:00", "mm/dd/yyyy hh:mm AM/PM", "03/14/2024 12:00 PM"},
+        FormatCase{"timestamp_with_decimals", "2024-03-14 09:00:59.999999", "mm/dd/yyyy hh:mm AM/PM",
+                   "03/14/2024 09:00 AM"},
+        FormatCase{"us_form_with_the_half_of_the_day", "3/4/2026 7:40 PM", "mm/dd/yyyy hh:mm AM/PM",
+                   "03/04/2026 07:40 PM"},
+        FormatCase{"us_form_on_the_clock", "12/14/2026 19:40:00", "mm/dd/yyyy hh:mm AM/PM", "12/14/2026 07:40 PM"},
+        FormatCase{"date_alone_is_midnight", "2024-03-14", "mm/dd/yyyy hh:mm AM/PM", "03/14/2024 12:00 AM"},
+        FormatCase{"blanks_around", " 2024-03-14 ", "mm/dd/yyyy", "03/14/2024"},
+        FormatCase{"leap_day", "2024-02-29", "mm/dd/yyyy", "02/29/2024"},
+        FormatCase{"no_such_day", "2023-02-29", "mm/dd/yyyy", "2023-02-29"},
+        FormatCase{"no_such_month", "13/45/2020", "mm/dd/yyyy", "13/45/2020"},
+        FormatCase{"no_such_hour", "2024-03-14 24:10:00", "mm/dd/yyyy hh:mm AM/PM", "2024-03-14 24:10:00"},
+        FormatCase{"thirteen_pm", "3/4/2026 13:40 PM", "mm/dd/yyyy hh:mm AM/PM", "3/4/2026 13:40 PM"},
+        FormatCase{"text_after_the_date", "2024-03-14x", "mm/dd/yyyy", "2024-03-14x"}),
+    CaseName());
+
 } // namespace

@@ -132,6 +132,13 @@ TEST_F(LogTest, WriteLogAppendsToTrLogInTheProgramFolder) {
     EXPECT_EQ(QFileInfo(gSqlLog->path()), QFileInfo(trLog()));
 }
 
+TEST_F(LogTest, TrLogBeginsAgainWhenTheProgramFolderIsGone) {
+    WriteLog(QStringLiteral("exec selUser"));
+    ASSERT_TRUE(QDir(dir_.path()).removeRecursively());
+    WriteLog(QStringLiteral("exec selSettings"));
+    EXPECT_EQ(messages(trLog()), QStringList({QStringLiteral("exec selSettings")}));
+}
+
 struct CountCase {
     const char* name;
     QString text;

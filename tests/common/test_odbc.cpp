@@ -69,6 +69,10 @@ protected:
                     SELECT g, CASE WHEN g % 50 = 0 THEN repeat('L', 600) || g ELSE 'row ' || g END,
                            CASE WHEN g % 3 = 0 THEN NULL ELSE '' END
                       FROM generate_series(1, n) g $$;
+            CREATE FUNCTION t_cells() RETURNS TABLE (r_no integer, r_text text) LANGUAGE sql AS $$
+                SELECT * FROM (VALUES (1, 'a plain value of some forty characters'), (2, 'short'), (3, 'Zürich'),
+                                      (4, ''), (5, NULL), (6, '  padded  '), (7, '点滴ポンプ'), (8, 'plain again'))
+                         AS v(n, t) ORDER BY n $$;
             CREATE FUNCTION t_long_refusal(n integer DEFAULT 1500) RETURNS TABLE (r integer) LANGUAGE plpgsql AS $$
                 BEGIN RAISE EXCEPTION '%', 'Refused: ' || repeat('abcdefghij', n / 10) || ' (end)'; END $$;
             CREATE FUNCTION t_next_day(d date DEFAULT NULL) RETURNS TABLE (r_day date, r_stamp timestamp(3))
@@ -172,6 +176,31 @@ TEST_P(RowBlocks, EveryRowIsReadOnceAndInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, RowBlocks, ::testing::Values(0, 1, 99, 100, 101, 250),
                          [](const ::testing::TestParamInfo<int>& p) { return "rows" + std::to_string(p.param); });
+
+TEST_F(Odbc, EachRowOverwritesOnlyTheCellsNobodyKept) {
+    // The row's cells are written over row after row, longer and shorter
+    // values, ASCII and not, empty and NULL; a cell the caller kept (every
+    // other row here) keeps its value, and every row reads as it was sent.
+    const QStringList sent = {QStringLiteral("a plain value of some forty characters"),
+                              QStringLiteral("short"),
+                              QStringLiteral("Zürich"),
+                              QString(),
+                              QString(),
+                              QStringLiteral("padded"),
+                              QStringLiteral("点滴ポンプ"),
+                              QStringLiteral("plain again")};
+    QStringList read, kept;
+    ASSERT_TRUE(OdbcExecute(OdbcConnectionInfo, QStringLiteral("exec t_cells"), true));
+    while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow) {
+        const QString& cell = ResultRow.at(2);
+        read << QString(cell.constData(), cell.size());
+        if (read.size() % 2 == 1)
+            kept << cell;
+    }
+    OdbcFreeStatement(OdbcConnectionInfo);
+    EXPECT_EQ(read, sent);
+    EXPECT_EQ(kept, (QStringList{sent[0], sent[2], sent[4], sent[6]}));
+}
 
 TEST_F(Odbc, BlanksInsideALongValueAreKept) {
     // Blanks at characters 511 and 512, where one piece ends and the next begins.

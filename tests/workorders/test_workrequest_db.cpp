@@ -20,9 +20,9 @@
 #include "workorders/clsWorkRequest.h"
 
 #include <functional>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <utility>
 
@@ -404,8 +404,9 @@ TEST_F(WorkRequestDb, HiddenOneFindsEveryWorkOrderAndZeroOnlyTheShownOnes) {
 }
 
 TEST_F(WorkRequestDb, ReOpeningFindsANumberTypedInAnyCaseAndKeepsTheCompletionDate) {
-    db().exec(QStringLiteral("INSERT INTO workrequest (majorlocid, workreqno, reqdatetime, status, hidden, completedate) "
-                             "VALUES ('MAIN', 'P200', '2024-03-16 08:00', 'C', 0, '2024-03-20 15:00')"));
+    db().exec(
+        QStringLiteral("INSERT INTO workrequest (majorlocid, workreqno, reqdatetime, status, hidden, completedate) "
+                       "VALUES ('MAIN', 'P200', '2024-03-16 08:00', 'C', 0, '2024-03-20 15:00')"));
     ASSERT_TRUE(clsWorkRequest().ReOpenWorkOrder(QStringLiteral("p200"), true))
         << messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(one(QStringLiteral("SELECT status || '|' || to_char(completedate, 'YYYY-MM-DD') FROM workrequest "
@@ -762,8 +763,12 @@ TEST_F(WorkRequestDb, NotesComeNewestFirstKeyedByTheirIdAndStopAtTheRowLimit) {
     w.WorkReqNo = QStringLiteral("100");
     const TextCollection notes = w.getNotes(false);
     ASSERT_EQ(notes.Count(), 2);
+    // The time of writing comes as the database's timestamp, said to be one:
+    // the notes grid shows it in the system's form.
     EXPECT_EQ(notes.Item(1).section(QLatin1Char('\t'), 0, 3),
-              QStringLiteral("2\t03/15/2024 11:30:00 AM\tclerk2\tParts on order"));
+              QStringLiteral("2\t2024-03-15 11:30:00\tclerk2\tParts on order"));
+    EXPECT_EQ(notes.fieldTypes(), (QList<FieldType>{FieldType::Text, FieldType::DateTime, FieldType::Text,
+                                                    FieldType::Text, FieldType::Text}));
     EXPECT_EQ(notes.Item(1).count(QLatin1Char('\t')), 4);
     EXPECT_EQ(notes.Key(2), QStringLiteral("1"));
     EXPECT_FALSE(notes.reachedLimit());

@@ -58,12 +58,13 @@ QString filterValue(const QString& key) { return ReadIni(kFilterSection, key, gU
 
 WorkOrderRowState WorkOrderStateOf(QStringView assignTo, QStringView status, QStringView hidden) {
     WorkOrderRowState state = assignTo.trimmed().isEmpty() ? kWoUnassigned : kWoAssigned;
-    const QString letter = status.toString().toUpper();
-    if (letter == QLatin1String("R"))
+    // Read in place: a fill asks this of every row.
+    auto is = [status](QLatin1String letter) { return status.compare(letter, Qt::CaseInsensitive) == 0; };
+    if (is(QLatin1String("R")))
         state = kWoReopened;
-    else if (letter == QLatin1String("D"))
+    else if (is(QLatin1String("D")))
         state = kWoDeleted;
-    else if (letter == QLatin1String("C"))
+    else if (is(QLatin1String("C")))
         state = kWoClosed;
     if (hidden.compare(kOne, Qt::CaseInsensitive) == 0)
         state = kWoHidden;

@@ -94,7 +94,7 @@ const QList<WorkActivityButton>& WorkActivityButtons() {
         {kActivityTab, "take_ownership", "F9", "Take Ownership", "take_ownership"},
         {kActivityTab, "sort", "F10", "Sort", "event_sort"},
         {kActivityTab, "columns", "F11", "Columns", "event_columns"},
-        {kActivityTab, "excel", "", "Excel", "excel"},
+        {kActivityTab, "excel", "Excel", "Excel", "excel"},
         {kActivityTab, "resize", "Resize", "", "resize"},
         {kEventDetailsTab, "new", "F2", "New", "new_event"},
         {kEventDetailsTab, "save", "F3", "Save", "save_event"},
@@ -956,6 +956,7 @@ void frmProcessWorkOrderData::FillActivityList() {
         const QString owner = filter.allUsers ? QString() : gFacade->getUserName();
         const TextCollection rows = gFacade->getEventList2(filter.workOrder, filter.employeeNo, filter.completeDate,
                                                            QStringLiteral("I"), owner, true, sortOrder, select);
+        applyColumnTypes(*flxList_, select, int(kActivityHeader.count(QLatin1Char('|'))) + 1);
         if (rows.Count() > 0) {
             flxList_->addItems(rows);
             flxList_->autoSize(0, flxList_->cols() - 1, kListFitTwips);
@@ -970,6 +971,13 @@ void frmProcessWorkOrderData::FillActivityList() {
     } catch (const std::exception& e) {
         showError(e);
     }
+}
+
+void frmProcessWorkOrderData::applyColumnTypes(DataGrid& grid, const QString& select, int firstCol) {
+    // Both lists read the same catalogue (screens 1 and 2).
+    if (!columnTypes_)
+        columnTypes_ = ReadListColumnTypes(ListScreenTable(1));
+    grid.setColumnTypes(ChosenColumnTypes(*columnTypes_, select), firstCol);
 }
 
 void frmProcessWorkOrderData::FillCommitList() {
@@ -991,6 +999,7 @@ void frmProcessWorkOrderData::FillCommitList() {
         const TextCollection rows =
             gFacade->getEventList2(filter.workOrder, filter.employeeNo, filter.completeDate, QStringLiteral("V"),
                                    gFacade->getUserName(), true, sortOrder, select);
+        applyColumnTypes(*flxCommit_, select, int(kCommitHeader.count(QLatin1Char('|'))) + 1);
         if (rows.Count() > 0) {
             QScopedValueRollback quiet(settingTick_, true);
             for (const QString& row : rows)

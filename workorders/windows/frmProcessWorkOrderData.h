@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/PromptService.h"
+#include "common/TextCollection.h"
 #include "common/widgets/KeyPreview.h"
 #include "common/widgets/modForms.h"
 
@@ -359,6 +360,10 @@ private:
     int shownEventId_ = -1;
     bool openGuard_ = false;
     std::unique_ptr<clsEvent> currentEvent_;
+    // What each field of the work activity catalogue holds (dates, date-
+    // times), read once for both lists.
+    std::optional<TextCollection> columnTypes_;
+    void applyColumnTypes(DataGrid& grid, const QString& select, int firstCol);
     QString useDefaultTimeOnSite_;
     QString defaultTimeOnSite_;
 

@@ -11,12 +11,14 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QSize>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -470,6 +472,63 @@ TEST(KeyedToolBar, ANarrowWindowCutsTheRowOffInsteadOfGrowing) {
     QToolButton* first = bar->button(QStringLiteral("new"));
     EXPECT_GE(first->width(), first->sizeHint().width());
     EXPECT_GT(bar->button(QStringLiteral("print"))->mapTo(bar, QPoint()).x(), bar->width());
+}
+
+// The buttons past the edge stay within reach: the "»" button at the edge
+// offers them, as enabled and as pressed as they are, and choosing one is
+// its click.
+TEST(KeyedToolBar, ButtonsPastTheEdgeAreOfferedByTheOverflowButton) {
+    Toolbar t;
+    QToolButton* more = t.bar->overflowButton();
+    ASSERT_NE(more, nullptr);
+    EXPECT_FALSE(more->isVisible()) << "all buttons fit";
+
+    t.bar->setButtonEnabled(QStringLiteral("columns"), false);
+    t.window.resize(t.bar->button(QStringLiteral("refresh"))->geometry().right() + 30, t.window.height());
+    QApplication::processEvents();
+    ASSERT_TRUE(more->isVisible());
+    EXPECT_EQ(more->geometry().right(), t.bar->width() - 1);
+
+    QStringList hidden;
+    for (QToolButton* tool : t.bar->hiddenButtons())
+        hidden << tool->objectName();
+    EXPECT_FALSE(hidden.contains(QStringLiteral("new")));
+    EXPECT_TRUE(hidden.contains(QStringLiteral("sort")));
+    EXPECT_TRUE(hidden.contains(QStringLiteral("excel")));
+    EXPECT_TRUE(hidden.contains(QStringLiteral("signature")));
+
+    // Choose in the menu: a disabled button's entry is disabled; the
+    // two-state button's entry presses it.
+    auto choose = [&](const QString& key) {
+        QStringList offered;
+        bool enabled = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions()) {
+                offered << action->objectName();
+                if (action->objectName() == key) {
+                    enabled = action->isEnabled();
+                    action->trigger();
+                }
+            }
+            menu->close();
+        });
+        more->click();
+        QApplication::processEvents();
+        EXPECT_EQ(offered, hidden);
+        return enabled;
+    };
+    EXPECT_TRUE(choose(QStringLiteral("excel")));
+    EXPECT_FALSE(choose(QStringLiteral("columns")));
+    EXPECT_TRUE(choose(QStringLiteral("signature")));
+    EXPECT_EQ(t.clicks, (QStringList{QStringLiteral("excel"), QStringLiteral("signature")}));
+    EXPECT_EQ(t.bar->value(QStringLiteral("signature")), 1);
+
+    t.window.resize(t.bar->sizeHint().width() + 40, t.window.height());
+    QApplication::processEvents();
+    EXPECT_FALSE(more->isVisible()) << t.bar->width() << " " << t.bar->sizeHint().width() << " " << t.window.width();
+    EXPECT_TRUE(t.bar->hiddenButtons().isEmpty());
 }
 
 TEST(KeyedToolBar, ButtonsByKeyAndPosition) {

@@ -1,11 +1,11 @@
-#include "common/widgets/DataGrid.h"
 #include "common/Globals.h"
-#include "common/widgets/modGrid.h"
 #include "common/modIni.h"
 #include "common/PromptService.h"
 #include "common/TandrelError.h"
-#include "TestSupport.h"
 #include "common/TextCollection.h"
+#include "common/widgets/DataGrid.h"
+#include "common/widgets/modGrid.h"
+#include "TestSupport.h"
 
 #include "UserInput.h"
 
@@ -233,6 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AddCase{"fields_beyond_the_columns_dropped", 1, {{"a\tb\tc\td", -1}}, {"A\tB\tC", "a\tb\tc"}},
                       AddCase{"final_tab_adds_nothing", 1, {{"a\tb\tc\t", -1}}, {"A\tB\tC", "a\tb\tc"}},
                       AddCase{"texts_kept_as_they_are", 1, {{" a \t\tb ", -1}}, {"A\tB\tC", " a \t\tb "}},
+                      AddCase{"line_breaks_kept", 1, {{"a\nb\t\n\tc\n", -1}}, {"A\tB\tC", "a\nb\t\n\tc\n"}},
+                      AddCase{"empty_text_one_empty_row", 1, {{"", -1}}, {"A\tB\tC", "\t\t"}},
                       AddCase{"index_1_goes_under_the_header",
                               1,
                               {{"1", -1}, {"2", -1}, {"new", 1}},

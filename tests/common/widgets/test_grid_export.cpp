@@ -1,8 +1,9 @@
-#include "common/widgets/DataGrid.h"
-#include "common/widgets/modGridExport.h"
 #include "common/Globals.h"
 #include "common/PromptService.h"
 #include "common/TandrelError.h"
+#include "common/widgets/DataGrid.h"
+#include "common/widgets/modGridExport.h"
+#include "SheetReader.h"
 #include "TestSupport.h"
 
 #include <cstdio>
@@ -13,136 +14,25 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 using namespace tandrel;
 using tandrel::test::CaseName;
+using tandrel::test::readSheet;
+using tandrel::test::reference;
+using tandrel::test::serial;
+using tandrel::test::Sheet;
+using tandrel::test::SheetCell;
 
 namespace {
-
-// ---- reading a written workbook back ----
-
-QByteArray member(const QString& file, const QString& name) {
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, name});
-    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
-        return {};
-    return unzip.readAllStandardOutput();
-}
-
-struct SheetCell {
-    QString type;  // "s" text, "b" tick, "n" number
-    QString value; // the text, "1"/"0", or the number as written
-    bool bold = false;
-    QString numberFormat;
-};
-
-struct SheetColumn {
-    double width = 0;
-    bool hidden = false;
-};
-
-struct Sheet {
-    QMap<QString, SheetCell> cells; // by reference, "B2"
-    QMap<int, SheetColumn> columns; // by column from 0
-};
-
-QString reference(int row, int col) { return QChar(u'A' + col) + QString::number(row + 1); }
-
-std::optional<Sheet> readSheet(const QString& file) {
-    const QByteArray sheetXml = member(file, QStringLiteral("xl/worksheets/sheet1.xml"));
-    if (sheetXml.isEmpty())
-        return std::nullopt;
-    QStringList strings;
-    {
-        QXmlStreamReader xml(member(file, QStringLiteral("xl/sharedStrings.xml")));
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement() && xml.name() == u"si")
-                strings << QString();
-            else if (xml.isStartElement() && xml.name() == u"t")
-                strings.last() += xml.readElementText();
-        }
-    }
-    QList<bool> boldFonts;
-    QMap<int, QString> formats;
-    QList<QPair<int, int>> styles; // font, number format
-    {
-        QXmlStreamReader xml(member(file, QStringLiteral("xl/styles.xml")));
-        bool inFonts = false;
-        bool inCellStyles = false;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            const auto name = xml.name();
-            if (xml.isStartElement()) {
-                if (name == u"fonts")
-                    inFonts = true;
-                else if (name == u"cellXfs")
-                    inCellStyles = true;
-                else if (inFonts && name == u"font")
-                    boldFonts << false;
-                else if (inFonts && name == u"b")
-                    boldFonts.last() = true;
-                else if (name == u"numFmt")
-                    formats[xml.attributes().value(QLatin1String("numFmtId")).toInt()] =
-                        xml.attributes().value(QLatin1String("formatCode")).toString();
-                else if (inCellStyles && name == u"xf")
-                    styles.append({xml.attributes().value(QLatin1String("fontId")).toInt(),
-                                   xml.attributes().value(QLatin1String("numFmtId")).toInt()});
-            } else if (xml.isEndElement()) {
-                if (name == u"fonts")
-                    inFonts = false;
-                else if (name == u"cellXfs")
-                    inCellStyles = false;
-            }
-        }
-    }
-    Sheet sheet;
-    QXmlStreamReader xml(sheetXml);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        const auto attributes = xml.attributes();
-        if (xml.name() == u"col") {
-            for (int c = attributes.value(QLatin1String("min")).toInt();
-                 c <= attributes.value(QLatin1String("max")).toInt(); ++c)
-                sheet.columns[c - 1] = {attributes.value(QLatin1String("width")).toDouble(),
-                                        attributes.value(QLatin1String("hidden")) == u"1"};
-        } else if (xml.name() == u"c") {
-            SheetCell cell;
-            cell.type = attributes.hasAttribute(QLatin1String("t")) ? attributes.value(QLatin1String("t")).toString()
-                                                                    : QStringLiteral("n");
-            const int style = attributes.value(QLatin1String("s")).toInt();
-            if (style >= 0 && style < styles.size()) {
-                cell.bold = boldFonts.value(styles[style].first);
-                cell.numberFormat = formats.value(styles[style].second);
-            }
-            const QString at = attributes.value(QLatin1String("r")).toString();
-            while (!(xml.isEndElement() && xml.name() == u"c") && !xml.atEnd()) {
-                xml.readNext();
-                if (xml.isStartElement() && xml.name() == u"v")
-                    cell.value = xml.readElementText();
-            }
-            if (cell.type == u"s")
-                cell.value = strings.value(cell.value.toInt());
-            sheet.cells[at] = cell;
-        }
-    }
-    return sheet;
-}
 
 QByteArray contents(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// The days since 30 December 1899, as spreadsheets count dates.
-double serial(const QDate& date) { return double(QDate(1899, 12, 30).daysTo(date)); }
 
 // A list grid as the list windows fill it, never shown.
 void fillWorkOrders(DataGrid& grid) {
@@ -242,6 +132,7 @@ protected:
     bool terminalServer = false;
     QString chosen;
     QStringList dialogs; // proposed name and filter of each Save dialog
+    bool opens = true;   // whether a program opens the export
 
     void SetUp() override {
         PromptService::instance().clear();
@@ -253,7 +144,10 @@ protected:
                 dialogs << proposed + u'|' + filter;
                 return chosen;
             },
-            [this](const QString& path) { opened << path; },
+            [this](const QString& path) {
+                opened << path;
+                return opens;
+            },
         });
     }
     void TearDown() override {
@@ -294,7 +188,10 @@ TEST_F(GridExport, FollowsTheProgramsTerminalServerModeUnlessTold) {
                                   dialogs << proposed + u'|' + filter;
                                   return chosen;
                               },
-                              [this](const QString& path) { opened << path; }});
+                              [this](const QString& path) {
+                                  opened << path;
+                                  return true;
+                              }});
     for (bool mode : {false, true}) {
         SCOPED_TRACE(mode ? "Terminal Server" : "desktop");
         gTerminalServer = mode;
@@ -382,9 +279,80 @@ INSTANTIATE_TEST_SUITE_P(
                       ServerCase{"save_dialog_cancelled", false, std::nullopt, true, false, {}, true}),
     CaseName());
 
-// ---- the private folder ends with the program ----
+// ---- no program to open the export ----
 
-TEST(GridExportFolder, IsRemovedWhenTheProgramEnds) {
+struct UnopenedCase {
+    std::string name;
+    bool existing;                   // a file stands where the user saves
+    std::optional<MsgResult> answer; // to the replace question; none: its default
+    bool dialogCancelled;
+    bool savedThere; // the export is where the user chose
+    bool asked;      // the replace question came
+};
+
+class GridExportUnopened : public GridExport, public ::testing::WithParamInterface<UnopenedCase> {};
+
+TEST_P(GridExportUnopened, IsSavedWhereTheUserChoosesOrKept) {
+    const UnopenedCase& c = GetParam();
+    // The Save dialog as the program has it: the prompt service's, opened in
+    // the user's documents folder.
+    SetGridExportEnvironment({[] { return false; },
+                              {},
+                              [this](const QString& path) {
+                                  opened << path;
+                                  return false;
+                              }});
+    grid.setTag(QStringLiteral("OpenWorkOrders"));
+    const QString target = dir.filePath(QStringLiteral("open orders.xls"));
+    const QByteArray old("an old export");
+    if (c.existing) {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    PromptService::instance().queueInput(c.dialogCancelled ? std::nullopt : std::optional<QString>(target));
+    if (c.answer)
+        PromptService::instance().queueAnswer(*c.answer);
+
+    ExportGridToExcel(grid);
+
+    ASSERT_EQ(opened.size(), 1);
+    const QString kept = opened.first();
+    ASSERT_FALSE(prompts().isEmpty());
+    const PromptRecord& dialog = prompts().first();
+    EXPECT_EQ(dialog.kind, PromptRecord::Kind::SaveFile);
+    EXPECT_EQ(dialog.text, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                               .filePath(QStringLiteral("OpenWorkOrders.xls")));
+    QStringList messages;
+    for (const PromptRecord& prompt : prompts().mid(1))
+        messages << prompt.text;
+    const QString question = target + QStringLiteral(" already exists. Do you want to replace it?");
+    const QString told = c.savedThere
+                             ? QStringLiteral("No program could open the spreadsheet. It was saved to ") + target + u'.'
+                             : QStringLiteral("No program could open the spreadsheet. It was kept at ") + kept + u'.';
+    EXPECT_EQ(messages, c.asked ? QStringList({question, told}) : QStringList{told});
+    const std::optional<Sheet> sheet = readSheet(c.savedThere ? target : kept);
+    ASSERT_TRUE(sheet) << "the export is where the user was told";
+    EXPECT_EQ(sheet->cells[QStringLiteral("B2")].value, QStringLiteral("100234"));
+    EXPECT_EQ(QFileInfo::exists(kept), !c.savedThere) << "one copy, where the user was told";
+    if (c.existing && !c.savedThere) {
+        EXPECT_EQ(contents(target), old);
+    }
+    EXPECT_EQ(grid.row(), c.answer == MsgResult::Cancel ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, GridExportUnopened,
+    ::testing::Values(UnopenedCase{"saved", false, std::nullopt, false, true, false},
+                      UnopenedCase{"replacing", true, MsgResult::Yes, false, true, true},
+                      UnopenedCase{"not_replacing", true, MsgResult::No, false, false, true},
+                      UnopenedCase{"cancelled_at_the_question", true, MsgResult::Cancel, false, false, true},
+                      UnopenedCase{"save_dialog_cancelled", false, std::nullopt, true, false, false}),
+    CaseName());
+
+// ---- the exports outlive the program ----
+
+TEST(GridExportFolder, KeepsTheExportsWhenTheProgramEnds) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TANDREL_GRID_EXPORT_PROBE"), QStringLiteral("1"));
@@ -398,19 +366,30 @@ TEST(GridExportFolder, IsRemovedWhenTheProgramEnds) {
     ASSERT_TRUE(folder.hasMatch() && file.hasMatch()) << output.toStdString();
     EXPECT_TRUE(file.captured(1).startsWith(folder.captured(1) + u'/'));
     EXPECT_NE(folder.captured(1), GridExportFolder());
-    EXPECT_FALSE(QFileInfo::exists(folder.captured(1))) << "left behind: " << folder.captured(1).toStdString();
+    // The spreadsheet program may still be reading it: the export stays,
+    // and so does its folder, readable by the user alone.
+    const std::optional<Sheet> sheet = readSheet(file.captured(1));
+    EXPECT_TRUE(sheet) << "gone: " << file.captured(1).toStdString();
+    if (sheet) {
+        EXPECT_EQ(sheet->cells[QStringLiteral("A2")].value, QStringLiteral("MAINT"));
+    }
+    EXPECT_EQ(QFileInfo(folder.captured(1)).permissions() &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+    QDir(folder.captured(1)).removeRecursively();
 }
 
 // Run as a program of its own by the test above.
 TEST(GridExportProbe, ExportsOnce) {
     if (qEnvironmentVariableIsEmpty("TANDREL_GRID_EXPORT_PROBE"))
-        GTEST_SKIP() << "run by GridExportFolder.IsRemovedWhenTheProgramEnds";
+        GTEST_SKIP() << "run by GridExportFolder.KeepsTheExportsWhenTheProgramEnds";
     DataGrid grid;
     grid.setFormatString(QStringLiteral("<Code"));
     grid.addItem(QStringLiteral("MAINT"));
     SetGridExportEnvironment({{}, {}, [](const QString& path) {
-                                  ASSERT_TRUE(QFileInfo::exists(path));
+                                  EXPECT_TRUE(QFileInfo::exists(path));
                                   std::printf("probe file: %s\n", qPrintable(path));
+                                  return true;
                               }});
     ExportGridToExcel(grid);
     std::printf("probe folder: %s\n", qPrintable(GridExportFolder()));

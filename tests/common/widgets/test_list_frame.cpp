@@ -24,10 +24,10 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QHeaderView>
-#include <QMouseEvent>
-#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -414,6 +414,19 @@ TEST_F(ListFrameTest, KeysOutsideTheTableAreNotTheWindowsAndModifiersDoNotMatter
     EXPECT_EQ(s->started, QStringList{QStringLiteral("refresh_part_list")});
 }
 
+TEST_F(ListFrameTest, EveryListButtonSaysWhatItIs) {
+    auto s = open();
+    QStringList faces;
+    for (const char* key : {"new", "edit", "delete", "apply_filter", "refresh", "sort", "columns", "excel"}) {
+        QToolButton* button = s->button(kListTab, QLatin1String(key));
+        ASSERT_NE(button, nullptr) << key;
+        faces << button->text() + u'|' + button->toolTip() +
+                     (button->icon().isNull() ? QStringLiteral("|no image") : QString());
+    }
+    EXPECT_EQ(faces, (QStringList{"F2|New", "F3|Edit", "F4|Delete", "F5|Filter", "F6|Refresh", "F10|Sort",
+                                  "F11|Columns", "Excel|Excel"}));
+}
+
 TEST_F(ListFrameTest, ToolbarClicksSendTheirCommandKeysAndUnknownCommandsDoNothing) {
     auto s = open();
     s->started.clear();
@@ -605,10 +618,10 @@ TEST_F(ListFrameTest, TheWindowStaysOpenWhileACommandOrALoadLetsEventsRun) {
     auto s = open();
     QList<bool> closable;
     s->duringRead = [&] { closable << s->Form_QueryUnload(); };
-    s->Action(QStringLiteral("edit_part"));  // a command
+    s->Action(QStringLiteral("edit_part")); // a command
     s->tabMain()->setTab(kListTab);
     s->flxList()->setRow(2);
-    s->tabMain()->setTab(kDetailsTab);       // a load through the tab rule
+    s->tabMain()->setTab(kDetailsTab); // a load through the tab rule
     EXPECT_EQ(closable, (QList<bool>{false, false}));
     s->duringRead = nullptr;
     EXPECT_TRUE(s->Form_QueryUnload());
@@ -1552,9 +1565,7 @@ protected:
         rows.setReachedLimit(cutByLimit);
         return rows;
     }
-    int ListRowState(int row) const override {
-        return flxList()->textMatrix(row, 5) == QLatin1String("N") ? 2 : 1;
-    }
+    int ListRowState(int row) const override { return flxList()->textMatrix(row, 5) == QLatin1String("N") ? 2 : 1; }
     void ListContextMenu(const QPoint& at) override { menusAt << at; }
 };
 
@@ -1563,7 +1574,8 @@ protected:
     void SetUp() override {
         ListFrameTest::SetUp();
         ini(QStringLiteral("Part Screen"), QStringLiteral("Columns"), QStringLiteral("<partno, <description, <active"));
-        ini(QStringLiteral("Part Screen"), QStringLiteral("Column Names"), QStringLiteral("<Part|<Description|<Active"));
+        ini(QStringLiteral("Part Screen"), QStringLiteral("Column Names"),
+            QStringLiteral("<Part|<Description|<Active"));
     }
     static std::unique_ptr<NumberedPartScreen> openNumbered() {
         auto s = std::make_unique<NumberedPartScreen>();
@@ -1661,8 +1673,7 @@ TEST_F(ListFrameOptions, TheRightButtonReachesTheScreenOnlyOverASelectedDataRow)
     ASSERT_EQ(s->menusAt.size(), 1);
     EXPECT_EQ(g->selectedRows(), 1);
     QHeaderView* header = view(*g)->horizontalHeader();
-    mouse(header->viewport(), QEvent::MouseButtonPress, {header->sectionViewportPosition(3) + 4, 4},
-          Qt::RightButton);
+    mouse(header->viewport(), QEvent::MouseButtonPress, {header->sectionViewportPosition(3) + 4, 4}, Qt::RightButton);
     // Below the last row.
     mouse(view(*g)->viewport(), QEvent::MouseButtonPress, {20, view(*g)->viewport()->height() - 3}, Qt::RightButton);
     EXPECT_EQ(s->menusAt.size(), 1);
@@ -1693,9 +1704,9 @@ TEST_F(ListFrameOptions, WidthsArePerUserAndTheContentsDecideWithoutThem) {
 }
 
 TEST_F(ListFrameOptions, AFillStartsWithNoCountAndAnInsertedRowFitsItsHeightNotTheWidths) {
-    const QHash<QString, QString> cells{{QStringLiteral("PARTNO"), QStringLiteral("Z-1")},
-                                        {QStringLiteral("DESCRIPTION"),
-                                         QStringLiteral("A much longer description than any other one")}};
+    const QHash<QString, QString> cells{
+        {QStringLiteral("PARTNO"), QStringLiteral("Z-1")},
+        {QStringLiteral("DESCRIPTION"), QStringLiteral("A much longer description than any other one")}};
     struct Case {
         bool fitRowHeights;
         bool widthKept;

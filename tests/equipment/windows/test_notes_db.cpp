@@ -4,7 +4,11 @@
 // text), whose site a note is (a note of an equipment item or a work order
 // is its site's, a class code note every site's), and the note dialog
 // offscreen: a new note for each kind of owner, an edit, a close without a
-// change, a failed add tried again, and the kinds that have no record.
+// change, a failed add tried again; the class code's problems, solutions and
+// solution categories added and edited through it, from the caller's
+// arguments to the owner written; their length limit for typing and
+// pasting; refused writes that keep the dialog open with its text; and the
+// calls that name no record to write.
 
 #include "LoginSession.h"
 #include "ModalScript.h"
@@ -21,7 +25,12 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <ostream>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -58,10 +67,11 @@ QString allNotes() { return one(QStringLiteral("SELECT string_agg(n::text, ' ' O
 // everyone's. Notes 901 (of MAIN's item) and 905 (of MAIN's work order) are
 // MAIN's, 902 and 903 NORTH's; 904 is a class code note written at NORTH.
 const char* const kFixture = R"sql(
-TRUNCATE note, workrequest RESTART IDENTITY CASCADE;
+TRUNCATE note, workrequest, classcodeproblem, classcodesolutioncategory, classcodesolution RESTART IDENTITY CASCADE;
 INSERT INTO majorloc (majorlocid, description) VALUES ('MAIN', 'Saint Brigid General'), ('NORTH', 'Northfield')
     ON CONFLICT DO NOTHING;
-INSERT INTO classcode (classcodeid, description) VALUES ('INFPUMP', 'Infusion pump') ON CONFLICT DO NOTHING;
+INSERT INTO classcode (classcodeid, description) VALUES ('INFPUMP', 'Infusion pump'), ('AHU', 'Air handler')
+    ON CONFLICT DO NOTHING;
 INSERT INTO equipment (majorlocid, equipmentid, classcodeid) VALUES ('MAIN', 'IP-1', 'INFPUMP'),
     ('NORTH', 'IP-9', 'INFPUMP') ON CONFLICT DO NOTHING;
 INSERT INTO workrequest (majorlocid, workreqno, description) VALUES ('MAIN', '100', 'Room too hot'),
@@ -73,6 +83,14 @@ INSERT INTO note (noteid, majorlocid, equipmentid, classcodeid, workreqno, descr
     (903, 'NORTH', NULL, NULL, '7', 'Belt ordered', 'clerk2', '2024-03-15 11:31:00.000', 'clerk2'),
     (904, 'NORTH', NULL, 'INFPUMP', NULL, 'Latch recall', 'clerk2', '2024-03-16 08:00:00.000', 'clerk2'),
     (905, 'MAIN', NULL, NULL, '100', 'Called the requestor', 'clerk1', '2024-03-16 09:00:00.000', 'clerk1');
+INSERT INTO classcodeproblem (classcodeproblemid, classcodeid, description, lastupdatedate, lastupdateuser) VALUES
+    (801, 'INFPUMP', 'Door will not latch', '2024-03-05 14:07:09.120', 'clerk1');
+INSERT INTO classcodesolutioncategory (solutioncategoryid, classcodeid, description, lastupdatedate, lastupdateuser)
+VALUES (901, 'INFPUMP', 'Power', '2024-03-05 14:07:09.120', 'clerk1'),
+       (902, 'AHU', 'Belts', '2024-03-05 14:07:09.120', 'clerk1');
+INSERT INTO classcodesolution (classcodesolutionid, classcodeid, solutioncategoryid, description, lastupdatedate,
+                               lastupdateuser) VALUES
+    (951, 'INFPUMP', 901, 'Replace the battery', '2024-03-05 14:07:09.120', 'clerk1');
 )sql";
 
 class NotesDb : public ::testing::Test {
@@ -541,8 +559,10 @@ TEST_F(NotesDb, AFailedAddKeepsTheDialogOpenForASecondTry) {
     EXPECT_EQ(sent[1], sent[0]);
 }
 
-// Problems, solutions and solution categories have no record yet: their
-// dialogs open with their captions and length limits, and OK stores nothing.
+// Calls that name no record to write: problems, solutions and categories
+// given neither an id nor a class code, and a kind the dialog does not know.
+// Their dialogs open with their captions and length limits, and OK stores
+// nothing.
 struct KindCase {
     std::string name;
     int kind;
@@ -554,13 +574,13 @@ void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
 class NoteDialogKinds : public NotesDb, public ::testing::WithParamInterface<KindCase> {};
 
-TEST_P(NoteDialogKinds, WithoutARecordStoreNothing) {
+TEST_P(NoteDialogKinds, WithoutAnOwnerStoreNothing) {
     const KindCase& c = GetParam();
     frmNote d;
     bool result = true;
     const QStringList sent = loggedStatements([&] {
         result = withDialog(
-            d, [&] { return d.Display(c.kind, {}, {}, QStringLiteral("INFPUMP")); },
+            d, [&] { return d.Display(c.kind, {}, {}, c.kind > 4 ? QVariant(QStringLiteral("INFPUMP")) : QVariant()); },
             [&] {
                 EXPECT_EQ(d.windowTitle(), c.caption);
                 QTest::keyClicks(d.txtNote(), QString(300, QLatin1Char('x')));
@@ -574,6 +594,9 @@ TEST_P(NoteDialogKinds, WithoutARecordStoreNothing) {
     EXPECT_FALSE(result);
     EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(addedNotes(), QString());
+    EXPECT_EQ(one(QStringLiteral("SELECT (SELECT count(*) FROM classcodeproblem) + (SELECT count(*) FROM "
+                                 "classcodesolution) + (SELECT count(*) FROM classcodesolutioncategory)")),
+              QStringLiteral("4"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NoteDialogKinds,
@@ -583,5 +606,265 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NoteDialogKinds,
                                                     QStringLiteral("Class Code Solution Category"), 255},
                                            KindCase{"unknown", 9, QStringLiteral("Note"), 300}),
                          CaseName());
+
+// ---------------------------------------------------------------------------
+// The four kinds, new and edit: from the caller's arguments to the record
+// written and its owner.
+
+struct WrittenCase {
+    std::string name;
+    std::function<bool(frmNote&)> display;
+    QString caption;
+    QString shown; // the text the dialog opens with
+    // The record written with the text typed ("%1"): owner, category, text.
+    const char* written;
+};
+
+void PrintTo(const WrittenCase& c, std::ostream* os) { *os << c.name; }
+
+class NoteDialogWrites : public NotesDb, public ::testing::WithParamInterface<WrittenCase> {};
+
+const QString kTyped = QStringLiteral("Reseat the O'Brien connector");
+
+TEST_P(NoteDialogWrites, TheRecordOfTheKindForItsOwner) {
+    const WrittenCase& c = GetParam();
+    frmNote d;
+    const bool stored = withDialog(
+        d, [&] { return c.display(d); },
+        [&] {
+            EXPECT_EQ(d.windowTitle(), c.caption);
+            EXPECT_EQ(d.txtNote()->toPlainText(), c.shown);
+            // Opening, and filling the text, is no change.
+            EXPECT_FALSE(d.cmdOK()->isEnabled());
+            d.txtNote()->selectAll();
+            QTest::keyClicks(d.txtNote(), kTyped);
+            EXPECT_TRUE(d.cmdOK()->isEnabled());
+            d.cmdOK()->click();
+            EXPECT_FALSE(d.isVisible());
+        });
+    EXPECT_TRUE(stored) << shown();
+    EXPECT_EQ(
+        one(QString::fromLatin1(c.written).arg(kTyped.toUpper().replace(QLatin1Char('\''), QStringLiteral("''")))),
+        QStringLiteral("1"))
+        << c.written;
+    EXPECT_TRUE(messages().isEmpty()) << shown();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, NoteDialogWrites,
+    ::testing::Values(
+        WrittenCase{"new_class_code_note", [](frmNote& d) { return d.Display(1, {}, {}, QStringLiteral("INFPUMP")); },
+                    "Note", "",
+                    "SELECT count(*) FROM note WHERE classcodeid = 'INFPUMP' AND equipmentid IS NULL AND "
+                    "workreqno IS NULL AND upper(description) = '%1'"},
+        WrittenCase{"edited_note", [](frmNote& d) { return d.Display(1, 904); }, "Note", "Latch recall",
+                    "SELECT count(*) FROM note WHERE noteid = 904 AND classcodeid = 'INFPUMP' AND majorlocid = 'NORTH' "
+                    "AND upper(description) = '%1'"},
+        WrittenCase{"new_problem", [](frmNote& d) { return d.Display(2, {}, {}, QStringLiteral("infpump")); },
+                    "Class Code Problem", "",
+                    "SELECT count(*) FROM classcodeproblem WHERE classcodeid::text = 'INFPUMP' "
+                    "AND upper(description) = '%1'"},
+        WrittenCase{"edited_problem", [](frmNote& d) { return d.Display(2, 801); }, "Class Code Problem",
+                    "Door will not latch",
+                    "SELECT count(*) FROM classcodeproblem WHERE classcodeproblemid = 801 AND classcodeid = 'INFPUMP' "
+                    "AND upper(description) = '%1'"},
+        WrittenCase{"new_solution_of_a_category",
+                    [](frmNote& d) { return d.Display(3, {}, {}, QStringLiteral("INFPUMP"), 901); },
+                    "Class Code Solution", "",
+                    "SELECT count(*) FROM classcodesolution WHERE classcodeid = 'INFPUMP' AND solutioncategoryid = 901 "
+                    "AND upper(description) = '%1'"},
+        WrittenCase{
+            "new_solution_without_a_category",
+            [](frmNote& d) { return d.Display(3, {}, {}, QStringLiteral("INFPUMP")); }, "Class Code Solution", "",
+            "SELECT count(*) FROM classcodesolution WHERE classcodeid = 'INFPUMP' AND solutioncategoryid IS NULL "
+            "AND upper(description) = '%1'"},
+        // the category as loaded, whatever the caller passes
+        WrittenCase{
+            "edited_solution", [](frmNote& d) { return d.Display(3, 951, {}, {}, 0); }, "Class Code Solution",
+            "Replace the battery",
+            "SELECT count(*) FROM classcodesolution WHERE classcodesolutionid = 951 AND classcodeid = 'INFPUMP' "
+            "AND solutioncategoryid = 901 AND upper(description) = '%1'"},
+        WrittenCase{"new_category", [](frmNote& d) { return d.Display(4, {}, {}, QStringLiteral("AHU")); },
+                    "Class Code Solution Category", "",
+                    "SELECT count(*) FROM classcodesolutioncategory WHERE classcodeid = 'AHU' "
+                    "AND upper(description) = '%1'"},
+        WrittenCase{"edited_category", [](frmNote& d) { return d.Display(4, 901); }, "Class Code Solution Category",
+                    "Power",
+                    "SELECT count(*) FROM classcodesolutioncategory WHERE solutioncategoryid = 901 "
+                    "AND classcodeid = 'INFPUMP' AND upper(description) = '%1'"},
+        // the class code the row has, not the one the caller passes
+        WrittenCase{"edited_category_given_a_class_code",
+                    [](frmNote& d) { return d.Display(4, 902, {}, QStringLiteral("INFPUMP")); },
+                    "Class Code Solution Category", "Belts",
+                    "SELECT count(*) FROM classcodesolutioncategory WHERE solutioncategoryid = 902 "
+                    "AND classcodeid = 'AHU' AND upper(description) = '%1'"}),
+    CaseName());
+
+// The calls texts the dialog makes for a kind's record, from the caller's
+// arguments: the owner and category of a new record, the key of an edited
+// one.
+TEST_F(NotesDb, TheDialogSendsTheKindsCalls) {
+    const std::pair<std::function<bool(frmNote&)>, QStringList> calls[] = {
+        {[](frmNote& d) { return d.Display(3, {}, {}, QStringLiteral("INFPUMP"), 901); },
+         {"exec addClassCodeSolution @ClassCodeSolutionID = 0, @solutioncategoryid = 901, @classcodeid = 'INFPUMP', "
+          "@description = 'Tightened', @lastupdatedate = Null, @lastupdateuser = Null"}},
+        {[](frmNote& d) { return d.Display(4, 901, {}, QStringLiteral("INFPUMP")); },
+         {"exec retClassCodeSolutionCategory @SolutionCategoryID =901",
+          "exec updClassCodeSolutionCategory @SolutionCategoryID = 901, @ClassCodeID = 'INFPUMP', "
+          "@Description = 'Tightened', @lastupdatedate = '2024-03-05 14:07:09.120', @lastupdateuser = '" +
+              db().login() + "'"}},
+        {[](frmNote& d) { return d.Display(2, 801); },
+         {"exec retClassCodeProblem @ClassCodeProblemID = 801",
+          "exec updClassCodeProblem @ClassCodeProblemID = 801, @classcodeid = 'INFPUMP', @description = 'Tightened', "
+          "@lastupdatedate = '2024-03-05 14:07:09.120', @lastupdateuser = 'clerk1'"}},
+    };
+    for (const auto& [display, texts] : calls) {
+        frmNote d;
+        const QStringList sent = loggedStatements([&] {
+            EXPECT_TRUE(withDialog(
+                d, [&] { return display(d); },
+                [&] {
+                    d.txtNote()->selectAll();
+                    QTest::keyClicks(d.txtNote(), QStringLiteral("Tightened"));
+                    d.cmdOK()->click();
+                }))
+                << shown();
+        });
+        EXPECT_EQ(sent, texts);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The 255 characters of kinds 2 to 4, typed or pasted; a note has no limit.
+
+struct LimitCase {
+    std::string name;
+    int kind;
+    QVariant id; // to edit; none: a new record of INFPUMP
+    // Where 300 characters go into the text the dialog opens with.
+    int at;
+    bool paste;
+    QString after; // "x" for each character of the 300 that stayed
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class NoteDialogLimit : public NotesDb, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(NoteDialogLimit, CutsWhatGoesPastIt) {
+    const LimitCase& c = GetParam();
+    frmNote d;
+    withDialog(
+        d,
+        [&] { return d.Display(c.kind, c.id, {}, c.id.isValid() ? QVariant() : QVariant(QStringLiteral("INFPUMP"))); },
+        [&] {
+            QTextCursor cursor = d.txtNote()->textCursor();
+            cursor.setPosition(c.at);
+            d.txtNote()->setTextCursor(cursor);
+            const QString many(300, QLatin1Char('x'));
+            if (c.paste) {
+                QGuiApplication::clipboard()->setText(many);
+                d.txtNote()->paste();
+            } else {
+                QTest::keyClicks(d.txtNote(), many);
+            }
+            EXPECT_EQ(d.txtNote()->toPlainText(), QString(c.after).replace(QLatin1Char('*'), many));
+            EXPECT_TRUE(d.cmdOK()->isEnabled());
+            d.cmdCancel()->click();
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NoteDialogLimit,
+                         ::testing::Values(LimitCase{"problem_typed", 2, {}, 0, false, QString(255, QLatin1Char('x'))},
+                                           LimitCase{"solution_pasted", 3, {}, 0, true, QString(255, QLatin1Char('x'))},
+                                           // the text that stood there stays whole; the paste is cut
+                                           LimitCase{"category_pasted_into_its_text", 4, 901, 2, true,
+                                                     QStringLiteral("Po") + QString(250, QLatin1Char('x')) +
+                                                         QStringLiteral("wer")},
+                                           LimitCase{"problem_typed_into_its_text", 2, 801, 5, false,
+                                                     QStringLiteral("Door ") + QString(236, QLatin1Char('x')) +
+                                                         QStringLiteral("will not latch")},
+                                           LimitCase{"note_pasted", 1, {}, 0, true, QStringLiteral("*")}),
+                         CaseName());
+
+// ---------------------------------------------------------------------------
+// Writes the database refuses: the message is shown, and the dialog stays
+// open with the text for another try.
+
+struct RefusedCase {
+    std::string name;
+    std::function<bool(frmNote&)> display;
+    std::function<void()> meanwhile;
+    QString typed;
+    QString message;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class NoteDialogRefused : public NotesDb, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(NoteDialogRefused, KeepsTheDialogOpenWithItsText) {
+    const RefusedCase& c = GetParam();
+    frmNote d;
+    const bool stored = withDialog(
+        d, [&] { return c.display(d); },
+        [&] {
+            d.txtNote()->selectAll();
+            QTest::keyClicks(d.txtNote(), QStringLiteral("x"));
+            QTest::keyClick(d.txtNote(), Qt::Key_Backspace);
+            QTest::keyClicks(d.txtNote(), c.typed);
+            c.meanwhile();
+            d.cmdOK()->click();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(d.cmdOK()->isEnabled());
+            EXPECT_EQ(d.txtNote()->toPlainText(), c.typed);
+            EXPECT_EQ(messages(), QStringList(c.message));
+            d.cmdCancel()->click();
+        });
+    EXPECT_FALSE(stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, NoteDialogRefused,
+    ::testing::Values(
+        RefusedCase{"empty_category", [](frmNote& d) { return d.Display(4, {}, {}, QStringLiteral("INFPUMP")); }, [] {},
+                    "", "A class code solution category needs a text.  [ Error 50002 ]"},
+        RefusedCase{"blank_problem", [](frmNote& d) { return d.Display(2, {}, {}, QStringLiteral("INFPUMP")); }, [] {},
+                    "   ", "A class code problem needs a text.  [ Error 50002 ]"},
+        RefusedCase{"problem_changed_meanwhile", [](frmNote& d) { return d.Display(2, 801); },
+                    [] {
+                        db().exec(QStringLiteral("UPDATE classcodeproblem SET lastupdatedate = lastupdatedate + "
+                                                 "interval '1 second' WHERE classcodeproblemid = 801"));
+                    },
+                    "Door sticks", "The record was changed by another user since it was read.  [ Error 50001 ]"},
+        RefusedCase{"solution_deleted_meanwhile", [](frmNote& d) { return d.Display(3, 951); },
+                    [] { db().exec(QStringLiteral("DELETE FROM classcodesolution WHERE classcodesolutionid = 951")); },
+                    "Replace both batteries", "Class code solution 951 does not exist (any more).  [ Error 50004 ]"},
+        RefusedCase{"solution_under_another_class_codes_category",
+                    [](frmNote& d) { return d.Display(3, {}, {}, QStringLiteral("INFPUMP"), 902); }, [] {},
+                    "Adjust the belt", "Class code INFPUMP has no solution category 902.  [ Error 50004 ]"}),
+    CaseName());
+
+// The dialog of kinds 2 and 4, as a user sees it.
+TEST_F(NotesDb, TheDialogIsSavedAsScreenshots) {
+    const QString folder = QDir::current().filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(folder);
+    for (const auto& [kind, file] : {std::pair{2, "frmNote_problem.png"}, std::pair{4, "frmNote_category.png"}}) {
+        const QString path = QDir(folder).filePath(QString::fromLatin1(file));
+        QFile::remove(path);
+        frmNote d;
+        withDialog(
+            d, [&] { return d.Display(kind, kind == 2 ? 801 : 901); },
+            [&] {
+                // The text opens selected; typing after it keeps it in sight.
+                d.txtNote()->moveCursor(QTextCursor::End);
+                QTest::keyClicks(d.txtNote(), QStringLiteral(" (checked)"));
+                EXPECT_TRUE(d.grab().save(path));
+                d.cmdCancel()->click();
+            });
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    }
+    std::cout << "screenshots: " << folder.toStdString() << '\n';
+}
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "PrivateCups.h"
 #include "Prompts.h"
+#include "SheetReader.h"
 #include "SqlLog.h"
 #include "StoredTemplates.h"
 #include "TestDatabase.h"
@@ -117,71 +118,6 @@ test::PrivateCups& cups() {
     return server;
 }
 
-// ---- a written workbook read back: the cells of its one sheet ----
-
-QByteArray member(const QString& file, const QString& name) {
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, name});
-    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
-        return {};
-    return unzip.readAllStandardOutput();
-}
-
-struct Sheet {
-    QMap<int, QStringList> rows; // by row from 0, each cell's text by column
-    QList<int> hiddenColumns;    // from 0
-};
-
-int columnOf(QStringView reference) {
-    int col = 0;
-    for (QChar c : reference) {
-        if (!c.isLetter())
-            break;
-        col = col * 26 + (c.toLatin1() - 'A' + 1);
-    }
-    return col - 1;
-}
-
-Sheet readSheet(const QString& file) {
-    QStringList strings;
-    QXmlStreamReader shared(member(file, QStringLiteral("xl/sharedStrings.xml")));
-    while (!shared.atEnd()) {
-        shared.readNext();
-        if (shared.isStartElement() && shared.name() == u"si")
-            strings << QString();
-        else if (shared.isStartElement() && shared.name() == u"t")
-            strings.last() += shared.readElementText();
-    }
-    Sheet sheet;
-    QXmlStreamReader xml(member(file, QStringLiteral("xl/worksheets/sheet1.xml")));
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        const auto a = xml.attributes();
-        if (xml.name() == u"col" && a.value(QLatin1String("hidden")) == u"1") {
-            for (int c = a.value(QLatin1String("min")).toInt(); c <= a.value(QLatin1String("max")).toInt(); ++c)
-                sheet.hiddenColumns << c - 1;
-        } else if (xml.name() == u"c") {
-            const QString at = a.value(QLatin1String("r")).toString();
-            const bool isShared = a.value(QLatin1String("t")) == u"s";
-            QString value;
-            while (!(xml.isEndElement() && xml.name() == u"c") && !xml.atEnd()) {
-                xml.readNext();
-                if (xml.isStartElement() && (xml.name() == u"v" || xml.name() == u"t"))
-                    value = xml.readElementText();
-            }
-            const int row = at.mid(at.indexOf(QRegularExpression(QStringLiteral("\\d")))).toInt() - 1;
-            const int col = columnOf(at);
-            QStringList& cells = sheet.rows[row];
-            while (cells.size() <= col)
-                cells << QString();
-            cells[col] = isShared ? strings.value(value.toInt()) : value;
-        }
-    }
-    return sheet;
-}
-
 class CompletedListDb : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -198,7 +134,12 @@ protected:
         gUserIni = folder.filePath(QStringLiteral("Tandrel32.ini"));
         gReportsFolder = folder.filePath(QStringLiteral("Reports"));
         QDir().mkpath(gReportsFolder);
-        SetGridExportEnvironment({[] { return false; }, {}, [this](const QString& path) { opened << path; }});
+        SetGridExportEnvironment({[] { return false; },
+                                  {},
+                                  [this](const QString& path) {
+                                      opened << path;
+                                      return true;
+                                  }});
         prompts().clear();
     }
     void TearDown() override {
@@ -446,7 +387,9 @@ TEST_F(CompletedListDb, ListsTheSitesRowsAndAnEmptySearchEmptiesTheExportToo) {
     EXPECT_EQ(s->flxHistory2()->rows(), 1) << "an earlier search's rows do not reach the export";
     s->SSCommand1()->click();
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(readSheet(opened.first()).rows.size(), 1) << "only the heading row";
+    const std::optional<test::Sheet> sheet = test::readSheet(opened.first());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(test::SheetRows(*sheet).size(), 1) << "only the heading row";
 }
 
 // ---- the summary ----
@@ -609,7 +552,9 @@ TEST_F(CompletedListDb, ExportsTheFullHistoryUnderTheResultsHeadings) {
     s->SSCommand1()->click();
     EXPECT_TRUE(messages().isEmpty()) << test::ShownMessages();
     ASSERT_EQ(opened.size(), 1);
-    const Sheet sheet = readSheet(opened.first());
+    const std::optional<test::Sheet> written = test::readSheet(opened.first());
+    ASSERT_TRUE(written);
+    const QMap<int, QStringList> rows = test::SheetRows(*written);
     // The headings are the result's own column names, as the database
     // declares them after the routine's seven criteria.
     const QStringList names = db().query(QStringLiteral("SELECT array_to_string(proargnames[8:], '|') FROM pg_proc "
@@ -618,14 +563,14 @@ TEST_F(CompletedListDb, ExportsTheFullHistoryUnderTheResultsHeadings) {
                                   .split(QLatin1Char('|'));
     ASSERT_GT(names.size(), 7);
     EXPECT_EQ(names.first(), QStringLiteral("Work Order No."));
-    EXPECT_EQ(sheet.rows.value(0), names);
-    EXPECT_EQ(sheet.hiddenColumns, QList<int>{6}) << "the seventh column is hidden";
-    ASSERT_EQ(sheet.rows.size(), 4);
+    EXPECT_EQ(rows.value(0), names);
+    EXPECT_EQ(test::HiddenColumns(*written), QList<int>{6}) << "the seventh column is hidden";
+    ASSERT_EQ(rows.size(), 4);
     QStringList ids;
     for (int r = 1; r < 4; ++r)
-        ids << sheet.rows.value(r).value(5);
+        ids << rows.value(r).value(5);
     EXPECT_EQ(ids, (QStringList{"9002", "9003", "9001"}));
-    const QStringList first = sheet.rows.value(3);
+    const QStringList first = rows.value(3);
     EXPECT_EQ(first.value(0), QStringLiteral("123"));
     EXPECT_EQ(first.value(4), QStringLiteral("Replaced the tubing set"));
     EXPECT_EQ(first.value(int(names.indexOf(QStringLiteral("Employee Name")))), QStringLiteral("O'Brien, Patrick"));

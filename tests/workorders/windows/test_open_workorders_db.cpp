@@ -3,8 +3,11 @@
 // the right-click menu's rules, the numbers after a heading sort, the row
 // limit, the filter as the list sends it, what opening and closing keep per
 // user, and the new-work-order watch with a work order added from another
-// connection. One test saves a screenshot of the coloured list.
+// connection; the date columns shown, sorted and exported as dates. Two tests
+// save a screenshot of the list.
 
+#include "Prompts.h"
+#include "SheetReader.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 
@@ -16,6 +19,7 @@
 #include "common/widgets/DataGrid.h"
 #include "common/widgets/KeyedStatusBar.h"
 #include "common/widgets/KeyedToolBar.h"
+#include "common/widgets/modGridExport.h"
 #include "common/widgets/TabStrip.h"
 #include "workorders/clsWorkRequest.h"
 #include "workorders/windows/frmOpenWorkOrdersList.h"
@@ -25,6 +29,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -519,6 +525,76 @@ TEST_F(OpenWorkOrdersDb, TheWindowStaysOpenWhileTheWatchLetsEventsRun) {
     stop();
     EXPECT_FALSE(closable) << "asked to close under the count's message";
     EXPECT_TRUE(s->Form_QueryUnload());
+}
+
+// ---- dates ----
+
+TEST_F(OpenWorkOrdersDb, DatesAreShownSortedAndExportedAsDates) {
+    // Dates whose texts sort otherwise than the days they name: an
+    // afternoon request, and PM due dates across a new year.
+    db().exec(QStringLiteral(
+        "UPDATE workrequest SET reqdatetime = '2024-03-14 13:05' WHERE majorlocid = 'MAIN' AND workreqno = '208';"
+        "UPDATE workrequest SET pmduedate = CASE workreqno WHEN '200' THEN DATE '2024-11-02' "
+        "WHEN '201' THEN DATE '2023-12-31' WHEN '202' THEN DATE '2024-01-05' END WHERE majorlocid = 'MAIN'"));
+    ini(kScreen, QStringLiteral("Columns"), QStringLiteral("<workreqno, <reqdatetime, <pmduedate"));
+    ini(kScreen, QStringLiteral("Column Names"), QStringLiteral("<Work Order|<Requested|<PM Due"));
+    auto s = open();
+    DataGrid& g = *s->flxList();
+    const int number = g.cols() - 3;
+    const int requested = g.cols() - 2;
+    const int due = g.cols() - 1;
+    auto shown = [&g](int row, int col) { return g.model().displayText(row, col); };
+    EXPECT_EQ(shown(rowOf(*s, QStringLiteral("200")), requested), QStringLiteral("03/14/2024 09:00 AM"));
+    EXPECT_EQ(shown(rowOf(*s, QStringLiteral("208")), requested), QStringLiteral("03/14/2024 01:05 PM"));
+    EXPECT_EQ(shown(rowOf(*s, QStringLiteral("201")), due), QStringLiteral("12/31/2023"));
+    EXPECT_EQ(shown(rowOf(*s, QStringLiteral("203")), due), QString());
+    EXPECT_EQ(g.colDataType(requested), DataGrid::DataType::Date);
+    // The columns fit the dates as drawn.
+    const QFontMetrics metrics(g.font());
+    for (int col : {requested, due})
+        for (int r = 1; r < g.rows(); ++r)
+            EXPECT_LE(metrics.horizontalAdvance(shown(r, col)), g.twipsToPixels(g.colWidth(col))) << r << "," << col;
+
+    // The user clicks the headings: the days decide, not the texts.
+    s->show();
+    clickCell(g, 0, due, Qt::LeftButton);
+    QStringList order = column(g, number);
+    EXPECT_EQ(order.mid(order.size() - 3), (QStringList{"201", "202", "200"})) << order.join(u' ').toStdString();
+    clickCell(g, 0, requested, Qt::LeftButton);
+    clickCell(g, 0, requested, Qt::LeftButton);
+    EXPECT_EQ(column(g, number).first(), QStringLiteral("208")) << "the afternoon first, descending";
+
+    // The export: real date cells, in the system's forms.
+    QStringList opened;
+    SetGridExportEnvironment({[] { return false; },
+                              {},
+                              [&opened](const QString& path) {
+                                  opened << path;
+                                  return true;
+                              }});
+    s->Action(QStringLiteral("excel"));
+    SetGridExportEnvironment({});
+    ASSERT_EQ(opened.size(), 1) << test::ShownMessages();
+    const std::optional<test::Sheet> sheet = test::readSheet(opened.first());
+    ASSERT_TRUE(sheet);
+    const test::SheetCell& afternoon = sheet->cells[test::reference(1, requested)];
+    EXPECT_EQ(afternoon.type, QStringLiteral("n"));
+    EXPECT_NEAR(afternoon.value.toDouble(), test::serial(QDate(2024, 3, 14)) + (13 + 5 / 60.0) / 24, 1e-9);
+    EXPECT_EQ(afternoon.numberFormat, QStringLiteral("mm/dd/yyyy hh:mm AM/PM"));
+    const int newYear = g.findRow(QStringLiteral("201"), number, number, false, true);
+    const test::SheetCell& dueCell = sheet->cells[test::reference(newYear, due)];
+    EXPECT_EQ(dueCell.type, QStringLiteral("n"));
+    EXPECT_DOUBLE_EQ(dueCell.value.toDouble(), test::serial(QDate(2023, 12, 31)));
+    EXPECT_EQ(dueCell.numberFormat, QStringLiteral("mm/dd/yyyy"));
+    QFile::remove(opened.first());
+
+    s->resize(1500, 420);
+    QApplication::processEvents();
+    const QString shots = QDir::current().filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(shots);
+    const QString path = QDir(shots).filePath(QStringLiteral("frmOpenWorkOrdersList-dates.png"));
+    ASSERT_TRUE(s->grab().save(path));
+    std::cout << "screenshot: " << path.toStdString() << '\n';
 }
 
 TEST_F(OpenWorkOrdersDb, Screenshot) {

@@ -177,6 +177,14 @@ TEST_F(WorkActivityDb, ANewUserFileGetsTheDefaultColumns) {
               QStringLiteral("<workreqno|<equipmentid|<completedate|<employeeid|<action"));
     EXPECT_EQ(s->flxList()->cols(), 9);
     EXPECT_EQ(s->flxList()->textMatrix(1, 7), QStringLiteral("1001"));
+    // The work date (a date-time) as the system writes them, in both lists.
+    EXPECT_EQ(s->flxList()->model().displayText(1, 6), QStringLiteral("03/16/2024 12:00 AM"));
+    ini(W::kCommitLayout, QStringLiteral("Columns"), QStringLiteral("<workreqno, <completedate"));
+    ini(W::kCommitLayout, QStringLiteral("Column Names"), QStringLiteral("<Work Order|<Work Date"));
+    s->FillCommitList();
+    const DataGrid& commit = *s->flxCommit();
+    ASSERT_GE(commit.rows(), 2);
+    EXPECT_EQ(commit.model().displayText(1, commit.cols() - 1), QStringLiteral("03/16/2024 12:00 AM"));
 }
 
 TEST_F(WorkActivityDb, TheSizeIsKeptPerUserAndAnEmptyOneLeavesTheDesignedSize) {
@@ -404,6 +412,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WorkActivityDb, TheExcelButtonExportsTheActivityList) {
     auto s = open();
+    // It has no function key: its caption names it.
+    const QToolButton* button = s->toolbar(kActivityTab)->button(QStringLiteral("excel"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Excel"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Excel"));
     s->RunButton(kActivityTab, QStringLiteral("excel"));
     EXPECT_EQ(asked, QStringList{QStringLiteral("excel")});
 }

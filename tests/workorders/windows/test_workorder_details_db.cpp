@@ -2,10 +2,12 @@
 // date-time rule, the code pairs, showing, saving (a stale save refused with
 // the edits kept), adding, copying, deleting with and without open work
 // activity, the steps through the list, finding, the enabling tables, the
-// function keys per tab, work orders by class code and the notes. One test
-// saves a screenshot of a work order on the Details tab.
+// function keys per tab, work orders by class code and the notes, their
+// dates shown, sorted and exported as date-times. Two tests save a
+// screenshot of a work order on the Details tab.
 
 #include "Prompts.h"
+#include "SheetReader.h"
 #include "SqlLog.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
@@ -21,6 +23,7 @@
 #include "common/widgets/DateEdit.h"
 #include "common/widgets/KeyedToolBar.h"
 #include "common/widgets/KeyPreview.h"
+#include "common/widgets/modGridExport.h"
 #include "common/widgets/NumberEdit.h"
 #include "common/widgets/TabStrip.h"
 #include "common/widgets/TimePicker.h"
@@ -923,6 +926,41 @@ TEST_F(WorkOrderDetailsDb, NoteWidthsTheUserSetComeBack) {
     show(*s, QStringLiteral("300"));
     s->tabDetails()->setTab(1);
     EXPECT_EQ(s->flxNotes()->colWidth(3), 4321);
+}
+
+TEST_F(WorkOrderDetailsDb, NoteDatesAreShownSortedAndExportedAsDateTimes) {
+    db().exec(QStringLiteral("INSERT INTO note (majorlocid, workreqno, description, createdate, createdby) "
+                             "VALUES ('MAIN', '300', 'Afternoon call', '2024-03-14 15:45', 'clerk1')"));
+    auto s = open();
+    show(*s, QStringLiteral("300"));
+    s->tabDetails()->setTab(1);
+    DataGrid& notes = *s->flxNotes();
+    ASSERT_EQ(notes.rows(), 4);
+    auto rowOfNote = [&notes](const char* text) { return notes.findRow(QLatin1String(text), 1, 3, false, true); };
+    EXPECT_EQ(notes.model().displayText(rowOfNote("Afternoon call"), 1), QStringLiteral("03/14/2024 03:45 PM"));
+    EXPECT_EQ(notes.model().displayText(rowOfNote("Parts on order"), 1), QStringLiteral("03/15/2024 11:30 AM"));
+
+    // By the clock, though "03:45 PM" comes before "10:00 AM" as a text.
+    notes.sort(1, DataGrid::SortOrder::Ascending);
+    QStringList order;
+    for (int r = 1; r < notes.rows(); ++r)
+        order << notes.textMatrix(r, 3);
+    EXPECT_EQ(order, (QStringList{"Called the requestor", "Afternoon call", "Parts on order"}));
+
+    const QString path = folder.filePath(QStringLiteral("notes.xls"));
+    SaveGridWorkbook(notes, path);
+    const std::optional<test::Sheet> sheet = test::readSheet(path);
+    ASSERT_TRUE(sheet);
+    const test::SheetCell& afternoon = sheet->cells[QStringLiteral("B3")];
+    EXPECT_EQ(afternoon.type, QStringLiteral("n"));
+    EXPECT_NEAR(afternoon.value.toDouble(), test::serial(QDate(2024, 3, 14)) + 15.75 / 24, 1e-9);
+    EXPECT_EQ(afternoon.numberFormat, QStringLiteral("mm/dd/yyyy hh:mm AM/PM"));
+
+    const QString shots = QDir::current().filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(shots);
+    const QString shot = shots + QStringLiteral("/frmOpenWorkOrdersList-notes.png");
+    ASSERT_TRUE(s->grab().save(shot));
+    std::cout << "screenshot: " << shot.toStdString() << '\n';
 }
 
 // ---- clearing ----
