@@ -98,7 +98,8 @@ ListScreenValues EquipmentListValues() {
         b(kListTab, "refresh", "F6", "Refresh", "refresh_equipment_list"),
         b(kListTab, "sort", "F10", "Sort", "equipment_sort"),
         b(kListTab, "columns", "F11", "Columns", "equipment_columns"),
-        b(kListTab, "excel", "", "Excel", "excel"),
+        // Named by its caption, as the one list button without a function key.
+        b(kListTab, "excel", "Excel", "Excel", "excel"),
         b(kListTab, "resize", "Resize", "Resize", "resize"),
         b(kDetailsTab, "new", "F2", "New", "new_equipment"),
         b(kDetailsTab, "save", "F3", "Save", "save_equipment"),

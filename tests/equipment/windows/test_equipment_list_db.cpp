@@ -24,10 +24,12 @@
 #include "common/widgets/KeyedStatusBar.h"
 #include "common/widgets/KeyedToolBar.h"
 #include "common/widgets/KeyPreview.h"
+#include "common/widgets/modForms.h"
 #include "common/widgets/NumberEdit.h"
 #include "common/widgets/TabStrip.h"
 #include "equipment/clsEquipment.h"
 #include "equipment/windows/frmEquipmentList.h"
+#include "reports/windows/LinkedReportsTab.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -255,6 +257,16 @@ TEST_F(EquipmentListDb, AFirstOpenWritesTheDefaultLayoutAndListsTheSite) {
     EXPECT_EQ(s->sbList()->panelText(QStringLiteral("filter")), QStringLiteral("Filter: None"));
     EXPECT_EQ(s->mode(), kModeNone);
     EXPECT_EQ(s->windowTitle(), QStringLiteral("Equipment List"));
+    EXPECT_EQ(s->button(kListTab, QStringLiteral("excel"))->text(), QStringLiteral("Excel"));
+}
+
+// The main window's menu item and toolbar button and the navigator's node
+// open the window by this name.
+TEST_F(EquipmentListDb, TheShellFindsTheWindowByItsName) {
+    RegisterEquipmentWindows();
+    ASSERT_TRUE(IsChildFormRegistered(QStringLiteral("frmEquipmentList")));
+    std::unique_ptr<ChildForm> made(ChildFormInstance(QStringLiteral("frmEquipmentList")));
+    EXPECT_NE(qobject_cast<frmEquipmentList*>(made.get()), nullptr);
 }
 
 struct FrozenCase {
@@ -345,6 +357,26 @@ TEST_F(EquipmentListDb, ResizeAsksAndGivesEveryColumnTheDefaultWidth) {
     s->Action(QStringLiteral("resize"));
     for (int c = 1; c < s->flxList()->cols(); ++c)
         EXPECT_EQ(s->flxList()->colWidth(c), 1000) << c;
+}
+
+TEST_F(EquipmentListDb, TheReportsTabListsTheReportsLinkedToTheEquipment) {
+    db().exec(QStringLiteral(
+        "DELETE FROM linkedreport WHERE reportid IN (9101, 9102);"
+        "INSERT INTO reportcategory (categoryid, description) VALUES (91, 'Equipment') ON CONFLICT DO NOTHING;"
+        "INSERT INTO report (id, filename, categoryid, description) VALUES (9101, 'EquipmentList.rpt', 91,"
+        " 'Equipment by class'), (9102, 'WorkOrders.rpt', 91, 'Open work') ON CONFLICT DO NOTHING;"
+        "INSERT INTO linkedreport (formname, reportid) VALUES ('EQUIPMENT', 9101), ('WORK ORDER PROCESS', 9102)"));
+    auto s = open();
+    DataGrid* g = s->linkedReports()->flxReports();
+    ASSERT_EQ(g->rows(), 2) << "the equipment's own link only";
+    EXPECT_EQ(g->textMatrix(1, 1), QStringLiteral("EquipmentList.rpt"));
+
+    // A link made meanwhile shows at F6 on the tab.
+    db().exec(QStringLiteral("UPDATE linkedreport SET formname = 'EQUIPMENT' WHERE reportid = 9102"));
+    ASSERT_TRUE(s->tabMain()->setTab(kReportsTab));
+    s->keyPreview()->handleKey(Qt::Key_F6);
+    EXPECT_EQ(g->rows(), 3);
+    db().exec(QStringLiteral("DELETE FROM linkedreport WHERE reportid IN (9101, 9102)"));
 }
 
 // ---- the enabling tables ----
