@@ -101,6 +101,20 @@ template <class F> void ignoringErrors(F&& statement) {
 
 void letEventsRun() { QCoreApplication::processEvents(); }
 
+// A page's fields in a grid at its top. The later pages' grids go below on a
+// page that holds one; on the others the fields keep to the top.
+QGridLayout* fieldGrid(QWidget* page, bool fieldsOnly) {
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(8, 8, 8, 8);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    outer->addLayout(grid);
+    if (fieldsOnly)
+        outer->addStretch(1);
+    return grid;
+}
+
 } // namespace
 
 // ---- building the pages ----
@@ -153,13 +167,7 @@ void frmEquipmentList::buildDetails() {
 }
 
 void frmEquipmentList::buildGeneralPage(QWidget* page) {
-    auto* outer = new QVBoxLayout(page);
-    outer->setContentsMargins(8, 8, 8, 8);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
-    outer->addLayout(grid);
-    outer->addStretch(1);
+    QGridLayout* grid = fieldGrid(page, true);
 
     auto label = [this](const char* name, const char* caption) {
         return addLabel(QLatin1String(name), QLatin1String(caption));
@@ -338,11 +346,7 @@ void frmEquipmentList::buildGeneralPage(QWidget* page) {
 }
 
 void frmEquipmentList::buildSchedulePage(QWidget* page) {
-    auto* outer = new QVBoxLayout(page);
-    outer->setContentsMargins(8, 8, 8, 8);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    outer->addLayout(grid);
+    QGridLayout* grid = fieldGrid(page, false);
 
     // The schedule day is shown as stored until its list of choices comes.
     CodeCombo* day = addCombo(QStringLiteral("cboScheduleDay"));
@@ -454,19 +458,13 @@ void frmEquipmentList::buildLaterPages() {
 }
 
 void frmEquipmentList::buildCustomPage(QWidget* page) {
-    auto* outer = new QVBoxLayout(page);
-    outer->setContentsMargins(8, 8, 8, 8);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
+    QGridLayout* grid = fieldGrid(page, true);
     for (int n = 3; n <= 8; ++n) {
         grid->addWidget(userLabel(n), n - 3, 0);
         grid->addWidget(txtFields(n + 10), n - 3, 1);
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnMinimumWidth(1, 320);
-    outer->addLayout(grid);
-    outer->addStretch(1);
 }
 
 // ---- what opening sets up ----
