@@ -1,8 +1,9 @@
 #pragma once
 
-// What the benchmarks share: the clock, the program's connection to the
-// bench database as the cluster's superuser, the figures of the repetitions
-// and the checksum of the cells a side read.
+// What the screen benchmarks (bench_openlist, bench_equipmentlist) share:
+// the clock, the program's connection to the bench database as the
+// cluster's superuser, the figures of the repetitions and the checksum of
+// the cells a side read. bench_odbc keeps its own, made for its rounds.
 
 #include "common/Globals.h"
 #include "common/modOdbc.h"
