@@ -29,4 +29,6 @@ SELECT (100000 + g)::text, 'MAIN', timestamp '2026-01-01 08:00' + g * interval '
 SQL
 "$build/bench/bench_odbc" "$db" "${1:-200}" "${2:-9}"
 "$build/bench/bench_openlist" "$db" "${2:-9}"
+"$top/bench/equipment-site.sh" "$db" >/dev/null
+"$build/bench/bench_equipmentlist" "$db" "${2:-9}"
 "$build/bench/bench_report" 20000 3

@@ -179,7 +179,7 @@ void ListScreenFrame::buildControls() {
                 [this, tab](const QString& key) { RunButton(ListTab(tab), key); });
     }
     for (const ListToolButton& b : std::as_const(values_.buttons))
-        toolbars_[b.toolbar]->addButton({b.key, b.caption, b.toolTip});
+        toolbars_[b.toolbar]->addButton({b.key, b.caption, b.toolTip, b.twoState});
 
     flxList_ = new DataGrid(tabMain_->page(kListTab));
     flxList_->setObjectName(QStringLiteral("flxList"));
@@ -347,6 +347,10 @@ MsgResult ListScreenFrame::ConfirmDiscardChanges() {
                   MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Save Changes?"), MsgResult::No);
 }
 
+void ListScreenFrame::SayRecordMissing() {
+    MsgBox(QStringLiteral("The record no longer exists"), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+}
+
 bool ListScreenFrame::NothingUnsaved() {
     if ((mode_ == kModeNew || changed_) && !loading_) {
         MsgBox(kSaveFirst, MsgButtons::Ok, MsgIcon::Information, QStringLiteral("Save Changes"));
@@ -370,10 +374,23 @@ std::optional<KeyPreview::Key> ListScreenFrame::resolveKey(int key) {
         if (action.command.isEmpty())
             return KeyPreview::Key{key, nullptr, [] {}, true};
         std::optional<ButtonRef> source;
-        if (!action.button.isEmpty())
+        bool twoState = false;
+        if (!action.button.isEmpty()) {
             source = ButtonRef{action.toolbar, action.button};
+            for (const ListToolButton& b : std::as_const(values_.buttons))
+                twoState = twoState || (b.twoState && b.toolbar == action.toolbar && b.key == action.button);
+        }
         return KeyPreview::Key{key, button(action.toolbar, action.button),
-                               [this, command = action.command, source] { dispatch(command, source); }, action.always};
+                               [this, command = action.command, source, twoState] {
+                                   // The key turns the button over as a click would, also while the
+                                   // button is disabled.
+                                   if (twoState && !commandRunning_) {
+                                       KeyedToolBar* bar = toolbars_[source->toolbar];
+                                       bar->setValue(source->key, bar->value(source->key) ? 0 : 1);
+                                   }
+                                   dispatch(command, source);
+                               },
+                               action.always};
     }
     return std::nullopt;
 }
@@ -757,9 +774,12 @@ bool ListScreenFrame::readIntoDetails(const QString& key) {
         ClearFields();
     }
     if (!ReadRecord(key)) {
+        const bool missing = RecordMissing();
         // Forgetting the key lets the same row be tried again.
         DropRecord();
         currentKey_.clear();
+        if (missing)
+            SayRecordMissing();
         return false;
     }
     // Shown before the fields are filled, so that the sub-tab in front is
@@ -974,6 +994,14 @@ void ListScreenFrame::fitColumns() {
 void ListScreenFrame::NumberListRows() {
     if (values_.numberRows)
         flxList_->numberRows(0);
+}
+
+void ListScreenFrame::ResizeListColumns() {
+    if (MsgBox(QStringLiteral("Do you want to resize the columns to a default size?"), MsgButtons::YesNo,
+               MsgIcon::Question, QStringLiteral("Resize Columns?"), MsgResult::No) != MsgResult::Yes)
+        return;
+    for (int c = 0; c < flxList_->cols(); ++c)
+        flxList_->setColWidth(c, 1000);
 }
 
 void ListScreenFrame::InsertListRow(const QHash<QString, QString>& cellsByName) {

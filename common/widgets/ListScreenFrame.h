@@ -58,13 +58,16 @@ struct ListCommands {
 };
 
 // One toolbar button: on which tab's toolbar, its key (which also names its
-// picture), caption, tool tip and the command key a click sends.
+// picture), caption, tool tip and the command key a click sends. A two-state
+// button stays pressed or released; its function key turns it over before it
+// sends the command, as a click does.
 struct ListToolButton {
     ListTab toolbar = kListTab;
     QString key;
     QString caption;
     QString toolTip;
     QString command;
+    bool twoState = false;
 };
 
 // What a function key does while one main tab is in front: the command it
@@ -311,6 +314,9 @@ public:
     void UpdateListSelection();
     // Writes the row numbers as the rows now stand (numberRows).
     void NumberListRows();
+    // The "resize" command: asks, then gives every list column the default
+    // width of 1000 twips.
+    void ResizeListColumns();
     // Whether the last fill was cut by the row limit.
     bool listCutByLimit() const { return listCut_; }
 
@@ -328,6 +334,9 @@ public:
     // The message of a command that needs saved data; true when nothing
     // unsaved is on screen.
     bool NothingUnsaved();
+    // Says that the record asked for is not in the database any more
+    // ("The record no longer exists").
+    static void SayRecordMissing();
 
     // What one tick of the enabling timer would apply, for tests and for
     // screens that want to look ahead.
@@ -356,6 +365,10 @@ protected:
     virtual void ResetRecord() {}
     virtual void DropRecord() {}
     virtual QString RecordKey() const { return {}; }
+    // After ReadRecord gave false: true when its statement ran but found no
+    // record (another user deleted it since the list was filled), which the
+    // frame then says; false when the database layer has already said why.
+    virtual bool RecordMissing() const { return false; }
     // The detail fields: emptied, and filled from the record. The frame holds
     // the loading flag around both and, after ShowFields, fills the sub-tab in
     // front (LoadDetailsTab).

@@ -172,6 +172,8 @@ public:
     bool addOk = true;
     bool deleteOk = true;
     bool throwOnRead = false;
+    // A read that finds nothing is told as a record gone.
+    bool missingKnown = false;
     bool dialogOk = false;
     std::function<void()> duringDialog;
     std::function<void()> duringRead;
@@ -204,6 +206,7 @@ protected:
                 record = p;
         return record.has_value();
     }
+    bool RecordMissing() const override { return missingKnown && !record; }
     void ResetRecord() override { record = Part{}; }
     void DropRecord() override { record.reset(); }
     QString RecordKey() const override { return record ? record->partNo : QString(); }
@@ -1095,6 +1098,91 @@ TEST_F(ListFrameTest, AFailedLoadLeavesNoRecordAndTheRowCanBeTriedAgain) {
     s->Action(QStringLiteral("edit_part"));
     EXPECT_EQ(s->currentKey(), QStringLiteral("A-100"));
     EXPECT_EQ(s->mode(), kModeShown);
+}
+
+TEST_F(ListFrameTest, ARecordGoneSinceTheFillIsSaidToBeGoneWhenTheScreenKnowsIt) {
+    auto s = open();
+    s->missingKnown = true;
+    s->table.removeFirst();
+    goTo(*s, kListTab);
+    s->Action(QStringLiteral("edit_part"));
+    EXPECT_EQ(promptTexts(), QStringList{"The record no longer exists"});
+    EXPECT_EQ(prompts().recorded().value(0).title, kProgramTitle);
+    EXPECT_FALSE(s->record.has_value());
+    EXPECT_EQ(s->mode(), kModeNone);
+    EXPECT_EQ(s->currentKey(), QString());
+    EXPECT_EQ(s->tabMain()->tab(), kListTab);
+    s->table.prepend(kParts.first());
+    s->Action(QStringLiteral("edit_part"));
+    EXPECT_EQ(s->currentKey(), QStringLiteral("A-100"));
+
+    // A screen that does not know why says nothing of its own.
+    prompts().clear();
+    s->missingKnown = false;
+    s->Action(QStringLiteral("cancel"));
+    s->table.removeFirst();
+    s->flxList()->setRow(1);
+    s->Action(QStringLiteral("edit_part"));
+    EXPECT_EQ(promptTexts(), QStringList());
+    EXPECT_FALSE(s->record.has_value());
+    EXPECT_EQ(s->mode(), kModeNone);
+}
+
+// A two-state button on the Details toolbar whose key works while it is
+// disabled, as the equipment screen's thumbnail button.
+ListScreenValues ValuesWithTwoStateButton() {
+    ListScreenValues v = PartValues();
+    ListToolButton image{kDetailsTab, QStringLiteral("image"), QStringLiteral("F8"), QStringLiteral("Show Thumbnail"),
+                         QStringLiteral("show_thumbnail")};
+    image.twoState = true;
+    v.buttons.append(image);
+    v.keys.append(
+        {Qt::Key_F8, {{}, {QStringLiteral("show_thumbnail"), kDetailsTab, QStringLiteral("image"), true}, {}}});
+    v.extraCommands << QStringLiteral("show_thumbnail");
+    return v;
+}
+
+TEST_F(ListFrameTest, TheKeyOfATwoStateButtonTurnsItOverThenSendsItsCommand) {
+    auto s = open(kParts, ValuesWithTwoStateButton());
+    goTo(*s, kDetailsTab);
+    KeyedToolBar* bar = s->toolbar(kDetailsTab);
+    bar->setButtonEnabled(QStringLiteral("image"), false);
+    QList<int> valuesSeen;
+    s->onScreenCommand = [&](const QString&) { valuesSeen << bar->value(QStringLiteral("image")); };
+    s->started.clear();
+    s->keyPreview()->handleKey(Qt::Key_F8);
+    s->keyPreview()->handleKey(Qt::Key_F8);
+    EXPECT_EQ(s->started, (QStringList{"show_thumbnail", "show_thumbnail"}));
+    EXPECT_EQ(valuesSeen, (QList<int>{1, 0})) << "the command sees the button already turned";
+    EXPECT_FALSE(bar->isButtonEnabled(QStringLiteral("image")));
+
+    // On another tab the key is not the button's.
+    goTo(*s, kListTab);
+    s->started.clear();
+    s->keyPreview()->handleKey(Qt::Key_F8);
+    EXPECT_EQ(s->started, QStringList());
+    EXPECT_EQ(bar->value(QStringLiteral("image")), 0);
+
+    // The key of a plain button leaves its value alone.
+    goTo(*s, kDetailsTab);
+    s->stateTimer()->tick();
+    s->keyPreview()->handleKey(Qt::Key_F6);
+    EXPECT_EQ(bar->value(QStringLiteral("refresh")), 0);
+}
+
+TEST_F(ListFrameTest, ResizingTheColumnsAsksFirst) {
+    auto s = open();
+    s->flxList()->setColWidth(2, 2500);
+    prompts().queueAnswer(MsgResult::No);
+    s->ResizeListColumns();
+    EXPECT_EQ(promptTexts(), QStringList{"Do you want to resize the columns to a default size?"});
+    EXPECT_EQ(prompts().recorded().value(0).title, QStringLiteral("Resize Columns?"));
+    EXPECT_EQ(prompts().recorded().value(0).buttons, MsgButtons::YesNo);
+    EXPECT_EQ(s->flxList()->colWidth(2), 2500);
+    prompts().queueAnswer(MsgResult::Yes);
+    s->ResizeListColumns();
+    for (int c = 0; c < s->flxList()->cols(); ++c)
+        EXPECT_EQ(s->flxList()->colWidth(c), 1000) << c;
 }
 
 TEST_F(ListFrameTest, NextAndPreviousSayTheEndBeforeAskingAnything) {
