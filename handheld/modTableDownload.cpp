@@ -98,7 +98,7 @@ Refill refill(clsSyncState& state, const DownloadMember& member, const QString& 
             return Refill::FetchFailed;
         if (columns < int(member.fields.size()))
             throw TandrelError(kErrInvalidArgument, source,
-                               QStringLiteral("%1 gave a row of %2 columns; the table %3 takes %4.")
+                               QStringLiteral("A row of %1 ends after column %2; the table %3 has %4 fields to fill.")
                                    .arg(QLatin1String(member.procedure))
                                    .arg(columns)
                                    .arg(QLatin1String(member.table))
