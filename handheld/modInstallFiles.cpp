@@ -13,9 +13,13 @@ QStringList HandheldInstallFiles() {
             QStringLiteral("SFE_Symbol_Control.prc")};
 }
 
-bool IsInstallTableFile(const QString& fileName) {
-    return fileName.compare(QLatin1String("EQKM20100_TREVENT.PDB"), Qt::CaseInsensitive) == 0 ||
-           fileName.compare(QLatin1String("EQKM20100_TRUPARTS.PDB"), Qt::CaseInsensitive) == 0;
+InstallFileKind KindOfInstallFile(const QString& fileName) {
+    const auto is = [&](const char* name) { return fileName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("EQKM20100_TREVENT.PDB") || is("EQKM20100_TRUPARTS.PDB"))
+        return InstallFileKind::Table;
+    if (is("EQKM20100$TANDREL.PDB") || is("EQKM20100#TANDREL.PRC") || is("Tandrel.PRC"))
+        return InstallFileKind::Program;
+    return InstallFileKind::Runtime;
 }
 
 QString ReadProgramFileVersion(const QString& path) {

@@ -26,17 +26,36 @@ namespace {
 const QString kPackage = QStringLiteral(TANDREL_PACKAGE_FOLDER "/");
 const QString kVersion = QStringLiteral(TANDREL_VERSION);
 
+QStringList programLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
 void checkInstallFolder(const QString& folder) {
+    int programs = 0;
+    for (const QString& name : HandheldInstallFiles())
+        programs += KindOfInstallFile(name) == InstallFileKind::Program;
+    EXPECT_EQ(programs, 3);
     for (const QString& name : HandheldInstallFiles()) {
         const QString path = folder + name;
         ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
-        if (IsInstallTableFile(name)) {
+        switch (KindOfInstallFile(name)) {
+        case InstallFileKind::Table: {
             const QString table = name.section(QLatin1Char('_'), 1).section(QLatin1Char('.'), 0, 0);
             EXPECT_EQ(tables::CompareWithSchema(path, table), QStringList()) << name.toStdString();
             EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions())
                 << "a table file is its owner's alone";
-        } else {
+            break;
+        }
+        case InstallFileKind::Program:
             EXPECT_EQ(ReadProgramFileVersion(path), kVersion) << name.toStdString();
+            EXPECT_TRUE(programLines(path).contains(QStringLiteral("Creator=QKM2"))) << name.toStdString();
+            break;
+        case InstallFileKind::Runtime:
+            EXPECT_EQ(programLines(path), (QStringList{QStringLiteral("[Runtime]"), QStringLiteral("Name=") + name}));
+            break;
         }
     }
 }
@@ -48,7 +67,7 @@ TEST(InstallFolder, TheBuildMakesEveryFileWithTheProgramsVersion) {
 
 // The rebuild script, run in a package of its own, makes the folder again
 // and the lists name every file: install.ini all eleven in order, patch.ini
-// the program files alone.
+// all but the tables.
 TEST(InstallFolder, TheRebuildScriptMakesItAgainAndTheListsNameItsFiles) {
     QTemporaryDir package;
     const QString root = package.path() + QLatin1Char('/');
@@ -80,14 +99,14 @@ TEST(InstallFolder, TheRebuildScriptMakesItAgainAndTheListsNameItsFiles) {
     setting.Directory = root;
     EXPECT_TRUE(setting.GetInstallFiles());
     EXPECT_TRUE(setting.GetPatchFiles());
-    QStringList all, programs;
+    QStringList all, patch;
     for (const QString& name : HandheldInstallFiles()) {
         all << folder + name;
-        if (!IsInstallTableFile(name))
-            programs << folder + name;
+        if (KindOfInstallFile(name) != InstallFileKind::Table)
+            patch << folder + name;
     }
     EXPECT_EQ(setting.InstallFiles, all);
-    EXPECT_EQ(setting.PatchFiles, programs);
+    EXPECT_EQ(setting.PatchFiles, patch);
 }
 
 // ---------------------------------------------------------------------------
