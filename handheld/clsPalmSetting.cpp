@@ -1,9 +1,9 @@
 #include "clsPalmSetting.h"
 
-#include "common/TandrelError.h"
 #include "common/clsTandrel.h"
 #include "common/modIni.h"
 #include "common/modPaths.h"
+#include "common/TandrelError.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "modHandheldTables.h"
 
-#include "common/TandrelError.h"
 #include "common/modOdbc.h"
+#include "common/TandrelError.h"
 #include "handheld/tables/TableFiles.h"
 #include "handheld/tables/TableSchema.h"
 
@@ -76,8 +76,7 @@ bool CopyTableTemplate(clsSyncState& state, const QString& tableName, const QStr
         if (QFileInfo::exists(target) && !QFile::remove(target))
             throw TandrelError(kErrFileAccess, QStringLiteral("CopyTableTemplate"),
                                QStringLiteral("The table file %1 cannot be deleted.").arg(target));
-        const QString packaged =
-            packageFolder + QLatin1String(tables::kPalmPackageFolder) + QLatin1Char('/') + file;
+        const QString packaged = packageFolder + QLatin1String(tables::kPalmPackageFolder) + QLatin1Char('/') + file;
         tables::CopyTableFile(QFileInfo(packaged).isFile() ? packaged : packageFolder + file, target);
         return true;
     } catch (const std::exception& e) {

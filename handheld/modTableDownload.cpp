@@ -2,9 +2,9 @@
 
 #include "modHandheldTables.h"
 
-#include "common/TandrelError.h"
 #include "common/modOdbc.h"
 #include "common/modSql.h"
+#include "common/TandrelError.h"
 
 namespace tandrel {
 
@@ -153,7 +153,8 @@ bool SyncTable(clsSyncState& state, const DownloadMember& member, bool force) {
 
         state.Log(QStringLiteral("   Opening ") + path + QStringLiteral(" database"));
         if (const long opened = state.pdb.Open(path); opened != 0) {
-            state.Log(QStringLiteral("   Error #") + QString::number(opened) + QStringLiteral(" while opening database"));
+            state.Log(QStringLiteral("   Error #") + QString::number(opened) +
+                      QStringLiteral(" while opening database"));
             state.Log(finished);
             return true;
         }

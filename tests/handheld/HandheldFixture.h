@@ -170,7 +170,8 @@ public:
         state.Settings.CreatorString = QStringLiteral("QKM2");
         state.UserFolder = folder.path() + QLatin1Char('/');
         for (const QString& table : HandheldTables())
-            EXPECT_TRUE(CopyTableTemplate(state, table, state.Settings.Directory, state.UserFolder)) << list.join(' ').toStdString();
+            EXPECT_TRUE(CopyTableTemplate(state, table, state.Settings.Directory, state.UserFolder))
+                << list.join(' ').toStdString();
         state.SyncLog.OpenLog(folder.filePath(QStringLiteral("HotSynchLog.log")));
         state.SyncLog.CloseLog();
     }

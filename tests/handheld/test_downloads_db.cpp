@@ -8,12 +8,12 @@
 #include "LoginSession.h"
 #include "Prompts.h"
 #include "TestDatabase.h"
-#include "TestSupport.h"
 #include "tests/handheld/tables/TableFixture.h"
+#include "TestSupport.h"
 
-#include "common/PromptService.h"
 #include "common/modOdbc.h"
 #include "common/modPaths.h"
+#include "common/PromptService.h"
 #include "handheld/modHandheldTables.h"
 #include "handheld/modTableDownload.h"
 #include "handheld/tables/TableSchema.h"
@@ -29,9 +29,9 @@
 #include <string>
 
 using namespace tandrel;
+using tandrel::test::lit;
 using tandrel::test::SyncFixture;
 using tandrel::test::TestDatabase;
-using tandrel::test::lit;
 
 namespace {
 
@@ -262,7 +262,8 @@ TEST_P(DownloadRule, DecidesByBothVersionsAndForce) {
     test::MakeTableFile(f.folder, QStringLiteral("EQKM20100_TRPRIORI.PDB"), table, {{"OLD", "Old row"}});
     if (c.handheld)
         SetHandheldTableVersion(f.state, table, *c.handheld);
-    db().exec(QStringLiteral("UPDATE synctableversion SET version = %1 WHERE tablename = 'TRPRIORI'").arg(lit(c.server)));
+    db().exec(
+        QStringLiteral("UPDATE synctableversion SET version = %1 WHERE tablename = 'TRPRIORI'").arg(lit(c.server)));
 
     EXPECT_TRUE(SyncTable(f.state, member("SyncPriority"), c.force));
     const QString handheld = c.handheld.value_or(QString());
@@ -274,9 +275,10 @@ TEST_P(DownloadRule, DecidesByBothVersionsAndForce) {
         EXPECT_EQ(GetHandheldTableVersion(f.state, table), c.server);
     } else {
         const QString upToDate = QStringLiteral("   ") + path + QStringLiteral(" table doesn't need to be sync'd");
-        EXPECT_EQ(f.log(), (QStringList{QStringLiteral("Starting SyncPriority()"), QStringLiteral("   PDA Version: ") + handheld,
-                                        QStringLiteral("   Server Version: ") + c.server, upToDate,
-                                        QStringLiteral("Finished SyncPriority()")}));
+        EXPECT_EQ(f.log(),
+                  (QStringList{QStringLiteral("Starting SyncPriority()"), QStringLiteral("   PDA Version: ") + handheld,
+                               QStringLiteral("   Server Version: ") + c.server, upToDate,
+                               QStringLiteral("Finished SyncPriority()")}));
         EXPECT_EQ(f.list, (QStringList{QStringLiteral("Starting SyncPriority()"), upToDate}));
         EXPECT_EQ(test::StoredRows(path), QStringList{QStringLiteral("OLD|Old row")});
         EXPECT_EQ(f.state.ChangedTableList, QString());
@@ -360,9 +362,9 @@ TEST_P(DownloadFailures, EndAsTheyMust) {
 }
 
 const QStringList kEmptied = {QStringLiteral("   Remove all records"), QStringLiteral("   Execute SQL query")};
-const QStringList kRefilled = kEmptied + QStringList{QStringLiteral("   Close database"),
-                                                     QStringLiteral("   Update PDA version table"),
-                                                     QStringLiteral("Finished SyncPriority()")};
+const QStringList kRefilled =
+    kEmptied + QStringList{QStringLiteral("   Close database"), QStringLiteral("   Update PDA version table"),
+                           QStringLiteral("Finished SyncPriority()")};
 const QStringList kKept = kEmptied + QStringList{QStringLiteral("Finished SyncPriority()")};
 const QStringList kErrorPath = kEmptied + QStringList{QStringLiteral("Error detected on SyncPriority() - %e")};
 
@@ -379,8 +381,8 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     "OLD"},
         // The handheld keeps the table it has: the emptying does not reach the file.
-        FailureCase{"ProcedureFailing", "t_priority_failing", "SN-BOTH", {}, false, kKept, {"OLD|Old row"}, false, "OLD",
-                    true},
+        FailureCase{
+            "ProcedureFailing", "t_priority_failing", "SN-BOTH", {}, false, kKept, {"OLD|Old row"}, false, "OLD", true},
         FailureCase{"FetchFailing",
                     "sp_PDASyncPriority",
                     "SN-BOTH",
@@ -399,16 +401,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "OLD"},
         FailureCase{"AShortRow", "t_priority_short", "SN-BOTH", {}, false, kErrorPath, {"OLD|Old row"}, false, "OLD"},
         FailureCase{"ALongRow", "t_priority_long", "SN-BOTH", {}, true, kRefilled, {"L1|Long one"}, true, "NEW"},
-        FailureCase{"ARowTheTableRefuses", "t_priority_wide", "SN-BOTH", {}, false, kErrorPath, {"OLD|Old row"}, false,
-                    "OLD"},
+        FailureCase{
+            "ARowTheTableRefuses", "t_priority_wide", "SN-BOTH", {}, false, kErrorPath, {"OLD|Old row"}, false, "OLD"},
         FailureCase{"NoRows", "sp_PDASyncPriority", "SN-NONE", {}, true, kRefilled, {}, true, "NEW"},
         FailureCase{"NoSerial", "sp_PDASyncPriority", "", {}, true, kRefilled, {}, true, "NEW"},
         FailureCase{"NoResultColumns", "t_priority_nothing", "SN-BOTH", {}, true, kRefilled, {}, true, "NEW"},
         // Refilled and listed, but the version cannot be written: a later
         // HotSync downloads the table again.
-        FailureCase{"AVersionTheVersionTableRefuses",
-                    "sp_PDASyncPriority",
-                    "SN-BOTH",
+        FailureCase{"AVersionTheVersionTableRefuses", "sp_PDASyncPriority", "SN-BOTH",
                     [](SyncFixture&) {
                         db().exec(QStringLiteral(
                             "UPDATE synctableversion SET version = repeat('9', 31) WHERE tablename = 'TRPRIORI'"));
@@ -417,9 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kEmptied + QStringList{QStringLiteral("   Close database"),
                                            QStringLiteral("   Update PDA version table"),
                                            QStringLiteral("Error detected on SyncPriority() - %e")},
-                    kProcedureRows,
-                    true,
-                    "OLD"}),
+                    kProcedureRows, true, "OLD"}),
     tandrel::test::CaseName());
 
 } // namespace

@@ -78,7 +78,8 @@ TEST(InstallFolder, TheRebuildScriptMakesItAgainAndTheListsNameItsFiles) {
         tables::CopyTableFile(kPackage + QLatin1String(tables::kPalmPackageFolder) + QLatin1Char('/') + name,
                               templates + name);
     }
-    ASSERT_TRUE(QFile::copy(kPackage + QStringLiteral("Update_Handheld.bat"), root + QStringLiteral("Update_Handheld.bat")));
+    ASSERT_TRUE(
+        QFile::copy(kPackage + QStringLiteral("Update_Handheld.bat"), root + QStringLiteral("Update_Handheld.bat")));
     // A program file spoilt since: the script puts it right.
     ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("install")));
     QFile spoilt(root + QStringLiteral("install/Tandrel.PRC"));

@@ -6,17 +6,17 @@
 #include "TestDatabase.h"
 #include "TestSupport.h"
 
-#include "common/TandrelError.h"
 #include "common/modPaths.h"
+#include "common/TandrelError.h"
 #include "handheld/clsPalmSetting.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -109,7 +109,8 @@ TEST_P(InstallLists, AreReadFromZeroToTheFirstKeyWithoutAValue) {
     }
 }
 
-const char* const kThree = "[PRC_Files]\r\nPrcFile0=Tandrel.PRC\r\nPrcFile1=SF52RDK.prc\r\nPrcFile2=EQKM20100_TREVENT.PDB\r\n";
+const char* const kThree =
+    "[PRC_Files]\r\nPrcFile0=Tandrel.PRC\r\nPrcFile1=SF52RDK.prc\r\nPrcFile2=EQKM20100_TREVENT.PDB\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InstallLists,
@@ -129,13 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "Installation file is empty.",
                  "PrcFile0"},
         // PrcFile3 is never read: the list ends at the gap.
-        ListCase{"AGap",
-                 false,
-                 QStringLiteral("[PRC_Files]\r\nPrcFile0=Tandrel.PRC\r\nPrcFile1=SF52RDK.prc\r\nPrcFile3=Missing.prc\r\n"),
-                 {"Tandrel.PRC", "SF52RDK.prc"},
-                 {"Tandrel.PRC", "SF52RDK.prc"},
-                 {},
-                 "PrcFile2"},
+        ListCase{
+            "AGap",
+            false,
+            QStringLiteral("[PRC_Files]\r\nPrcFile0=Tandrel.PRC\r\nPrcFile1=SF52RDK.prc\r\nPrcFile3=Missing.prc\r\n"),
+            {"Tandrel.PRC", "SF52RDK.prc"},
+            {"Tandrel.PRC", "SF52RDK.prc"},
+            {},
+            "PrcFile2"},
         ListCase{"BlanksAroundAValueAndAValueOfBlanks",
                  false,
                  QStringLiteral("[PRC_Files]\r\nPrcFile0=   Tandrel.PRC  \r\nPrcFile1=   \r\nPrcFile2=SF52RDK.prc\r\n"),
@@ -150,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Tandrel.PRC"},
                  "%1SF52RDK.prc file not found.",
                  {}},
-        ListCase{"AnEmptyList", false, QStringLiteral("[PRC_Files]\r\n"), {}, {}, "Installation file is empty.", "PrcFile0"},
+        ListCase{
+            "AnEmptyList", false, QStringLiteral("[PRC_Files]\r\n"), {}, {}, "Installation file is empty.", "PrcFile0"},
         ListCase{"AnEmptyFile", false, QString(), {}, {}, "Installation file is empty.", "PrcFile0"},
         ListCase{"NoList", false, std::nullopt, {"Tandrel.PRC"}, {}, "Installation file not found.", {}},
         ListCase{"PatchList",
@@ -161,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  "PrcFile1"},
         ListCase{"NoPatchList", true, std::nullopt, {}, {}, "Patch file not found.", {}},
-        ListCase{"AnEmptyPatchList", true, QStringLiteral("[PRC_Files]\r\n"), {}, {}, "Patch file is empty.", "PrcFile0"},
+        ListCase{
+            "AnEmptyPatchList", true, QStringLiteral("[PRC_Files]\r\n"), {}, {}, "Patch file is empty.", "PrcFile0"},
         ListCase{"AMissingPatchFile",
                  true,
                  QStringLiteral("[PRC_Files]\r\nPrcFile0=Gone.prc\r\n"),

@@ -19,8 +19,8 @@
 
 #include <string>
 
-using tandrel::test::TestDatabase;
 using tandrel::test::lit;
+using tandrel::test::TestDatabase;
 
 namespace {
 
@@ -63,19 +63,23 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"SerialInAnotherCase", "sp_pdasyncbuilding", "sn-north", {"TWR|Tower NORTH"}},
         RowsCase{"SerialWithBlanksIsAnotherSerial", "sp_pdasyncbuilding", " SN-NORTH", {}},
         RowsCase{"UnknownSerial", "sp_pdasyncbuilding", "SN-NONE", {}},
-        RowsCase{"EmptySerial", "sp_pdasyncbuilding", "", {}},
-        RowsCase{"NoSerial", "sp_pdasyncbuilding", nullptr, {}},
-        RowsCase{"CostCentres", "sp_pdasynccostcenter", "SN-NORTH", {"4010|Emergency NORTH", "4020|Intensive care NORTH"}},
+        RowsCase{"EmptySerial", "sp_pdasyncbuilding", "", {}}, RowsCase{"NoSerial", "sp_pdasyncbuilding", nullptr, {}},
+        RowsCase{
+            "CostCentres", "sp_pdasynccostcenter", "SN-NORTH", {"4010|Emergency NORTH", "4020|Intensive care NORTH"}},
         // The handheld's login check gets the one-way hash, never a password.
         RowsCase{"EmployeesOfBothSites", "sp_pdasyncemployee", "SN-BOTH", kMainEmployees + kNorthEmployees},
-        RowsCase{"EmployeeWithoutFirstNameOrGroup", "sp_pdasyncemployee", "O'SN", {"3001|Patel|EAST|$2a$06$priyahash|"}},
+        RowsCase{
+            "EmployeeWithoutFirstNameOrGroup", "sp_pdasyncemployee", "O'SN", {"3001|Patel|EAST|$2a$06$priyahash|"}},
         RowsCase{"EmployeesOfNoSerial", "sp_pdasyncemployee", nullptr, {}},
-        RowsCase{"Equipment", "sp_pdasyncequipment", "SN-MAIN",
+        RowsCase{"Equipment",
+                 "sp_pdasyncequipment",
+                 "SN-MAIN",
                  {"MAIN-AHU|MAIN|AHU|Air handler", "MAIN-IP1|MAIN|INFPUMP|Infusion pump"}},
         RowsCase{"Floors", "sp_pdasyncfloor", "SN-NORTH", {"01|TWR|Ground", "02|TWR|Second"}},
         RowsCase{"SitesOfBoth", "sp_pdasyncmajorlocation", "SN-BOTH", {"MAIN|Main hospital", "NORTH|North hospital"}},
         RowsCase{"AnInactiveSiteIsStillTheHandhelds", "sp_pdasyncmajorlocation", "O'SN", {"EAST|East clinic"}},
-        RowsCase{"Areas", "sp_pdasyncminorlocation", "SN-MAIN", {"ER|Emergency MAIN|MAIN", "ICU|Intensive care MAIN|MAIN"}},
+        RowsCase{
+            "Areas", "sp_pdasyncminorlocation", "SN-MAIN", {"ER|Emergency MAIN|MAIN", "ICU|Intensive care MAIN|MAIN"}},
         RowsCase{"PartsOfBothSites", "sp_pdasyncpart", "SN-BOTH", {"FUSE-5A|Fuse 5 A", "FUSE-5A|Fuse 5 A"}},
         RowsCase{"Rooms", "sp_pdasyncroom", "SN-MAIN", {"TWR|01|101|Trauma bay"}},
         RowsCase{"Priorities", "sp_pdasyncpriority", "SN-MAIN", {"ROUT|Routine", "URG|Urgent"}},
@@ -93,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"Solutions", "sp_pdasyncsolutiondescription", "SN-MAIN", {"41|Tightened the latch"}},
         RowsCase{"Subsystems", "sp_pdasyncsubsystem", "SN-MAIN", {"PREV|Preventive", "REPAIR|Repair"}},
         RowsCase{"Systems", "sp_pdasyncsystem", "SN-MAIN", {"ELEC|Electrical"}},
-        RowsCase{"WorkGroups", "sp_pdasyncworkgroup", "SN-MAIN", {"BIOMED|Biomedical", "ELEC|Electrical", "HVAC|HVAC shop"}},
+        RowsCase{
+            "WorkGroups", "sp_pdasyncworkgroup", "SN-MAIN", {"BIOMED|Biomedical", "ELEC|Electrical", "HVAC|HVAC shop"}},
         RowsCase{"WorkTypes",
                  "sp_pdasyncworktype",
                  "SN-MAIN",
@@ -147,19 +152,19 @@ INSTANTIATE_TEST_SUITE_P(
                       WorkCase{"NegativeDaysIsToday", "SN-MAIN", "-5", {"100", "101", "P104", "P107"}},
                       // Linh's group at each site: ELEC at MAIN, BIOMED at NORTH.
                       WorkCase{"EachSiteByItsOwnEmployee", "SN-BOTH", "30", {"102", "200"}},
-                      WorkCase{"SiteWithoutWork", "O'SN", "30", {}},
-                      WorkCase{"UnknownSerial", "SN-NONE", "30", {}},
+                      WorkCase{"SiteWithoutWork", "O'SN", "30", {}}, WorkCase{"UnknownSerial", "SN-NONE", "30", {}},
                       WorkCase{"EmptySerial", "", "30", {}}),
     tandrel::test::CaseName());
 
 TEST(SyncWorkRequestColumns, AreTheHandheldTablesFields) {
     tandrel::test::SeedHandhelds();
-    EXPECT_EQ(db().query(QStringLiteral(
-                  "SELECT * FROM sp_pdasyncworkrequest(palmpilotsn => 'SN-MAIN', days => 0) WHERE r_workreqno < 'P'")),
-              (QStringList{QStringLiteral("100|MAIN|HVAC|03/01/2025|ER|MAIN-IP1|4020|Pump alarms|TWR|01|101|ELEC|REPAIR|0|"
-                                          "CM|URG|Bed 3|INFPUMP|Joan McCarthy|x4412|Intensive care MAIN"),
-                           QStringLiteral("101|MAIN|BIOMED|03/02/2025|ICU||4010|Check the monitor||||||1|CM|ROUT|||||"
-                                          "Emergency MAIN")}));
+    EXPECT_EQ(
+        db().query(QStringLiteral(
+            "SELECT * FROM sp_pdasyncworkrequest(palmpilotsn => 'SN-MAIN', days => 0) WHERE r_workreqno < 'P'")),
+        (QStringList{QStringLiteral("100|MAIN|HVAC|03/01/2025|ER|MAIN-IP1|4020|Pump alarms|TWR|01|101|ELEC|REPAIR|0|"
+                                    "CM|URG|Bed 3|INFPUMP|Joan McCarthy|x4412|Intensive care MAIN"),
+                     QStringLiteral("101|MAIN|BIOMED|03/02/2025|ICU||4010|Check the monitor||||||1|CM|ROUT|||||"
+                                    "Emergency MAIN")}));
 }
 
 // ---------------------------------------------------------------------------
@@ -223,23 +228,29 @@ TEST_P(TableVersions, ChangeWithTheirSourceTablesAndNoOthers) {
 INSTANTIATE_TEST_SUITE_P(
     Statements, TableVersions,
     ::testing::Values(
-        VersionCase{"Building", "UPDATE building SET description = 'Tower' WHERE buildingid = 'TWR' AND majorlocid = 'MAIN'",
+        VersionCase{"Building",
+                    "UPDATE building SET description = 'Tower' WHERE buildingid = 'TWR' AND majorlocid = 'MAIN'",
                     {"TRBUILDI"}},
         VersionCase{"NoRowChanged", "UPDATE building SET description = 'x' WHERE buildingid = 'NONE'", {}},
-        VersionCase{"NewPriority", "INSERT INTO priority (priorityid, description) VALUES ('NEW', 'New one')", {"TRPRIORI"}},
+        VersionCase{
+            "NewPriority", "INSERT INTO priority (priorityid, description) VALUES ('NEW', 'New one')", {"TRPRIORI"}},
         VersionCase{"DeletedSolution", "DELETE FROM solution WHERE solutionid = 41", {"TRSDESC"}},
-        VersionCase{"ClassCode", "UPDATE classcode SET description = 'Air handler' WHERE classcodeid = 'AHU'",
+        VersionCase{"ClassCode",
+                    "UPDATE classcode SET description = 'Air handler' WHERE classcodeid = 'AHU'",
                     {"TRCCPROB", "TRCCSCATEG", "TRCCSOL"}},
-        VersionCase{"CostCentre", "UPDATE costcenter SET description = 'ER' WHERE costcenterid = '4010' AND majorlocid = 'WEST'",
+        VersionCase{"CostCentre",
+                    "UPDATE costcenter SET description = 'ER' WHERE costcenterid = '4010' AND majorlocid = 'WEST'",
                     {"TRCOSTCE", "TRWORKRE"}},
-        VersionCase{"EmployeeRate", "UPDATE employee SET rate = 12 WHERE employeeid = '1001'", {"TREMPLOY", "TRWORKRE"}},
+        VersionCase{
+            "EmployeeRate", "UPDATE employee SET rate = 12 WHERE employeeid = '1001'", {"TREMPLOY", "TRWORKRE"}},
         // A handheld given to another employee has other sites, hence other rows everywhere.
         VersionCase{"SerialGiven", "UPDATE employee SET palmpilotsn = 'SN-WEST' WHERE employeeid = '4001'", {}, true},
         VersionCase{"WorkActivity", "UPDATE event SET comments = 'Waiting for parts'", {"TRWORKRE"}},
         VersionCase{"WorkOrder", "UPDATE workrequest SET location = 'Bed 4' WHERE workreqno = '100'", {"TRWORKRE"}},
         VersionCase{"UtilityCode", "UPDATE utilitycode SET active = 'Y' WHERE utilitycodeid = 'STEAM'", {"TRSYSTEM"}},
         VersionCase{"WorkClass", "UPDATE workclass SET description = 'Old' WHERE workclassid = 'OLD'", {"TRSUBSYS"}},
-        VersionCase{"Setting", "UPDATE setting SET settingvalue = '1' WHERE settingdesc = 'Hide Work Group'", {"TRSETTIN"}},
+        VersionCase{
+            "Setting", "UPDATE setting SET settingvalue = '1' WHERE settingdesc = 'Hide Work Group'", {"TRSETTIN"}},
         VersionCase{"Site", "UPDATE majorloc SET description = 'West' WHERE majorlocid = 'WEST'", {"TRMAJOR"}},
         VersionCase{"Truncated", "TRUNCATE problem", {"TRPDESC"}}),
     tandrel::test::CaseName());
@@ -255,9 +266,12 @@ TEST(TableVersionList, NamesEveryDownloadOnceAndDatesTheWorkRequests) {
     for (const QString& row : rows)
         listed << row.section(QLatin1Char('|'), 0, 0);
     EXPECT_EQ(listed, names);
-    const QString workRequests = db().query(QStringLiteral(
-        "SELECT r_version = v.version || '-' || to_char(current_date, 'YYYYMMDD') FROM sp_getsynctablelist() "
-        "JOIN synctableversion v ON v.tablename = r_tablename WHERE r_tablename = 'TRWORKRE'")).value(0);
+    const QString workRequests =
+        db()
+            .query(QStringLiteral(
+                "SELECT r_version = v.version || '-' || to_char(current_date, 'YYYYMMDD') FROM sp_getsynctablelist() "
+                "JOIN synctableversion v ON v.tablename = r_tablename WHERE r_tablename = 'TRWORKRE'"))
+            .value(0);
     EXPECT_EQ(workRequests, QStringLiteral("t"));
 }
 

@@ -7,8 +7,8 @@
 #include "HandheldFixture.h"
 #include "LoginSession.h"
 #include "TestDatabase.h"
-#include "TestSupport.h"
 #include "tests/handheld/tables/TableFixture.h"
+#include "TestSupport.h"
 
 #include "common/modOdbc.h"
 #include "common/modPaths.h"
@@ -80,10 +80,11 @@ protected:
     // application package sub-folder.
     void makeTemplate(bool inSubFolder, const QString& code) {
         QTemporaryDir made;
-        const QString path = test::MakeTableFile(made, QStringLiteral("t.PDB"), QStringLiteral("TRPRIORI"), {{code, code}});
-        const QString target = packageFolder + (inSubFolder ? QLatin1String(tables::kPalmPackageFolder) + QLatin1Char('/')
-                                                            : QString()) +
-                               QStringLiteral("EQKM20100_TRPRIORI.PDB");
+        const QString path =
+            test::MakeTableFile(made, QStringLiteral("t.PDB"), QStringLiteral("TRPRIORI"), {{code, code}});
+        const QString target =
+            packageFolder + (inSubFolder ? QLatin1String(tables::kPalmPackageFolder) + QLatin1Char('/') : QString()) +
+            QStringLiteral("EQKM20100_TRPRIORI.PDB");
         ASSERT_TRUE(QFile::copy(path, target));
     }
     QString target() const { return userFolder + QStringLiteral("EQKM20100_TRPRIORI.PDB"); }
@@ -243,7 +244,8 @@ TEST_F(ServerVersions, MatchTheServersNameInAnyCaseAndTheFirstPairWins) {
 // the server again.
 TEST_F(ServerVersions, AnEmptyListIsAnErrorAndIsAskedForAgain) {
     SyncFixture f;
-    db().exec(QStringLiteral("CREATE TABLE kept_versions AS SELECT * FROM synctableversion; DELETE FROM synctableversion"));
+    db().exec(
+        QStringLiteral("CREATE TABLE kept_versions AS SELECT * FROM synctableversion; DELETE FROM synctableversion"));
     const int before = statementsSent(QStringLiteral("sp_GetSyncTableList"));
     EXPECT_EQ(GetServerVersionDate(f.state, QStringLiteral("TRBUILDI")), QString());
     EXPECT_EQ(GetServerVersionDate(f.state, QStringLiteral("TRFLOOR")), QString());
