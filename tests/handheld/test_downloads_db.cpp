@@ -27,6 +27,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 using namespace tandrel;
 using tandrel::test::lit;
@@ -180,6 +181,21 @@ protected:
         f.state.Days = 30;
     }
 
+    // The priorities' table file afresh with one row of its own, OLD|Old row;
+    // the version table's row for it, when given, and the server's version.
+    // Returns the table file's path.
+    QString preparePriorities(const std::optional<QString>& handheld, const QString& server) {
+        const QString table = QStringLiteral("TRPRIORI");
+        const QString path = f.path(table);
+        QFile::remove(path);
+        test::MakeTableFile(f.folder, QStringLiteral("EQKM20100_TRPRIORI.PDB"), table, {{"OLD", "Old row"}});
+        if (handheld)
+            SetHandheldTableVersion(f.state, table, *handheld);
+        db().exec(
+            QStringLiteral("UPDATE synctableversion SET version = %1 WHERE tablename = 'TRPRIORI'").arg(lit(server)));
+        return path;
+    }
+
     SyncFixture f;
 };
 
@@ -257,13 +273,7 @@ class DownloadRule : public Downloads, public ::testing::WithParamInterface<Rule
 TEST_P(DownloadRule, DecidesByBothVersionsAndForce) {
     const RuleCase& c = GetParam();
     const QString table = QStringLiteral("TRPRIORI");
-    const QString path = f.path(table);
-    QFile::remove(path);
-    test::MakeTableFile(f.folder, QStringLiteral("EQKM20100_TRPRIORI.PDB"), table, {{"OLD", "Old row"}});
-    if (c.handheld)
-        SetHandheldTableVersion(f.state, table, *c.handheld);
-    db().exec(
-        QStringLiteral("UPDATE synctableversion SET version = %1 WHERE tablename = 'TRPRIORI'").arg(lit(c.server)));
+    const QString path = preparePriorities(c.handheld, c.server);
 
     EXPECT_TRUE(SyncTable(f.state, member("SyncPriority"), c.force));
     const QString handheld = c.handheld.value_or(QString());
@@ -323,11 +333,7 @@ class DownloadFailures : public Downloads, public ::testing::WithParamInterface<
 TEST_P(DownloadFailures, EndAsTheyMust) {
     const FailureCase& c = GetParam();
     const QString table = QStringLiteral("TRPRIORI");
-    const QString path = f.path(table);
-    QFile::remove(path);
-    test::MakeTableFile(f.folder, QStringLiteral("EQKM20100_TRPRIORI.PDB"), table, {{"OLD", "Old row"}});
-    SetHandheldTableVersion(f.state, table, QStringLiteral("OLD"));
-    db().exec(QStringLiteral("UPDATE synctableversion SET version = 'NEW' WHERE tablename = 'TRPRIORI'"));
+    const QString path = preparePriorities(QStringLiteral("OLD"), QStringLiteral("NEW"));
     f.state.HandheldSerialNumber = QString::fromUtf8(c.serial);
     if (c.prepare)
         c.prepare(f);
