@@ -49,6 +49,9 @@ programs=(Tandrel32 Spoolwright)
 # The templates of the handheld tables, in the package folder beside the
 # program folder (build/palmpilot).
 programs+=(handheld_templates)
+# The package's install folder (build/palmpilot/install), made by its rebuild
+# script Update_Handheld.bat.
+programs+=(handheld_install)
 
 configure() {
     cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
