@@ -1,10 +1,9 @@
 #include "ProgramFile.h"
 
 #include "SessionErrors.h"
+#include "TextFiles.h"
 
-#include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace tandrel::session {
 
@@ -21,23 +20,15 @@ bool IsVersionText(const QString& version) {
 }
 
 std::optional<ProgramFile> ReadProgramFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMostBytes)
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (bytes.contains('\0'))
+    const std::optional<QString> text = ReadTextFile(path, kMostBytes);
+    if (!text)
         return std::nullopt;
     ProgramFile program;
-    for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals < 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        if (key.compare(QLatin1String("Creator"), Qt::CaseInsensitive) == 0)
-            program.creator = value;
-        else if (key.compare(QLatin1String("Version"), Qt::CaseInsensitive) == 0)
-            program.version = value;
+    for (const KeyValue& v : ParseKeyValueText(*text)) {
+        if (v.key.compare(QLatin1String("Creator"), Qt::CaseInsensitive) == 0)
+            program.creator = v.value;
+        else if (v.key.compare(QLatin1String("Version"), Qt::CaseInsensitive) == 0)
+            program.version = v.value;
     }
     if (program.creator.isEmpty() || !IsVersionText(program.version))
         return std::nullopt;
@@ -50,14 +41,7 @@ void WriteProgramFile(const QString& path, const QString& creator, const QString
                              QStringLiteral("A program file needs a creator and a version such as 1.0.0, not "
                                             "\"%1\" and \"%2\".")
                                  .arg(creator, version));
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QStringLiteral("Creator=%1\nVersion=%2\n").arg(creator, version).toUtf8());
-        if (file.commit())
-            return;
-    }
-    throw SessionFailure(kErrDeviceFiles, "ProgramFile.Write",
-                         QStringLiteral("The program file %1 cannot be written: %2.").arg(path, file.errorString()));
+    WriteTextFile(path, QStringLiteral("Creator=%1\nVersion=%2\n").arg(creator, version), "ProgramFile.Write");
 }
 
 } // namespace tandrel::session
