@@ -22,6 +22,9 @@ namespace p = protocol;
 
 using End = SyncResult::End;
 
+// Writing into the socket waits only for the system to take the bytes.
+constexpr int kWriteMilliseconds = 5000;
+
 struct Request {
     QString kind;
     QString path; // as the program passed it
@@ -229,11 +232,13 @@ private:
         if (!result_.Taken())
             device_.DropStaged();
         socket_.disconnect();
-        if (socket_.state() != QLocalSocket::UnconnectedState) {
-            // What was said reaches the program before the socket closes.
+        if (socket_.state() == QLocalSocket::ConnectedState) {
+            // What was said reaches the program before the socket closes,
+            // also when handheldsim ends right after.
+            socket_.flush();
+            if (socket_.bytesToWrite() > 0)
+                socket_.waitForBytesWritten(kWriteMilliseconds);
             socket_.disconnectFromServer();
-            if (socket_.state() != QLocalSocket::UnconnectedState)
-                socket_.waitForDisconnected(1000);
         }
         loop_.quit();
     }
