@@ -20,6 +20,8 @@ namespace {
 struct Call {
     char kind; // 'u' upload, 'd' download (desktop files), 'i' install (the install set)
     QString name;
+    QString creator = {}; // another creator than the row's
+    QString conduit = {}; // another conduit than the application's
 };
 
 struct ContractCase {
@@ -108,6 +110,14 @@ const std::vector<ContractCase> kCases = {
     {"AFailedInstall", kTechnicians, {{1, calls('u', kTechnicianUploads)}, {5, afterUploads()}},
      join({{start()}, transfers(kTechnicianUploads + afterUploadNames(), 8), {end(0)}}), End::TransferFailed, false,
      8},
+    {"AnotherApplicationOrConduitFails", kTechnicians,
+     {{1,
+       {{'u', QStringLiteral("TRUPARTS.MDB"), kRequesters},
+        {'u', QStringLiteral("TRCONFIG.MDB"), {}, QStringLiteral("Other.dll")},
+        {'u', QStringLiteral("TREVENT.MDB")}}}},
+     {start(), done(QStringLiteral("TRUPARTS.MDB"), 0), done(QStringLiteral("TRCONFIG.MDB"), 0),
+      done(QStringLiteral("TREVENT.MDB")), end(0)},
+     End::TransferFailed},
     {"NothingQueued", kTechnicians, {}, {start(), end(1)}},
     {"EnabledOff", kTechnicians, {{1, calls('u', kTechnicianUploads)}}, {}, End::Refused, false, 0, false},
     {"AHandlerHoldsAPromptOpenLongerThanAnyTimeOut", kTechnicians, {{1, calls('u', kTechnicianUploads)}},
@@ -157,12 +167,18 @@ TEST_P(Contract, EventsComeInTheirOrderWithTheirArguments) {
     for (const auto& [event, list] : c.calls)
         desk.script[event] = [&folders, list = list](Desk& d) {
             for (const Call& call : list) {
-                if (call.kind == 'u')
-                    d.upload(call.name);
-                else if (call.kind == 'd')
-                    d.download(call.name);
-                else
+                if (call.kind == 'i') {
                     d.install(folders.installFile(call.name));
+                    continue;
+                }
+                const QString creator = call.creator.isEmpty() ? d.endpoint().HeldCreator() : call.creator;
+                const QString conduit =
+                    call.conduit.isEmpty() ? QString::fromLatin1(session::kConduitName) : call.conduit;
+                const QString path = folders.deskFile(call.name);
+                if (call.kind == 'u')
+                    d.endpoint().QueueUpload(path, creator, conduit, 0, 1, 0);
+                else
+                    d.endpoint().QueueDownload(path, creator, conduit, 0, 1, 0);
             }
         };
     if (c.promptAt > 0) {
@@ -194,13 +210,12 @@ TEST_P(Contract, EventsComeInTheirOrderWithTheirArguments) {
         EXPECT_TRUE(result.message.contains(QLatin1String("disabled"))) << result.message.toStdString();
     }
     // Each upload that succeeded brought the handheld's rows into the
-    // desktop file the program names.
-    int transfer = 0;
-    for (const QString& name : uploaded) {
-        ++transfer;
+    // desktop file the program names; one that failed brought none.
+    for (int i = 0; i < uploaded.size(); ++i) {
+        const QString& name = uploaded.at(i);
         const QString file =
             folders.deskFile(c.programNames ? tables::PalmTableFileName(kTechnicians, name) : name);
-        if (!c.enabled || transfer == c.failTransfer) {
+        if (!c.enabled || c.expected.at(i + 1).status != 1) {
             EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
             continue;
         }
