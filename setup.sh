@@ -49,6 +49,8 @@ programs=(Tandrel32 Spoolwright)
 # The templates of the handheld tables, in the package folder beside the
 # program folder (build/palmpilot).
 programs+=(handheld_templates)
+# The command that plays a handheld, since none can be attached.
+programs+=(handheldsim)
 
 configure() {
     cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -5,8 +5,10 @@
 // program's name and scripts Dockhand's HotSync: the four uploads at the
 // start; after the last, the two upload tables back and the twelve
 // installations. It writes "ready" once it holds the application and
-// "event N PHASE STATUS" as each event's handler runs, and ends after the
-// HotSync's end. Refused, it writes the refusal and ends with 1.
+// "event N PHASE STATUS" as each event's handler runs, whose end then waits
+// for a line on its input, so that a test kills it in the handler it
+// chooses; it ends after the HotSync's end. Refused, it writes the refusal
+// and ends with 1.
 
 #include "handheld/session/SatForms.h"
 #include "handheld/session/SessionErrors.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace tandrel;
 using namespace tandrel::session;
@@ -54,6 +57,9 @@ int main(int argc, char** argv) {
         }
         std::fprintf(stdout, "event %d %d %d\n", events, phase, status);
         std::fflush(stdout);
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin))
+            std::exit(3);
     });
     std::puts("ready");
     std::fflush(stdout);

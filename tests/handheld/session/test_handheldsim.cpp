@@ -267,9 +267,7 @@ TEST(Handheldsim, TheDesktopsProgramKilledAtAnyStepLeavesTheHandheldAsItWas) {
     folders.MakeTechnicianDevice();
     folders.MakeInstallSet(QStringLiteral("1.0.1"));
     const std::map<QString, QStringList> before = DeviceFiles(folders.device());
-    // Killed in the handler of the end itself, the program may have said it
-    // had handled it: the HotSync is then whole.
-    for (int step = 1; step < kUpgradeSteps; ++step) {
+    for (int step = 1; step <= kUpgradeSteps; ++step) {
         SCOPED_TRACE(::testing::Message() << "step " << step);
         std::unique_ptr<QProcess> desk = StartDesk(folders);
         ASSERT_TRUE(desk->waitForReadyRead(10000));
@@ -283,11 +281,15 @@ TEST(Handheldsim, TheDesktopsProgramKilledAtAnyStepLeavesTheHandheldAsItWas) {
                 << refused.description.toStdString();
             EXPECT_TRUE(refused.description.contains(QLatin1String("Tandrel32"))) << refused.description.toStdString();
         }
+        // Killed in the handler of the step; the handlers before it go on.
         const QByteArray killAt = QByteArray("event ") + QByteArray::number(step) + ' ';
         QObject::connect(desk.get(), &QProcess::readyReadStandardOutput, [&desk, killAt] {
-            while (desk->canReadLine())
+            while (desk->canReadLine()) {
                 if (desk->readLine().startsWith(killAt))
                     desk->kill();
+                else
+                    desk->write("go\n");
+            }
         });
         const Ran ran = Sim({QStringLiteral("sync"), folders.device(), QStringLiteral("--folder"), folders.sync()});
         desk->waitForFinished(10000);
