@@ -181,7 +181,8 @@ void HandheldDevice::Create(const QString& folder, const QString& user, const QS
     if (QFileInfo::exists(QDir(path).filePath(QLatin1String(kSettingsFile)))) {
         HandheldDevice device(path);
         if ((!user.isEmpty() && user != device.user_) || (!serial.isEmpty() && serial != device.serial_))
-            refuse(source, QStringLiteral("The handheld %1 is %2's, serial %3.").arg(path, device.user_, device.serial_));
+            refuse(source,
+                   QStringLiteral("The handheld %1 is %2's, serial %3.").arg(path, device.user_, device.serial_));
         if (device.HasApplication(creator))
             refuse(source, QStringLiteral("The handheld %1 holds the application %2 already.").arg(path, creator));
         const QString tablesFolder = QDir(path).filePath(creator);
@@ -197,7 +198,8 @@ void HandheldDevice::Create(const QString& folder, const QString& user, const QS
         const ConfigurationTable c = configurationOf(creator);
         std::shared_ptr<TableStore> store = TableStore::Open(device.TablePath(creator, QLatin1String(c.table)));
         std::vector<std::pair<int, StoredValue>> settings;
-        for (const auto& [field, text] : {std::pair{"MAJORLOC", majorLoc}, std::pair{"BARCODE", QStringLiteral("False")}})
+        for (const auto& [field, text] :
+             {std::pair{"MAJORLOC", majorLoc}, std::pair{"BARCODE", QStringLiteral("False")}})
             if (const int index = store->fieldIndex(QLatin1String(field)); index >= 0)
                 settings.emplace_back(index, tables::ConvertForField(store->fields().at(index), text));
         store->updateRow(store->selectRows().front(), settings);
@@ -362,8 +364,8 @@ QString HandheldDevice::Enter(RecordKind kind, const std::vector<std::pair<QStri
     const QString creator = QLatin1String(k.creator);
     const QString table = QLatin1String(k.table);
     if (!HasApplication(creator))
-        refuse(source, QStringLiteral("The handheld %1 has no application %2, which keeps %3.")
-                           .arg(folder_, creator, table));
+        refuse(source,
+               QStringLiteral("The handheld %1 has no application %2, which keeps %3.").arg(folder_, creator, table));
     std::shared_ptr<TableStore> store = TableStore::Open(TablePath(creator, table));
     const int idField = store->fieldIndex(QLatin1String(k.idField));
     const int signatureField = store->fieldIndex(QStringLiteral("CUSTSIG"));
@@ -460,8 +462,8 @@ QStringList HandheldDevice::Summary() const {
     QStringList signatures;
     for (const QString& file : SignatureFiles())
         signatures << QFileInfo(file).fileName();
-    lines << QStringLiteral("Signatures: %1").arg(signatures.isEmpty() ? QStringLiteral("none")
-                                                                         : signatures.join(QStringLiteral(", ")))
+    lines << QStringLiteral("Signatures: %1")
+                 .arg(signatures.isEmpty() ? QStringLiteral("none") : signatures.join(QStringLiteral(", ")))
           << QStringLiteral("Ids given: %1").arg(IdsGiven());
     return lines;
 }
@@ -590,7 +592,8 @@ void HandheldDevice::recoverStaging() {
     const QString staging = QDir(folder_).filePath(QLatin1String(kStaging));
     if (!QFileInfo::exists(staging))
         return;
-    const std::optional<QString> list = ReadTextFile(QDir(staging).filePath(QLatin1String(kStagedList)), kSmallFileBytes);
+    const std::optional<QString> list =
+        ReadTextFile(QDir(staging).filePath(QLatin1String(kStagedList)), kSmallFileBytes);
     if (!list) {
         DropStaged();
         return;

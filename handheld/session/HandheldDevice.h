@@ -116,8 +116,8 @@ private:
     struct Staged {
         QString kind; // "table", "file" or "version"
         QString creator;
-        QString name;  // the table, the file's name or the version
-        QString file;  // the staged file in staging/, for tables and files
+        QString name; // the table, the file's name or the version
+        QString file; // the staged file in staging/, for tables and files
     };
 
     void readSettings();

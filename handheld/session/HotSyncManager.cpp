@@ -114,13 +114,14 @@ private:
             const QString ink = InkFolder(folder_, userFolder);
             const QStringList signatures = device_.CopySignatures(ink);
             if (!signatures.isEmpty())
-                emit manager_.Note(QStringLiteral("signatures to %1: %2").arg(ink, signatures.join(QStringLiteral(", "))));
+                emit manager_.Note(
+                    QStringLiteral("signatures to %1: %2").arg(ink, signatures.join(QStringLiteral(", "))));
         } catch (const TandrelError& e) {
             finish(End::Failed, e.description());
             return;
         }
-        send(1, 1, {}, QStringLiteral("start: %1 of %2, serial number %3")
-                           .arg(creator_, device_.User(), device_.Serial()));
+        send(1, 1, {},
+             QStringLiteral("start: %1 of %2, serial number %3").arg(creator_, device_.User(), device_.Serial()));
     }
 
     // The event of a step, and the handheld gone after it when asked.
@@ -138,11 +139,10 @@ private:
     void next() {
         if (queue_.empty()) {
             ending_ = true;
-            const QString text = result_.failedTransfers == 0
-                                     ? QStringLiteral("end: every transfer done")
-                                     : QStringLiteral("end: %1 of %2 transfers failed")
-                                           .arg(result_.failedTransfers)
-                                           .arg(result_.transfers);
+            const QString text = result_.failedTransfers == 0 ? QStringLiteral("end: every transfer done")
+                                                              : QStringLiteral("end: %1 of %2 transfers failed")
+                                                                    .arg(result_.failedTransfers)
+                                                                    .arg(result_.transfers);
             send(2, result_.failedTransfers == 0 ? 1 : 0, {}, text);
             return;
         }
@@ -154,8 +154,9 @@ private:
         if (!ok)
             ++result_.failedTransfers;
         send(3, ok ? 1 : 0, request.path,
-             QStringLiteral("%1 %2: %3").arg(request.kind, request.path, ok ? QStringLiteral("done, ") + outcome
-                                                                              : QStringLiteral("failed: ") + outcome));
+             QStringLiteral("%1 %2: %3")
+                 .arg(request.kind, request.path,
+                      ok ? QStringLiteral("done, ") + outcome : QStringLiteral("failed: ") + outcome));
     }
 
     bool transfer(const Request& request, QString& outcome) {
@@ -216,10 +217,11 @@ private:
 
     void programGone() {
         if (!done_)
-            finish(greeted_ ? End::ProgramGone : End::NoProgram,
-                   greeted_ ? QStringLiteral("The program that holds %1 went away in the middle of the HotSync.")
-                                  .arg(creator_)
-                            : QStringLiteral("No program takes the HotSyncs of %1 in %2.").arg(creator_, folder_));
+            finish(
+                greeted_ ? End::ProgramGone : End::NoProgram,
+                greeted_
+                    ? QStringLiteral("The program that holds %1 went away in the middle of the HotSync.").arg(creator_)
+                    : QStringLiteral("No program takes the HotSyncs of %1 in %2.").arg(creator_, folder_));
     }
 
     void finish(End end, const QString& message) {

@@ -32,10 +32,10 @@ namespace tandrel::session {
 class HandheldDevice;
 
 struct SyncOptions {
-    QString syncFolder;             // empty: DefaultSyncFolder()
-    QString creator;                // empty: the handheld's one application
-    int failTransfer = 0;           // the transfer of that number (from 1) fails, not carried out
-    int cutAfter = 0;               // the handheld goes away after the step of that number (from 1)
+    QString syncFolder;               // empty: DefaultSyncFolder()
+    QString creator;                  // empty: the handheld's one application
+    int failTransfer = 0;             // the transfer of that number (from 1) fails, not carried out
+    int cutAfter = 0;                 // the handheld goes away after the step of that number (from 1)
     int greetingMilliseconds = 10000; // for the program to take the connection and answer
 };
 

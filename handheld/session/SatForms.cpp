@@ -122,7 +122,8 @@ void SatForms::onNewConnection() {
     while (server_ && server_->hasPendingConnections()) {
         QLocalSocket* socket = server_->nextPendingConnection();
         if (socket_) {
-            refuse(*socket, QStringLiteral("%1 is in the middle of another HotSync of %2.").arg(program_, heldCreator_));
+            refuse(*socket,
+                   QStringLiteral("%1 is in the middle of another HotSync of %2.").arg(program_, heldCreator_));
             continue;
         }
         socket_ = socket;
@@ -287,24 +288,18 @@ void SatForms::queue(const char* kind, const QString& path, const QString& file,
     requests_ = QJsonArray();
 }
 
-void SatForms::QueueInstall(const QString& path, qint32 option) {
-    (void)option;
+void SatForms::QueueInstall(const QString& path, qint32) {
     queue(p::kInstall, path, path, creator_, QLatin1String(kConduitName));
 }
 
-void SatForms::QueueDownload(const QString& path, const QString& creator, const QString& conduit, qint32 option,
-                             quint8 flag, quint8 mode) {
-    (void)option;
-    (void)flag;
-    (void)mode;
+// The last three arguments of a transfer are the control's own.
+void SatForms::QueueDownload(const QString& path, const QString& creator, const QString& conduit, qint32, quint8,
+                             quint8) {
     queue(p::kDownload, path, desktopName_ ? desktopName_(path) : path, creator, conduit);
 }
 
-void SatForms::QueueUpload(const QString& path, const QString& creator, const QString& conduit, qint32 option,
-                           quint8 flag, quint8 mode) {
-    (void)option;
-    (void)flag;
-    (void)mode;
+void SatForms::QueueUpload(const QString& path, const QString& creator, const QString& conduit, qint32, quint8,
+                           quint8) {
     queue(p::kUpload, path, desktopName_ ? desktopName_(path) : path, creator, conduit);
 }
 

@@ -99,10 +99,10 @@ public:
     // (E, creator and four digits) and ending; the creator must be the
     // application's and the conduit kConduitName, else the transfer fails.
     // The last three arguments are the control's and not read.
-    void QueueDownload(const QString& path, const QString& creator, const QString& conduit, qint32 option,
-                       quint8 flag, quint8 mode);
-    void QueueUpload(const QString& path, const QString& creator, const QString& conduit, qint32 option,
-                     quint8 flag, quint8 mode);
+    void QueueDownload(const QString& path, const QString& creator, const QString& conduit, qint32 option, quint8 flag,
+                       quint8 mode);
+    void QueueUpload(const QString& path, const QString& creator, const QString& conduit, qint32 option, quint8 flag,
+                     quint8 mode);
     // Enabled: whether events are raised. Off when made. A handheld that asks
     // for a HotSync while it is off is refused.
     bool Enabled() const { return enabled_; }

@@ -11,13 +11,13 @@
 namespace tandrel::session {
 
 enum SessionError : long {
-    kErrCreatorHeld = 31501,  // another program takes that application's HotSyncs in the folder
-    kErrSyncFolder = 31502,   // the sync folder, its user list or its socket cannot be used
-    kErrNotADevice = 31503,   // a folder that holds no simulated handheld
-    kErrDeviceInUse = 31504,  // another command works on the handheld
-    kErrDeviceInput = 31505,  // a value, field or option the handheld refuses
-    kErrDeviceFiles = 31506,  // the handheld's own files cannot be read or written
-    kErrNoMoreIds = 31507,    // every id of four characters was given
+    kErrCreatorHeld = 31501, // another program takes that application's HotSyncs in the folder
+    kErrSyncFolder = 31502,  // the sync folder, its user list or its socket cannot be used
+    kErrNotADevice = 31503,  // a folder that holds no simulated handheld
+    kErrDeviceInUse = 31504, // another command works on the handheld
+    kErrDeviceInput = 31505, // a value, field or option the handheld refuses
+    kErrDeviceFiles = 31506, // the handheld's own files cannot be read or written
+    kErrNoMoreIds = 31507,   // every id of four characters was given
 };
 
 inline TandrelError SessionFailure(long number, const char* source, const QString& description) {

@@ -95,9 +95,9 @@ std::vector<SyncUser> ReadSyncUsers(const QString& syncFolder) {
 
 QString JoinSyncUsers(const QString& syncFolder, const QString& user, const QString& folderName) {
     if (!IsSyncUserName(user) || !IsUserFolderName(folderName))
-        throw SessionFailure(kErrDeviceInput, "SyncFolder.JoinUsers",
-                             QStringLiteral("\"%1\" with the folder \"%2\" cannot be a HotSync user.")
-                                 .arg(user, folderName));
+        throw SessionFailure(
+            kErrDeviceInput, "SyncFolder.JoinUsers",
+            QStringLiteral("\"%1\" with the folder \"%2\" cannot be a HotSync user.").arg(user, folderName));
     QLockFile lock(userListPath(syncFolder) + QStringLiteral(".lock"));
     if (!lock.tryLock(kUserListWaitMilliseconds))
         throw SessionFailure(kErrSyncFolder, "SyncFolder.JoinUsers",

@@ -36,12 +36,11 @@ constexpr int kDone = 0;
 constexpr int kNotWhole = 1;
 constexpr int kRefused = 2;
 
-const char* const kUsage =
-    "usage:\n"
-    "  handheldsim create DEVICE --user U --serial S --app QKM2|QRTV [--version V] [--site L]\n"
-    "  handheldsim enter DEVICE work|part|request FIELD=VALUE... [--signature FILE]\n"
-    "  handheldsim show DEVICE [TABLE]\n"
-    "  handheldsim sync DEVICE [--folder F] [--app C] [--fail-transfer N] [--cut-after N]\n";
+const char* const kUsage = "usage:\n"
+                           "  handheldsim create DEVICE --user U --serial S --app QKM2|QRTV [--version V] [--site L]\n"
+                           "  handheldsim enter DEVICE work|part|request FIELD=VALUE... [--signature FILE]\n"
+                           "  handheldsim show DEVICE [TABLE]\n"
+                           "  handheldsim sync DEVICE [--folder F] [--app C] [--fail-transfer N] [--cut-after N]\n";
 
 void say(const QString& line) {
     std::fprintf(stdout, "%s\n", line.toUtf8().constData());
@@ -90,11 +89,12 @@ int positive(const QString& text) {
 int create(const QCommandLineParser& parser, const QString& device) {
     if (!parser.isSet(QStringLiteral("app")))
         return refused(QStringLiteral("create needs --app."));
-    const QString version =
-        parser.isSet(QStringLiteral("version")) ? parser.value(QStringLiteral("version")) : QStringLiteral(TANDREL_VERSION);
+    const QString version = parser.isSet(QStringLiteral("version")) ? parser.value(QStringLiteral("version"))
+                                                                    : QStringLiteral(TANDREL_VERSION);
     HandheldDevice::Create(device, parser.value(QStringLiteral("user")), parser.value(QStringLiteral("serial")),
                            parser.value(QStringLiteral("app")), version, parser.value(QStringLiteral("site")));
-    say(QStringLiteral("The handheld %1 holds %2, version %3.").arg(device, parser.value(QStringLiteral("app")), version));
+    say(QStringLiteral("The handheld %1 holds %2, version %3.")
+            .arg(device, parser.value(QStringLiteral("app")), version));
     return kDone;
 }
 
@@ -129,8 +129,8 @@ int sync(const QCommandLineParser& parser, const QString& device) {
     SyncOptions options;
     options.syncFolder = parser.value(QStringLiteral("folder"));
     options.creator = parser.value(QStringLiteral("app"));
-    for (const auto& [option, target] : {std::pair{"fail-transfer", &options.failTransfer},
-                                         std::pair{"cut-after", &options.cutAfter}}) {
+    for (const auto& [option, target] :
+         {std::pair{"fail-transfer", &options.failTransfer}, std::pair{"cut-after", &options.cutAfter}}) {
         if (!parser.isSet(QLatin1String(option)))
             continue;
         *target = positive(parser.value(QLatin1String(option)));
@@ -159,8 +159,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("handheldsim"));
     QCommandLineParser parser;
-    for (const char* option : {"user", "serial", "app", "version", "site", "signature", "folder", "fail-transfer",
-                               "cut-after"})
+    for (const char* option :
+         {"user", "serial", "app", "version", "site", "signature", "folder", "fail-transfer", "cut-after"})
         parser.addOption(QCommandLineOption(QLatin1String(option), QString(), QStringLiteral("value")));
     if (!parser.parse(QCoreApplication::arguments()))
         return refused(parser.errorText() + QLatin1Char('.'));

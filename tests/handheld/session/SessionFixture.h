@@ -18,8 +18,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>

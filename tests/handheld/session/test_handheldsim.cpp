@@ -74,14 +74,25 @@ void ScriptUpgrade(Desk& desk, const SessionFolders& folders) {
 }
 constexpr int kUpgradeSteps = 1 + 4 + 2 + 12 + 1;
 
-TEST(Handheldsim, SyncsWithATestEndpointOverItsSocket) {
+// A technicians' handheld and the install set of version 1.0.1.
+class Upgrade : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folders.MakeTechnicianDevice();
+        folders.MakeInstallSet(QStringLiteral("1.0.1"));
+    }
+    QStringList syncArguments() const {
+        return {QStringLiteral("sync"), folders.device(), QStringLiteral("--folder"), folders.sync()};
+    }
+
     SessionFolders folders;
-    folders.MakeTechnicianDevice();
-    folders.MakeInstallSet(QStringLiteral("1.0.1"));
+};
+
+TEST_F(Upgrade, SyncsWithATestEndpointOverItsSocket) {
     Desk desk(folders, kTechnicians);
     ScriptUpgrade(desk, folders);
 
-    const Ran ran = Sim({QStringLiteral("sync"), folders.device(), QStringLiteral("--folder"), folders.sync()});
+    const Ran ran = Sim(syncArguments());
     EXPECT_EQ(ran.exitCode, 0) << ran.err.toStdString();
     QStringList steps;
     for (const QString& line : ran.out.split(QLatin1Char('\n')))
@@ -90,7 +101,8 @@ TEST(Handheldsim, SyncsWithATestEndpointOverItsSocket) {
     ASSERT_EQ(steps.size(), kUpgradeSteps) << ran.out.toStdString();
     EXPECT_TRUE(steps.front().startsWith(QLatin1String("1 start: QKM2 of Pat Jones, serial number S-100")))
         << steps.front().toStdString();
-    EXPECT_TRUE(steps.at(1).startsWith(QStringLiteral("2 upload %1: done").arg(folders.deskFile(QStringLiteral("TRUPARTS.MDB")))))
+    EXPECT_TRUE(steps.at(1).startsWith(
+        QStringLiteral("2 upload %1: done").arg(folders.deskFile(QStringLiteral("TRUPARTS.MDB")))))
         << steps.at(1).toStdString();
     EXPECT_EQ(steps.back(), QStringLiteral("%1 end: every transfer done").arg(kUpgradeSteps));
     EXPECT_TRUE(ran.out.contains(QLatin1String("The HotSync ended whole."))) << ran.out.toStdString();
@@ -145,9 +157,9 @@ TEST(Handheldsim, ShowPrintsWhatEnterPut) {
     ASSERT_EQ(Sim({QStringLiteral("create"), d, QStringLiteral("--app"), kRequesters}).exitCode, 0);
     const QString signature = folders.MakeSignature(QStringLiteral("pen.png"));
     for (const QStringList& entry :
-         {QStringList{QStringLiteral("work"), QStringLiteral("workreqno=801"), QStringLiteral("Problem=It's stuck, again"),
-                      QStringLiteral("WorkHours=1.5"), QStringLiteral("Completed=true"), QStringLiteral("--signature"),
-                      signature},
+         {QStringList{QStringLiteral("work"), QStringLiteral("workreqno=801"),
+                      QStringLiteral("Problem=It's stuck, again"), QStringLiteral("WorkHours=1.5"),
+                      QStringLiteral("Completed=true"), QStringLiteral("--signature"), signature},
           QStringList{QStringLiteral("part"), QStringLiteral("WorkReqNo=801"), QStringLiteral("PartNumber=P-7"),
                       QStringLiteral("Quantity=2")},
           QStringList{QStringLiteral("request"), QStringLiteral("problem=No heat in 4B"), QStringLiteral("phone=")}}) {
@@ -162,8 +174,9 @@ TEST(Handheldsim, ShowPrintsWhatEnterPut) {
               QStringLiteral("ID=2\tWorkReqNo=801\tPartNumber=P-7\tQuantity=2\n"));
     EXPECT_EQ(Sim({QStringLiteral("show"), d, QStringLiteral("QRTWORKR")}).out,
               QStringLiteral("id=3\tphone=\tproblem=No heat in 4B\n"));
-    EXPECT_EQ(Sim({QStringLiteral("show"), d, QStringLiteral("TRCONFIG")}).out,
-              QStringLiteral("SERIAL=S-1\tVERSION=%1\tMAJORLOC=MAIN\tBARCODE=False\n").arg(QStringLiteral(TANDREL_VERSION)));
+    EXPECT_EQ(
+        Sim({QStringLiteral("show"), d, QStringLiteral("TRCONFIG")}).out,
+        QStringLiteral("SERIAL=S-1\tVERSION=%1\tMAJORLOC=MAIN\tBARCODE=False\n").arg(QStringLiteral(TANDREL_VERSION)));
     const QString summary = Sim({QStringLiteral("show"), d}).out;
     for (const char* line : {"HotSync user Pat Jones (folder PatJones), serial number S-1\n", "  TREVENT: 1 rows\n",
                              "  QRTWORKR: 1 rows\n", "Signatures: SIG1.png\n", "Ids given: 3\n"})
@@ -201,13 +214,17 @@ const std::vector<Refusal> kRefusals = {
     {"TooManyArguments", {"show", "DEVICE", "TREVENT", "TRUPARTS"}, "show takes other arguments."},
     {"AnApplicationTheHandheldHolds", {"create", "DEVICE", "--app", "QKM2"}, "holds the application QKM2 already"},
     {"AnotherUsersHandheld", {"create", "DEVICE", "--user", "Sam", "--app", "QRTV"}, "is Pat Jones's"},
-    {"AFolderOfOtherThings", {"create", "OTHER", "--user", "Sam", "--serial", "S-2", "--app", "QKM2"},
+    {"AFolderOfOtherThings",
+     {"create", "OTHER", "--user", "Sam", "--serial", "S-2", "--app", "QKM2"},
      "holds other things than a handheld"},
-    {"AnUnknownApplication", {"create", "NEW", "--user", "Sam", "--serial", "S-2", "--app", "ABCD"},
+    {"AnUnknownApplication",
+     {"create", "NEW", "--user", "Sam", "--serial", "S-2", "--app", "ABCD"},
      "\"ABCD\" is none of them"},
-    {"AVersionOfAnotherShape", {"create", "NEW", "--user", "Sam", "--serial", "S-2", "--app", "QKM2", "--version", "v2"},
+    {"AVersionOfAnotherShape",
+     {"create", "NEW", "--user", "Sam", "--serial", "S-2", "--app", "QKM2", "--version", "v2"},
      "\"v2\" is no version"},
-    {"ANewHandheldWithoutItsSerial", {"create", "NEW", "--user", "Sam", "--app", "QKM2"},
+    {"ANewHandheldWithoutItsSerial",
+     {"create", "NEW", "--user", "Sam", "--app", "QKM2"},
      "needs its HotSync user and its serial number"},
 };
 
@@ -262,10 +279,7 @@ std::unique_ptr<QProcess> StartDesk(const SessionFolders& folders) {
     return p;
 }
 
-TEST(Handheldsim, TheDesktopsProgramKilledAtAnyStepLeavesTheHandheldAsItWas) {
-    SessionFolders folders;
-    folders.MakeTechnicianDevice();
-    folders.MakeInstallSet(QStringLiteral("1.0.1"));
+TEST_F(Upgrade, TheDesktopsProgramKilledAtAnyStepLeavesTheHandheldAsItWas) {
     const std::map<QString, QStringList> before = DeviceFiles(folders.device());
     for (int step = 1; step <= kUpgradeSteps; ++step) {
         SCOPED_TRACE(::testing::Message() << "step " << step);
@@ -291,7 +305,7 @@ TEST(Handheldsim, TheDesktopsProgramKilledAtAnyStepLeavesTheHandheldAsItWas) {
                     desk->write("go\n");
             }
         });
-        const Ran ran = Sim({QStringLiteral("sync"), folders.device(), QStringLiteral("--folder"), folders.sync()});
+        const Ran ran = Sim(syncArguments());
         desk->waitForFinished(10000);
         EXPECT_EQ(desk->exitStatus(), QProcess::CrashExit);
         EXPECT_EQ(ran.exitCode, 1) << ran.out.toStdString();
@@ -302,15 +316,12 @@ TEST(Handheldsim, TheDesktopsProgramKilledAtAnyStepLeavesTheHandheldAsItWas) {
     // The killed program's lock and socket are taken over by the next.
     Desk desk(folders, kTechnicians);
     ScriptUpgrade(desk, folders);
-    const Ran ran = Sim({QStringLiteral("sync"), folders.device(), QStringLiteral("--folder"), folders.sync()});
+    const Ran ran = Sim(syncArguments());
     EXPECT_EQ(ran.exitCode, 0) << ran.out.toStdString();
     EXPECT_EQ(HandheldDevice(folders.device()).Version(kTechnicians), QStringLiteral("1.0.1"));
 }
 
-TEST(Handheldsim, KilledInTheMiddleOfAHotSyncTheHandheldKeepsItsTables) {
-    SessionFolders folders;
-    folders.MakeTechnicianDevice();
-    folders.MakeInstallSet(QStringLiteral("1.0.1"));
+TEST_F(Upgrade, HandheldsimKilledInTheMiddleOfAHotSyncLeavesTheHandheldAsItWas) {
     const std::map<QString, QStringList> before = DeviceFiles(folders.device());
     // After the uploads, after some of the downloads and installations were
     // staged, and at the end.
@@ -318,8 +329,7 @@ TEST(Handheldsim, KilledInTheMiddleOfAHotSyncTheHandheldKeepsItsTables) {
         SCOPED_TRACE(::testing::Message() << "step " << step);
         Desk desk(folders, kTechnicians);
         ScriptUpgrade(desk, folders);
-        std::unique_ptr<QProcess> sim =
-            StartSim({QStringLiteral("sync"), folders.device(), QStringLiteral("--folder"), folders.sync()});
+        std::unique_ptr<QProcess> sim = StartSim(syncArguments());
         QProcess* running = sim.get();
         auto scripted = desk.script[step];
         desk.script[step] = [scripted, running](Desk& d) {
@@ -342,15 +352,11 @@ TEST(Handheldsim, KilledInTheMiddleOfAHotSyncTheHandheldKeepsItsTables) {
     }
 }
 
-TEST(Handheldsim, StoppedWhileTakingWhatAWholeHotSyncSentItTakesTheRestWhenOpenedNext) {
-    SessionFolders folders;
-    folders.MakeTechnicianDevice();
-    folders.MakeInstallSet(QStringLiteral("1.0.1"));
+TEST_F(Upgrade, HandheldsimStoppedWhileTakingWhatAWholeHotSyncSentTakesTheRestWhenOpenedNext) {
     {
         Desk desk(folders, kTechnicians);
         ScriptUpgrade(desk, folders);
-        const Ran ran = Sim({QStringLiteral("sync"), folders.device(), QStringLiteral("--folder"), folders.sync()},
-                            QStringLiteral("apply"));
+        const Ran ran = Sim(syncArguments(), QStringLiteral("apply"));
         desk.WaitForTheEnd();
         EXPECT_TRUE(ran.crashed);
         EXPECT_EQ(desk.events.back(), (SeenEvent{2, 1, {}, {}, {}}));

@@ -95,22 +95,40 @@ QStringList afterUploadNames() {
 }
 
 const std::vector<ContractCase> kCases = {
-    {"FourUploads", kTechnicians, {{1, calls('u', kTechnicianUploads)}},
+    {"FourUploads",
+     kTechnicians,
+     {{1, calls('u', kTechnicianUploads)}},
      join({{start()}, transfers(kTechnicianUploads), {end(1)}})},
-    {"FourUploadsUnderTheMainProgramsNames", kTechnicians, {{1, calls('u', kTechnicianUploads)}},
-     join({{start()}, transfers(kTechnicianUploads), {end(1)}}), End::Whole, true},
-    {"ThreeUploadsAndTheTablesBack", kRequesters,
+    {"FourUploadsUnderTheMainProgramsNames",
+     kTechnicians,
+     {{1, calls('u', kTechnicianUploads)}},
+     join({{start()}, transfers(kTechnicianUploads), {end(1)}}),
+     End::Whole,
+     true},
+    {"ThreeUploadsAndTheTablesBack",
+     kRequesters,
      {{1, calls('u', kRequesterUploads)}, {4, calls('d', kRequesterReturns)}},
      join({{start()}, transfers(kRequesterUploads), transfers(kRequesterReturns), {end(1)}})},
-    {"APhase3HandlerQueuesDownloadsAndTwelveInstalls", kTechnicians,
+    {"APhase3HandlerQueuesDownloadsAndTwelveInstalls",
+     kTechnicians,
      {{1, calls('u', kTechnicianUploads)}, {5, afterUploads()}},
      join({{start()}, transfers(kTechnicianUploads), transfers(afterUploadNames()), {end(1)}})},
-    {"AFailedUpload", kTechnicians, {{1, calls('u', kTechnicianUploads)}},
-     join({{start()}, transfers(kTechnicianUploads, 2), {end(0)}}), End::TransferFailed, false, 2},
-    {"AFailedInstall", kTechnicians, {{1, calls('u', kTechnicianUploads)}, {5, afterUploads()}},
-     join({{start()}, transfers(kTechnicianUploads + afterUploadNames(), 8), {end(0)}}), End::TransferFailed, false,
+    {"AFailedUpload",
+     kTechnicians,
+     {{1, calls('u', kTechnicianUploads)}},
+     join({{start()}, transfers(kTechnicianUploads, 2), {end(0)}}),
+     End::TransferFailed,
+     false,
+     2},
+    {"AFailedInstall",
+     kTechnicians,
+     {{1, calls('u', kTechnicianUploads)}, {5, afterUploads()}},
+     join({{start()}, transfers(kTechnicianUploads + afterUploadNames(), 8), {end(0)}}),
+     End::TransferFailed,
+     false,
      8},
-    {"AnotherApplicationOrConduitFails", kTechnicians,
+    {"AnotherApplicationOrConduitFails",
+     kTechnicians,
      {{1,
        {{'u', QStringLiteral("TRUPARTS.MDB"), kRequesters},
         {'u', QStringLiteral("TRCONFIG.MDB"), {}, QStringLiteral("Other.dll")},
@@ -120,8 +138,15 @@ const std::vector<ContractCase> kCases = {
      End::TransferFailed},
     {"NothingQueued", kTechnicians, {}, {start(), end(1)}},
     {"EnabledOff", kTechnicians, {{1, calls('u', kTechnicianUploads)}}, {}, End::Refused, false, 0, false},
-    {"AHandlerHoldsAPromptOpenLongerThanAnyTimeOut", kTechnicians, {{1, calls('u', kTechnicianUploads)}},
-     join({{start()}, transfers(kTechnicianUploads), {end(1)}}), End::Whole, false, 0, true, 3},
+    {"AHandlerHoldsAPromptOpenLongerThanAnyTimeOut",
+     kTechnicians,
+     {{1, calls('u', kTechnicianUploads)}},
+     join({{start()}, transfers(kTechnicianUploads), {end(1)}}),
+     End::Whole,
+     false,
+     0,
+     true,
+     3},
 };
 
 // The greeting's time-out of the rows: a prompt is held open five times as
@@ -154,8 +179,8 @@ TEST_P(Contract, EventsComeInTheirOrderWithTheirArguments) {
 
     std::map<QString, QStringList> before;
     for (const QString& name : uploaded)
-        before[name] = StoredRows(
-            HandheldDevice(folders.device()).TablePath(c.creator, session::TableOfFile(name, c.creator)));
+        before[name] =
+            StoredRows(HandheldDevice(folders.device()).TablePath(c.creator, session::TableOfFile(name, c.creator)));
 
     Desk desk(folders, c.creator);
     desk.endpoint().SetEnabled(c.enabled);
@@ -213,8 +238,7 @@ TEST_P(Contract, EventsComeInTheirOrderWithTheirArguments) {
     // desktop file the program names; one that failed brought none.
     for (int i = 0; i < uploaded.size(); ++i) {
         const QString& name = uploaded.at(i);
-        const QString file =
-            folders.deskFile(c.programNames ? tables::PalmTableFileName(kTechnicians, name) : name);
+        const QString file = folders.deskFile(c.programNames ? tables::PalmTableFileName(kTechnicians, name) : name);
         if (!c.enabled || c.expected.at(i + 1).status != 1) {
             EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
             continue;
