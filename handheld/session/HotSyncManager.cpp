@@ -202,6 +202,9 @@ private:
 
     void end() {
         const int staged = device_.StagedCount();
+        // From here on what was sent is the handheld's: a failure part-way
+        // leaves the rest to be taken when the handheld is opened next.
+        taking_ = true;
         try {
             device_.ApplyStaged();
         } catch (const TandrelError& e) {
@@ -231,7 +234,7 @@ private:
         greeting_.stop();
         result_.end = end;
         result_.message = message;
-        if (!result_.Taken())
+        if (!result_.Taken() && !taking_)
             device_.DropStaged();
         socket_.disconnect();
         if (socket_.state() == QLocalSocket::ConnectedState) {
@@ -257,6 +260,7 @@ private:
     SyncResult result_;
     bool greeted_ = false;
     bool ending_ = false;
+    bool taking_ = false;
     bool done_ = false;
 };
 

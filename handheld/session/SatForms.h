@@ -104,7 +104,8 @@ public:
     void QueueUpload(const QString& path, const QString& creator, const QString& conduit, qint32 option, quint8 flag,
                      quint8 mode);
     // Enabled: whether events are raised. Off when made. A handheld that asks
-    // for a HotSync while it is off is refused.
+    // for a HotSync while it is off is refused; a HotSync under way when it
+    // is turned off goes on to its end without its events.
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled) { enabled_ = enabled; }
 
