@@ -208,7 +208,7 @@ private:
         try {
             device_.ApplyStaged();
         } catch (const TandrelError& e) {
-            finish(End::Failed, e.description());
+            finish(End::TakingFailed, e.description());
             return;
         }
         emit manager_.Note(QStringLiteral("the handheld took what the HotSync sent (%1 staged)").arg(staged));

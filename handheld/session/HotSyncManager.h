@@ -48,6 +48,8 @@ struct SyncResult {
         ProgramGone,    // the program's end went away before the end
         Cut,            // the handheld went away after the step asked for
         Failed,         // the handheld could not begin (its user list, its signatures)
+        TakingFailed,   // ended whole, but what was sent could not all be taken: the rest is
+                        // taken when the handheld is opened next
     };
     End end = End::Failed;
     int steps = 0;

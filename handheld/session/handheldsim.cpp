@@ -148,8 +148,12 @@ int sync(const QCommandLineParser& parser, const QString& device) {
         return kDone;
     }
     say(QStringLiteral("The HotSync did not end whole: %1").arg(result.message));
-    say(result.Taken() ? QStringLiteral("The handheld took what arrived.")
-                       : QStringLiteral("The handheld keeps its tables as they were."));
+    if (result.Taken())
+        say(QStringLiteral("The handheld took what arrived."));
+    else if (result.end == SyncResult::End::TakingFailed)
+        say(QStringLiteral("The handheld takes the rest of what arrived when it is opened next."));
+    else
+        say(QStringLiteral("The handheld keeps its tables as they were."));
     return kNotWhole;
 }
 
