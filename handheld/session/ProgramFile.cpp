@@ -25,9 +25,10 @@ std::optional<ProgramFile> ReadProgramFile(const QString& path) {
         return std::nullopt;
     ProgramFile program;
     for (const KeyValue& v : ParseKeyValueText(*text)) {
-        if (v.key.compare(QLatin1String("Creator"), Qt::CaseInsensitive) == 0)
+        // The first line of a key counts.
+        if (v.key.compare(QLatin1String("Creator"), Qt::CaseInsensitive) == 0 && program.creator.isEmpty())
             program.creator = v.value;
-        else if (v.key.compare(QLatin1String("Version"), Qt::CaseInsensitive) == 0)
+        else if (v.key.compare(QLatin1String("Version"), Qt::CaseInsensitive) == 0 && program.version.isEmpty())
             program.version = v.value;
     }
     if (program.creator.isEmpty() || !IsVersionText(program.version))

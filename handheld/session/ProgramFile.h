@@ -6,14 +6,15 @@
 //   Creator=QKM2
 //   Version=1.0.0
 //
-// Keys are read in any case (under any "[Section]" line, or none) and
-// blanks around keys and values are dropped; other lines are passed over. A
-// file is a program of an application when it names that application's
-// creator and a version (digits and points, at most 20 characters, the size
-// of the version field of the handheld's configuration table). Installed on
-// a device it replaces the application there, and the device then reports
-// that version. Any other installed file that is no table file (a runtime
-// library, say) is kept on the device as it is and changes no version.
+// Keys are read in any case (under any "[Section]" line, or none; the first
+// line of a key counts) and blanks around keys and values are dropped; other
+// lines are passed over. A file is a program of an application when it names
+// that application's creator and a version (digits and points, at most 20
+// characters, the size of the version field of the handheld's configuration
+// table). Installed on a device it replaces the application there, and the
+// device then reports that version. Any other installed file that is no table
+// file (a runtime library, say) is kept on the device as it is and changes no
+// version.
 
 #include <optional>
 #include <QString>

@@ -21,7 +21,9 @@ struct ProgramCase {
 const std::vector<ProgramCase> kPrograms = {
     {"AsWritten", "Creator=QKM2\nVersion=1.0.1\n", "QKM2", "1.0.1"},
     {"KeysInAnyCaseWithBlanksAndCarriageReturns", "  version = 2.10.3 \r\n creator= QRTV\r\n", "QRTV", "2.10.3"},
-    {"UnderASectionBesideOtherLines", "[Program]\nName=Tandrel\nCreator=QKM2\nVersion=1.0\n", "QKM2", "1.0"},
+    {"UnderASectionBesideOtherLines", "[Program]\r\nName=Tandrel.PRC\r\nCreator=QKM2\r\nVersion=1.0\r\n", "QKM2", "1.0"},
+    {"ARuntimeLibrary", "[Runtime]\nName=SF52RDK.prc\n", {}, {}},
+    {"TheFirstLineOfAKeyCounts", "Creator=QKM2\nVersion=1.0.0\nVersion=9.9.9\nCreator=QRTV\n", "QKM2", "1.0.0"},
     {"NoCreator", "Version=1.0.1\n", {}, {}},
     {"NoVersion", "Creator=QKM2\n", {}, {}},
     {"AVersionOfAnotherShape", "Creator=QKM2\nVersion=1.0-beta\n", {}, {}},
