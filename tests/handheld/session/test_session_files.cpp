@@ -21,7 +21,8 @@ struct ProgramCase {
 const std::vector<ProgramCase> kPrograms = {
     {"AsWritten", "Creator=QKM2\nVersion=1.0.1\n", "QKM2", "1.0.1"},
     {"KeysInAnyCaseWithBlanksAndCarriageReturns", "  version = 2.10.3 \r\n creator= QRTV\r\n", "QRTV", "2.10.3"},
-    {"UnderASectionBesideOtherLines", "[Program]\r\nName=Tandrel.PRC\r\nCreator=QKM2\r\nVersion=1.0\r\n", "QKM2", "1.0"},
+    {"UnderASectionBesideOtherLines", "[Program]\r\nName=Tandrel.PRC\r\nCreator=QKM2\r\nVersion=1.0\r\n", "QKM2",
+     "1.0"},
     {"ARuntimeLibrary", "[Runtime]\nName=SF52RDK.prc\n", {}, {}},
     {"TheFirstLineOfAKeyCounts", "Creator=QKM2\nVersion=1.0.0\nVersion=9.9.9\nCreator=QRTV\n", "QKM2", "1.0.0"},
     {"NoCreator", "Version=1.0.1\n", {}, {}},
@@ -58,9 +59,9 @@ TEST(ProgramFilesWritten, ReadBackAndRefuseAVersionOfAnotherShape) {
     const std::optional<session::ProgramFile> program = session::ReadProgramFile(path);
     ASSERT_TRUE(program.has_value());
     EXPECT_EQ(program->version, QStringLiteral("3.6.12"));
-    EXPECT_EQ(RaisedBy([&] { session::WriteProgramFile(path, QStringLiteral("QKM2"), QStringLiteral("3.6 beta")); })
-                  .number,
-              session::kErrDeviceInput);
+    EXPECT_EQ(
+        RaisedBy([&] { session::WriteProgramFile(path, QStringLiteral("QKM2"), QStringLiteral("3.6 beta")); }).number,
+        session::kErrDeviceInput);
     EXPECT_EQ(session::ReadProgramFile(path)->version, QStringLiteral("3.6.12"));
     EXPECT_FALSE(session::ReadProgramFile(dir.filePath(QStringLiteral("none.prc"))).has_value());
 }
