@@ -52,6 +52,8 @@ programs+=(handheld_templates)
 # The package's install folder (build/palmpilot/install), made by its rebuild
 # script Update_Handheld.bat.
 programs+=(handheld_install)
+# The command that plays a handheld, since none can be attached.
+programs+=(handheldsim)
 
 configure() {
     cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
