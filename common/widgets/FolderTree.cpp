@@ -54,4 +54,14 @@ bool FolderTree::showFolder(const QString& path) {
     return true;
 }
 
+void FolderTree::focusInEvent(QFocusEvent* event) {
+    const bool none = !currentIndex().isValid();
+    {
+        FlagScope quiet(quiet_);
+        QTreeView::focusInEvent(event);
+        if (none && currentIndex().isValid())
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+    }
+}
+
 } // namespace tandrel

@@ -27,6 +27,11 @@ public:
     // changed, when the tree shows no such folder.
     bool showFolder(const QString& path);
 
+protected:
+    // Taking the focus makes no folder current: a folder is chosen only by
+    // the user or by showFolder.
+    void focusInEvent(QFocusEvent* event) override;
+
 signals:
     // A folder became current by the user's choice: its path.
     void folderChanged(const QString& path);
