@@ -58,11 +58,11 @@ QString GetDriveName(const QString& path, const QList<DriveInfo>& drives) {
 }
 
 int DriveTypeOf(const QString& fileSystem, const QString& device, bool removable) {
-    static const QStringList remote = {QStringLiteral("nfs"),    QStringLiteral("nfs4"),      QStringLiteral("cifs"),
-                                       QStringLiteral("smb3"),   QStringLiteral("smbfs"),     QStringLiteral("sshfs"),
-                                       QStringLiteral("fuse.sshfs"), QStringLiteral("9p"),    QStringLiteral("afs"),
-                                       QStringLiteral("ceph"),   QStringLiteral("glusterfs"), QStringLiteral("davfs"),
-                                       QStringLiteral("fuse.davfs2")};
+    static const QStringList remote = {
+        QStringLiteral("nfs"),        QStringLiteral("nfs4"),  QStringLiteral("cifs"),       QStringLiteral("smb3"),
+        QStringLiteral("smbfs"),      QStringLiteral("sshfs"), QStringLiteral("fuse.sshfs"), QStringLiteral("9p"),
+        QStringLiteral("afs"),        QStringLiteral("ceph"),  QStringLiteral("glusterfs"),  QStringLiteral("davfs"),
+        QStringLiteral("fuse.davfs2")};
     static const QStringList optical = {QStringLiteral("iso9660"), QStringLiteral("udf")};
     static const QStringList memory = {QStringLiteral("tmpfs"), QStringLiteral("ramfs")};
     const QString name = QFileInfo(device).fileName();

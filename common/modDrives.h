@@ -14,10 +14,10 @@ constexpr int Removable = 2, Fixed = 3, Remote = 4, CdRom = 5, RamDisk = 6;
 }
 
 struct DriveInfo {
-    QString root;        // the folder it is mounted at: the drive's text
-    QString device;      // its block device ("/dev/sdb1"); empty for none
-    QString label;       // the volume's name; empty for none
-    QString fileSystem;  // "vfat", "ext4", ...
+    QString root;       // the folder it is mounted at: the drive's text
+    QString device;     // its block device ("/dev/sdb1"); empty for none
+    QString label;      // the volume's name; empty for none
+    QString fileSystem; // "vfat", "ext4", ...
     int type = DriveType::Fixed;
 };
 
@@ -47,8 +47,8 @@ public:
     virtual ~DiskFormatter() = default;
     struct Result {
         bool formatted = false;
-        QString root;   // where the formatted volume is mounted now
-        QString error;  // why it was not formatted
+        QString root;  // where the formatted volume is mounted now
+        QString error; // why it was not formatted
     };
     // Formats the drive's volume anew and mounts it again, within the time
     // (milliseconds); the result says whether it was done.

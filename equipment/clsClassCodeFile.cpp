@@ -44,7 +44,8 @@ bool clsClassCodeFile::IsStorableName(const QString& name) {
     if (name.isEmpty() || name.size() > kLongestName || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
+            c.category() == QChar::Other_Control)
             return false;
     }
     return true;

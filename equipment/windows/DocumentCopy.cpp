@@ -59,7 +59,8 @@ DocumentCopy::Outcome DocumentCopy::run(const QString& classCode, const QStringL
                      .arg(folder));
         for (int i = 0; i < names.size(); ++i) {
             const int number = i + 1;
-            status_->setText(QStringLiteral("Copying file %1 (%2 of %3)").arg(names.at(i)).arg(number).arg(progress_->maximum()));
+            status_->setText(
+                QStringLiteral("Copying file %1 (%2 of %3)").arg(names.at(i)).arg(number).arg(progress_->maximum()));
             progress_->setValue(number);
             letEventsRun();
             const Step step = copyOne(classCode, names.at(i), destination);

@@ -32,10 +32,9 @@ QDBusMessage callService(const QDBusConnection& bus, const QString& object, cons
 
 // The service's object of a block device.
 QString objectOf(const QDBusConnection& bus, const QString& device) {
-    const QDBusMessage reply =
-        callService(bus, QStringLiteral("/org/freedesktop/UDisks2/Manager"), QStringLiteral("org.freedesktop.UDisks2.Manager"),
-                    QStringLiteral("ResolveDevice"), {QVariantMap{{QStringLiteral("path"), device}}, QVariantMap()},
-                    kShortCallMs);
+    const QDBusMessage reply = callService(
+        bus, QStringLiteral("/org/freedesktop/UDisks2/Manager"), QStringLiteral("org.freedesktop.UDisks2.Manager"),
+        QStringLiteral("ResolveDevice"), {QVariantMap{{QStringLiteral("path"), device}}, QVariantMap()}, kShortCallMs);
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
         const auto objects = qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().constFirst());
         if (!objects.isEmpty())
@@ -51,20 +50,23 @@ QString objectOf(const QDBusConnection& bus, const QString& device) {
 
 DiskFormatter::Result UDisksFormatter::format(const DriveInfo& drive, int timeoutMs) {
     if (!IsRemovableDevice(drive.device))
-        return refused(QStringLiteral("%1 is not a removable drive.").arg(drive.device.isEmpty() ? drive.root : drive.device));
+        return refused(
+            QStringLiteral("%1 is not a removable drive.").arg(drive.device.isEmpty() ? drive.root : drive.device));
     const QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
-        return refused(QStringLiteral("The system's disk service cannot be reached: %1").arg(bus.lastError().message()));
+        return refused(
+            QStringLiteral("The system's disk service cannot be reached: %1").arg(bus.lastError().message()));
     const QString object = objectOf(bus, drive.device);
     if (object.isEmpty())
         return refused(QStringLiteral("The system's disk service does not know the device %1.").arg(drive.device));
 
-    QDBusMessage reply = callService(bus, object, kFilesystem, QStringLiteral("Unmount"), {QVariantMap()}, kShortCallMs);
+    QDBusMessage reply =
+        callService(bus, object, kFilesystem, QStringLiteral("Unmount"), {QVariantMap()}, kShortCallMs);
     if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() != kNotMounted)
         return refused(QStringLiteral("The drive %1 could not be unmounted: %2").arg(drive.root, reply.errorMessage()));
 
     static const QStringList kept = {QStringLiteral("vfat"), QStringLiteral("exfat"), QStringLiteral("ntfs"),
-                                     QStringLiteral("ext2"), QStringLiteral("ext3"), QStringLiteral("ext4")};
+                                     QStringLiteral("ext2"), QStringLiteral("ext3"),  QStringLiteral("ext4")};
     const QString type = kept.contains(drive.fileSystem) ? drive.fileSystem : QStringLiteral("vfat");
     QVariantMap options;
     if (!drive.label.isEmpty())

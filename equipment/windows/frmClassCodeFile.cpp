@@ -13,7 +13,6 @@
 #include "common/widgets/StateTimer.h"
 
 #include <exception>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
@@ -73,9 +72,12 @@ frmClassCodeFile::frmClassCodeFile(QWidget* parent) : QDialog(parent) {
         const QString& key;
         const char* caption;
         const char* tip;
-    } buttons[] = {{kNew, "F2", "New"},       {kSave, "F3", "Save"},
-                   {kDelete, "F4", "Delete"}, {kRefresh, "F6", "Refresh"},
-                   {kPrevious, "F10", "Previous Record"}, {kNext, "F11", "Next Record"}};
+    } buttons[] = {{kNew, "F2", "New"},
+                   {kSave, "F3", "Save"},
+                   {kDelete, "F4", "Delete"},
+                   {kRefresh, "F6", "Refresh"},
+                   {kPrevious, "F10", "Previous Record"},
+                   {kNext, "F11", "Next Record"}};
     for (const auto& b : buttons)
         tlbParts_->addButton({b.key, QLatin1String(b.caption), QLatin1String(b.tip)});
     tlbParts_->attachImages(imgMain());
@@ -291,8 +293,8 @@ void frmClassCodeFile::NewRecord() {
 void frmClassCodeFile::cmdBrowse_Click() {
     if (mode_ != kModeNew)
         return;
-    const std::optional<QString> chosen =
-        PromptService::instance().openFile(QStringLiteral("Select File"), QStringLiteral("All files (*.*)|*.*"), gFilesFolder);
+    const std::optional<QString> chosen = PromptService::instance().openFile(
+        QStringLiteral("Select File"), QStringLiteral("All files (*.*)|*.*"), gFilesFolder);
     if (!chosen)
         return;
     txtFilename_->setText(*chosen);

@@ -4,18 +4,13 @@
 
 #include "common/FlagScope.h"
 #include "common/PromptService.h"
-#include "common/TandrelError.h"
 #include "common/widgets/FolderTree.h"
-#include "common/widgets/ImageLists.h"
 #include "common/widgets/modWindows.h"
 
-#include <exception>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -26,17 +21,11 @@ namespace tandrel {
 
 namespace {
 
-void letEventsRun() { QCoreApplication::processEvents(); }
-
 bool sameDrive(const QString& a, const QString& b) { return a.toUpper() == b.toUpper(); }
 
 } // namespace
 
-frmFileCopy::frmFileCopy(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmFileCopy"));
-    setWindowTitle(kCaption);
-    setModal(true);
-
+frmFileCopy::frmFileCopy(QWidget* parent) : DocumentCopyDialog(QStringLiteral("frmFileCopy"), kCaption, parent) {
     lblDrive_ = new QLabel(QStringLiteral("Drive:"), this);
     lblDrive_->setObjectName(QStringLiteral("lblDrive"));
     cboDrive_ = new QComboBox(this);
@@ -50,18 +39,6 @@ frmFileCopy::frmFileCopy(QWidget* parent) : QDialog(parent) {
     chkFormatDrive_->setObjectName(QStringLiteral("chkFormatDrive"));
     // Only a removable drive, once chosen, may be formatted.
     chkFormatDrive_->setEnabled(false);
-    pbFiles_ = new QProgressBar(this);
-    pbFiles_->setObjectName(QStringLiteral("pbFiles"));
-    pbFiles_->setTextVisible(false);
-    lblFiles_ = new QLabel(this);
-    lblFiles_->setObjectName(QStringLiteral("lblFiles"));
-    cmdStart_ = new QPushButton(QStringLiteral("&Start"), this);
-    cmdStart_->setObjectName(QStringLiteral("cmdStart"));
-    cmdStart_->setAutoDefault(false);
-    cmdCancel_ = new QPushButton(DocumentCopy::kClose, this);
-    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel_->setAutoDefault(false);
-    copy_ = std::make_unique<DocumentCopy>(lblFiles_, pbFiles_, cmdCancel_);
 
     auto* drive = new QHBoxLayout;
     drive->addWidget(lblDrive_);
@@ -80,8 +57,6 @@ frmFileCopy::frmFileCopy(QWidget* parent) : QDialog(parent) {
 
     connect(cboDrive_, &QComboBox::currentIndexChanged, this, [this] { RunGuarded([this] { cboDrive_Click(); }); });
     connect(dirCopy_, &FolderTree::folderChanged, this, [this] { RunGuarded([this] { dirCopy_Change(); }); });
-    connect(cmdStart_, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdStart_Click(); }); });
-    connect(cmdCancel_, &QPushButton::clicked, this, [this] { RunGuarded([this] { cmdCancel_Click(); }); });
     resize(440, 440);
 }
 
@@ -89,26 +64,7 @@ frmFileCopy::~frmFileCopy() = default;
 
 // ---- opening ----
 
-void frmFileCopy::Display(const QString& classCode, const std::optional<QStringList>& fileNames) {
-    try {
-        Prepare(classCode, fileNames);
-    } catch (const std::exception& e) {
-        MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
-        return;
-    }
-    exec();
-}
-
-void frmFileCopy::Prepare(const QString& classCode, const std::optional<QStringList>& fileNames) {
-    WaitCursor busy;
-    letEventsRun();
-    setWindowIcon(DefaultChildIcon());
-    classCode_ = classCode;
-    fileNames_ = fileNames;
-    lblFiles_->clear();
-    pbFiles_->setRange(0, 100);
-    pbFiles_->setValue(0);
-
+void frmFileCopy::PrepareDestination() {
     {
         FlagScope selecting(selecting_);
         cboDrive_->clear();
@@ -129,11 +85,6 @@ void frmFileCopy::Prepare(const QString& classCode, const std::optional<QStringL
         dirCopy_->setEnabled(true);
         chkFormatDrive_->setEnabled(selectedDrive() && selectedDrive()->type == DriveType::Removable);
     }
-
-    lblFiles_->setText(fileNames_ ? QStringLiteral("Ready to Copy %1 file(s)").arg(fileNames_->size())
-                                  : QStringLiteral("No files to copy"));
-    busy.release();
-    letEventsRun();
 }
 
 // ---- drives and folders ----
@@ -184,7 +135,8 @@ void frmFileCopy::cboDrive_Click() {
 
 void frmFileCopy::dirCopy_Change() {
     const QString drive = GetDriveName(folderPath(), drives_);
-    if (!sameDrive(drive, cboDrive_->currentText()) && selectDrive(drive) && selectedDrive()->type == DriveType::Removable)
+    if (!sameDrive(drive, cboDrive_->currentText()) && selectDrive(drive) &&
+        selectedDrive()->type == DriveType::Removable)
         chkFormatDrive_->setEnabled(true);
     dirCopy_->setEnabled(sameDrive(drive, cboDrive_->currentText()));
 }
@@ -192,7 +144,7 @@ void frmFileCopy::dirCopy_Change() {
 // ---- the copy ----
 
 void frmFileCopy::cmdStart_Click() {
-    if (!fileNames_ || copy_->running())
+    if (!hasNames() || copying())
         return;
     const DriveInfo* drive = selectedDrive();
     if (!drive) {
@@ -204,7 +156,8 @@ void frmFileCopy::cmdStart_Click() {
         return;
     if (chkFormatDrive_->isChecked()) {
         if (drive->type != DriveType::Removable) {
-            MsgBox(QStringLiteral("Cannot format non-removable drives."), MsgButtons::Ok, MsgIcon::Critical, kProgramTitle);
+            MsgBox(QStringLiteral("Cannot format non-removable drives."), MsgButtons::Ok, MsgIcon::Critical,
+                   kProgramTitle);
             return;
         }
         const std::optional<QString> formatted = FormatSelectedDrive(destination);
@@ -212,13 +165,14 @@ void frmFileCopy::cmdStart_Click() {
             return;
         destination = *formatted;
     }
-    outcome_ = copy_->run(classCode_, *fileNames_, destination);
+    CopyInto(destination);
 }
 
 std::optional<QString> frmFileCopy::FormatSelectedDrive(const QString& destination) {
     const int at = cboDrive_->currentIndex();
     DriveInfo& drive = drives_[at];
-    const QString name = drive.label.isEmpty() ? QStringLiteral("without a name") : QStringLiteral("\"%1\"").arg(drive.label);
+    const QString name =
+        drive.label.isEmpty() ? QStringLiteral("without a name") : QStringLiteral("\"%1\"").arg(drive.label);
     const QString device = drive.device.isEmpty() ? QStringLiteral("no device") : drive.device;
     if (MsgBox(QStringLiteral("Formatting erases everything on the drive %1 (%2, at %3). Do you want to format it?")
                    .arg(name, device, drive.root),
@@ -231,7 +185,8 @@ std::optional<QString> frmFileCopy::FormatSelectedDrive(const QString& destinati
     const DiskFormatter::Result result = FormatDisk(drive, formatter_ ? *formatter_ : *systemFormatter_);
     busy.release();
     if (!result.formatted) {
-        MsgBox(result.error + QStringLiteral("\nNothing was copied."), MsgButtons::Ok, MsgIcon::Critical, kProgramTitle);
+        MsgBox(result.error + QStringLiteral("\nNothing was copied."), MsgButtons::Ok, MsgIcon::Critical,
+               kProgramTitle);
         return std::nullopt;
     }
     // The service may mount the fresh volume elsewhere; the folder chosen on
@@ -244,21 +199,6 @@ std::optional<QString> frmFileCopy::FormatSelectedDrive(const QString& destinati
     const QString folder = inside == QLatin1String(".") ? drive.root : QDir(drive.root).filePath(inside);
     QDir().mkpath(folder);
     return folder;
-}
-
-void frmFileCopy::cmdCancel_Click() {
-    if (copy_->running())
-        copy_->requestStop();
-    else
-        QDialog::reject();
-}
-
-void frmFileCopy::reject() {
-    if (copy_->running()) {
-        copy_->requestStop();
-        return;
-    }
-    QDialog::reject();
 }
 
 } // namespace tandrel

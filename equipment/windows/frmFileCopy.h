@@ -1,21 +1,17 @@
 #pragma once
 
-#include "equipment/windows/DocumentCopy.h"
+#include "equipment/windows/DocumentCopyDialog.h"
 
 #include "common/modDrives.h"
 
 #include <memory>
 #include <optional>
-#include <QDialog>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QProgressBar;
-class QPushButton;
 
 namespace tandrel {
 
@@ -33,7 +29,7 @@ class FolderTree;
 // Drive" formats only a removable drive, and only after the user confirmed a
 // question that names the device; a format that fails stops the copy before
 // anything is copied.
-class frmFileCopy : public QDialog {
+class frmFileCopy : public DocumentCopyDialog {
     Q_OBJECT
 public:
     explicit frmFileCopy(QWidget* parent = nullptr);
@@ -41,35 +37,27 @@ public:
 
     static inline const QString kCaption = QStringLiteral("File Copy");
 
-    // Opens the window on the documents of those names (none: nothing to
-    // copy) and returns once it has closed.
-    void Display(const QString& classCode, const std::optional<QStringList>& fileNames);
-
     // What formats a drive: the system's disk service unless set (tests set
     // one of their own). The window does not own it.
     void setFormatter(DiskFormatter* formatter) { formatter_ = formatter; }
 
     void cboDrive_Click();
     void dirCopy_Change();
-    void cmdStart_Click();
-    void cmdCancel_Click();
-    void reject() override;
+    void cmdStart_Click() override;
 
     // The destination: the folder list's current folder, or its drive's
     // root when none is current.
     QString folderPath() const;
-    std::optional<DocumentCopy::Outcome> lastOutcome() const { return outcome_; }
 
     QComboBox* cboDrive() const { return cboDrive_; }
     FolderTree* dirCopy() const { return dirCopy_; }
     QCheckBox* chkFormatDrive() const { return chkFormatDrive_; }
-    QLabel* lblFiles() const { return lblFiles_; }
-    QProgressBar* pbFiles() const { return pbFiles_; }
-    QPushButton* cmdStart() const { return cmdStart_; }
-    QPushButton* cmdCancel() const { return cmdCancel_; }
+
+protected:
+    // Lists the drives and opens the folder list where the program stands.
+    void PrepareDestination() override;
 
 private:
-    void Prepare(const QString& classCode, const std::optional<QStringList>& fileNames);
     // Selects the drive list's entry of a root without moving the folder
     // list; false when the list has none.
     bool selectDrive(const QString& root);
@@ -79,9 +67,6 @@ private:
     // told why).
     std::optional<QString> FormatSelectedDrive(const QString& destination);
 
-    QString classCode_;
-    std::optional<QStringList> fileNames_;
-    std::optional<DocumentCopy::Outcome> outcome_;
     QList<DriveInfo> drives_;
     DiskFormatter* formatter_ = nullptr;
     std::unique_ptr<DiskFormatter> systemFormatter_;
@@ -91,11 +76,6 @@ private:
     QComboBox* cboDrive_;
     FolderTree* dirCopy_;
     QCheckBox* chkFormatDrive_;
-    QProgressBar* pbFiles_;
-    QLabel* lblFiles_;
-    QPushButton* cmdStart_;
-    QPushButton* cmdCancel_;
-    std::unique_ptr<DocumentCopy> copy_;
 };
 
 } // namespace tandrel

@@ -6,6 +6,7 @@
 // delete refused as stale, and stored names that are no plain file names
 // never written outside the folder.
 
+#include "FileBytes.h"
 #include "Prompts.h"
 #include "SqlLog.h"
 #include "TestDatabase.h"
@@ -35,15 +36,8 @@ TestDatabase& db() { return TestDatabase::instance(); }
 PromptService& prompts() { return PromptService::instance(); }
 QString one(const QString& sql) { return db().query(sql).value(0); }
 
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using test::BytesOf;
+using test::WriteBytes;
 
 // Every byte value, NUL and 0xFF at both ends of each round.
 QByteArray everyByte() {
@@ -58,8 +52,9 @@ QByteArray everyByte() {
 }
 
 QString storedHex(const QString& code, const QString& name) {
-    return one(QStringLiteral("SELECT encode(info, 'hex') FROM classcodefile WHERE classcodeid = '%1' AND filename = '%2'")
-                   .arg(code, QString(name).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    return one(
+        QStringLiteral("SELECT encode(info, 'hex') FROM classcodefile WHERE classcodeid = '%1' AND filename = '%2'")
+            .arg(code, QString(name).replace(QLatin1Char('\''), QStringLiteral("''"))));
 }
 
 QString documentCount() { return one(QStringLiteral("SELECT count(*) FROM classcodefile")); }
@@ -85,8 +80,9 @@ protected:
     void TearDown() override { db().exec(QStringLiteral("DELETE FROM classcodefile")); }
 
     // A record of a file of these bytes in the chosen folder, ready to add.
-    clsClassCodeFile fileOf(const QString& name, const QByteArray& bytes, const QString& code = QStringLiteral("INFPUMP")) {
-        writeBytes(source + name, bytes);
+    clsClassCodeFile fileOf(const QString& name, const QByteArray& bytes,
+                            const QString& code = QStringLiteral("INFPUMP")) {
+        WriteBytes(source + name, bytes);
         clsClassCodeFile record;
         record.ClassCodeID = code;
         record.Filename = name;
@@ -104,23 +100,23 @@ TEST_F(ClassCodeFiles, BinaryContentsRoundTripByteForByte) {
     ASSERT_TRUE(added.Add()) << test::ShownMessages();
     EXPECT_TRUE(added.isLoaded());
     EXPECT_FALSE(added.LastUpdateDate.isEmpty());
-    EXPECT_EQ(storedHex(QStringLiteral("INFPUMP"), QStringLiteral("manual.bin")), QString::fromLatin1(everyByte().toHex()));
+    EXPECT_EQ(storedHex(QStringLiteral("INFPUMP"), QStringLiteral("manual.bin")),
+              QString::fromLatin1(everyByte().toHex()));
 
     // A file of the user's of that name in the files folder is replaced by
     // the stored bytes, on each load.
-    writeBytes(gFilesFolder + QStringLiteral("manual.bin"), "the user's own copy");
+    WriteBytes(gFilesFolder + QStringLiteral("manual.bin"), "the user's own copy");
     for (int time = 0; time < 2; ++time) {
         clsClassCodeFile loaded;
-        const QStringList sent = test::LoggedTexts([&] {
-            ASSERT_TRUE(loaded.Load(QStringLiteral("infpump"), QStringLiteral("MANUAL.BIN"), true));
-        });
+        const QStringList sent = test::LoggedTexts(
+            [&] { ASSERT_TRUE(loaded.Load(QStringLiteral("infpump"), QStringLiteral("MANUAL.BIN"), true)); });
         EXPECT_EQ(sent, QStringList{QStringLiteral("retClassCodeFile @classcodeid='infpump', @filename='MANUAL.BIN'")});
         EXPECT_EQ(loaded.ClassCodeID, QStringLiteral("INFPUMP"));
         EXPECT_EQ(loaded.Filename, QStringLiteral("manual.bin")) << "the stored name, as stored";
         EXPECT_EQ(loaded.Description, QStringLiteral("Service manual"));
         EXPECT_EQ(loaded.LastUpdateDate, added.LastUpdateDate);
         EXPECT_EQ(loaded.FilePath, gFilesFolder);
-        EXPECT_EQ(bytesOf(gFilesFolder + QStringLiteral("manual.bin")).toHex(), everyByte().toHex());
+        EXPECT_EQ(BytesOf(gFilesFolder + QStringLiteral("manual.bin")).toHex(), everyByte().toHex());
         EXPECT_TRUE(loaded.isLoaded());
     }
 }
@@ -155,7 +151,7 @@ struct Refusal {
     std::string name;
     QString file;
     std::function<void(const QString& path)> make;
-    QString expected;  // a pattern of the error's text
+    QString expected; // a pattern of the error's text
 };
 
 class RefusedFiles : public ClassCodeFiles, public ::testing::WithParamInterface<Refusal> {};
@@ -181,9 +177,11 @@ TEST_P(RefusedFiles, AreRefusedBeforeAnythingIsSent) {
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedFiles,
     ::testing::Values(
-        Refusal{"Empty", QStringLiteral("empty.txt"), [](const QString& p) { writeBytes(p, {}); },
-                QStringLiteral("^The file specified does not contain any information\\.  Please select another file\\.$")},
-        Refusal{"Missing", QStringLiteral("gone.txt"), [](const QString&) {}, QStringLiteral("^Cannot read the file .*gone\\.txt")},
+        Refusal{
+            "Empty", QStringLiteral("empty.txt"), [](const QString& p) { WriteBytes(p, {}); },
+            QStringLiteral("^The file specified does not contain any information\\.  Please select another file\\.$")},
+        Refusal{"Missing", QStringLiteral("gone.txt"), [](const QString&) {},
+                QStringLiteral("^Cannot read the file .*gone\\.txt")},
         // A sparse file: as large as it says, without the disk space.
         Refusal{"LargerThanTheLimit", QStringLiteral("huge.iso"),
                 [](const QString& p) {
@@ -195,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"AFolder", QStringLiteral("folder.pdf"), [](const QString& p) { QDir().mkpath(p); },
                 QStringLiteral("folder\\.pdf is not a file")},
         Refusal{"NameWithAControlCharacter", QStringLiteral("line\nbreak.txt"),
-                [](const QString& p) { writeBytes(p, "x"); }, QStringLiteral("cannot be stored")}),
+                [](const QString& p) { WriteBytes(p, "x"); }, QStringLiteral("cannot be stored")}),
     CaseName());
 
 TEST_F(ClassCodeFiles, ADeleteSendsTheTokenAndIsRefusedWhenStale) {
@@ -238,7 +236,8 @@ TEST_F(ClassCodeFiles, TheSameNameTwiceIsRefusedByTheDatabase) {
     ASSERT_TRUE(fileOf(QStringLiteral("manual.pdf"), "one").Add());
     clsClassCodeFile second = fileOf(QStringLiteral("MANUAL.pdf"), "two");
     EXPECT_THROW(second.Add(), TandrelError);
-    EXPECT_EQ(storedHex(QStringLiteral("INFPUMP"), QStringLiteral("manual.pdf")), QString::fromLatin1(QByteArray("one").toHex()));
+    EXPECT_EQ(storedHex(QStringLiteral("INFPUMP"), QStringLiteral("manual.pdf")),
+              QString::fromLatin1(QByteArray("one").toHex()));
 }
 
 // ---- names ----
@@ -268,10 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NameCase{"Plain", QStringLiteral("manual.pdf"), true},
                       NameCase{"WithBlanksAndApostrophe", QStringLiteral("O'Brien service notes.txt"), true},
                       NameCase{"Dotfile", QStringLiteral(".checklist"), true},
-                      NameCase{"Longest", QString(128, QLatin1Char('a')), true},
-                      NameCase{"Empty", QString(), false},
-                      NameCase{"Dot", QStringLiteral("."), false},
-                      NameCase{"DotDot", QStringLiteral(".."), false},
+                      NameCase{"Longest", QString(128, QLatin1Char('a')), true}, NameCase{"Empty", QString(), false},
+                      NameCase{"Dot", QStringLiteral("."), false}, NameCase{"DotDot", QStringLiteral(".."), false},
                       NameCase{"ParentFolder", QStringLiteral("../escape.txt"), false},
                       NameCase{"WindowsParentFolder", QStringLiteral("..\\escape.txt"), false},
                       NameCase{"Absolute", QStringLiteral("/etc/passwd"), false},
@@ -302,9 +299,10 @@ TEST_F(ClassCodeFiles, AStoredNameThatIsNoPlainFileNameIsNeverWritten) {
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/t6-absolute.txt")));
     EXPECT_TRUE(QDir(gFilesFolder).isEmpty());
     EXPECT_EQ(documentCount(), QStringLiteral("0"));
-    db().exec(QStringLiteral("ALTER TABLE classcodefile ADD CONSTRAINT classcodefile_filename_check CHECK "
-                             "(btrim(filename) <> '' AND length(filename) <= 128 AND filename::text !~ '[\\\\/:[:cntrl:]]' "
-                             "AND filename NOT IN ('.', '..'))"));
+    db().exec(
+        QStringLiteral("ALTER TABLE classcodefile ADD CONSTRAINT classcodefile_filename_check CHECK "
+                       "(btrim(filename) <> '' AND length(filename) <= 128 AND filename::text !~ '[\\\\/:[:cntrl:]]' "
+                       "AND filename NOT IN ('.', '..'))"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 // own (a fixed drive never formatted, a format that fails stopping the copy,
 // the question that names the device). Each window saves a screenshot.
 
+#include "FileBytes.h"
 #include "ModalScript.h"
 #include "Prompts.h"
 #include "SqlLog.h"
@@ -63,27 +64,20 @@ PromptService& prompts() { return PromptService::instance(); }
 QString one(const QString& sql) { return db().query(sql).value(0); }
 QStringList messages() { return test::MessageTexts(); }
 
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
+using test::BytesOf;
+using test::WriteBytes;
 
 // NUL and 0xFF among text.
 QByteArray binary(const char* text) { return QByteArray("\0\xff", 2) + text + QByteArray("\xff\0", 2); }
 
 // Three documents of INFPUMP, listed a, b, c; AHU has none.
 void storeDocuments() {
-    db().exec(QStringLiteral(
-        "DELETE FROM classcodefile;"
-        "INSERT INTO classcodefile (classcodeid, filename, description, info, lastupdatedate) VALUES "
-        "('INFPUMP', 'a-manual.pdf', 'Manual', '\\x00ff61ff00', '2024-03-05 14:07:09.120'),"
-        "('INFPUMP', 'b-drawing.dwg', 'Drawing', '\\x00ff62ff00', '2024-03-05 14:07:09.120'),"
-        "('INFPUMP', 'c-checklist.txt', 'Checklist', '\\x00ff63ff00', '2024-03-05 14:07:09.120')"));
+    db().exec(
+        QStringLiteral("DELETE FROM classcodefile;"
+                       "INSERT INTO classcodefile (classcodeid, filename, description, info, lastupdatedate) VALUES "
+                       "('INFPUMP', 'a-manual.pdf', 'Manual', '\\x00ff61ff00', '2024-03-05 14:07:09.120'),"
+                       "('INFPUMP', 'b-drawing.dwg', 'Drawing', '\\x00ff62ff00', '2024-03-05 14:07:09.120'),"
+                       "('INFPUMP', 'c-checklist.txt', 'Checklist', '\\x00ff63ff00', '2024-03-05 14:07:09.120')"));
 }
 
 void saveShot(QWidget& window, const QString& name) {
@@ -137,10 +131,12 @@ void withModal(QDialog& window, const std::function<void()>& display, const std:
 class DocumentsDialog : public Documents {
 protected:
     void open(const QString& classCode, const QString& fileName, const std::function<void()>& act) {
-        withModal(dlg, [&] { dlg.Display(classCode, fileName); }, [&] {
-            dlg.tmrPartsUsed()->tick();
-            act();
-        });
+        withModal(
+            dlg, [&] { dlg.Display(classCode, fileName); },
+            [&] {
+                dlg.tmrPartsUsed()->tick();
+                act();
+            });
     }
     bool enabled(const QString& key) { return dlg.tlbParts()->button(key)->isEnabled(); }
     QString shownName() const { return dlg.txtFilename()->text(); }
@@ -152,7 +148,7 @@ protected:
 };
 
 TEST_F(DocumentsDialog, OpensReadyForANewDocumentAndStoresTheChosenFileByteForByte) {
-    writeBytes(chosen + QStringLiteral("service manual.pdf"), binary("manual"));
+    WriteBytes(chosen + QStringLiteral("service manual.pdf"), binary("manual"));
     open(QStringLiteral("INFPUMP"), {}, [&] {
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Class Code Files"));
         EXPECT_EQ(dlg.mode(), frmClassCodeFile::kModeNew);
@@ -194,7 +190,8 @@ TEST_F(DocumentsDialog, OpensReadyForANewDocumentAndStoresTheChosenFileByteForBy
         EXPECT_FALSE(dlg.txtDescription()->isEnabled());
         // The field that takes the focus shows its whole text chosen.
         dlg.txtFilename()->setFocus();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.txtFilename()->selectedText() == QStringLiteral("service manual.pdf"); }));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return dlg.txtFilename()->selectedText() == QStringLiteral("service manual.pdf"); }));
         saveShot(dlg, QStringLiteral("classcode_files.png"));
 
         // Previous goes to the row before the new one; New asks nothing now.
@@ -205,21 +202,23 @@ TEST_F(DocumentsDialog, OpensReadyForANewDocumentAndStoresTheChosenFileByteForBy
         EXPECT_TRUE(prompts().recorded().isEmpty()) << test::ShownMessages();
         EXPECT_EQ(dlg.mode(), frmClassCodeFile::kModeNew);
     });
-    EXPECT_EQ(one(QStringLiteral("SELECT encode(info, 'hex') FROM classcodefile WHERE filename = 'service manual.pdf'")),
-              QString::fromLatin1(binary("manual").toHex()));
+    EXPECT_EQ(
+        one(QStringLiteral("SELECT encode(info, 'hex') FROM classcodefile WHERE filename = 'service manual.pdf'")),
+        QString::fromLatin1(binary("manual").toHex()));
     EXPECT_EQ(one(QStringLiteral("SELECT lastupdateuser FROM classcodefile WHERE filename = 'service manual.pdf'")),
               db().login());
 }
 
 TEST_F(DocumentsDialog, AnEmptyFileIsRefusedWithItsMessageAndTheInputKept) {
-    writeBytes(chosen + QStringLiteral("empty.txt"), {});
+    WriteBytes(chosen + QStringLiteral("empty.txt"), {});
     open(QStringLiteral("AHU"), {}, [&] {
         prompts().queueInput(chosen + QStringLiteral("empty.txt"));
         dlg.cmdBrowse_Click();
         dlg.txtDescription()->setText(QStringLiteral("nothing in it"));
         command(QStringLiteral("save"));
-        EXPECT_EQ(messages(), QStringList{QStringLiteral(
-                                  "The file specified does not contain any information.  Please select another file.")});
+        EXPECT_EQ(messages(),
+                  QStringList{QStringLiteral(
+                      "The file specified does not contain any information.  Please select another file.")});
         EXPECT_EQ(prompts().recorded().last().title, QStringLiteral("Tandrel"));
         EXPECT_EQ(dlg.mode(), frmClassCodeFile::kModeNew);
         EXPECT_TRUE(dlg.changed());
@@ -241,15 +240,17 @@ TEST_F(DocumentsDialog, AnEmptyFileIsRefusedWithItsMessageAndTheInputKept) {
     EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM classcodefile WHERE classcodeid = 'AHU'")), QStringLiteral("0"));
 }
 
-TEST_F(DocumentsDialog, SteppingWritesEachShownDocumentAndF4DoesNothingWhileDeleteIsOff) {
+TEST_F(DocumentsDialog, F11StepsWritingEachShownDocumentAndF4DoesNothingWhileDeleteIsOff) {
     open(QStringLiteral("INFPUMP"), {}, [&] {
         // Mode 1: delete is off, so F4 asks nothing.
         QTest::keyClick(dlg.txtDescription(), Qt::Key_F4);
         EXPECT_TRUE(prompts().recorded().isEmpty()) << test::ShownMessages();
+        // F11 is Next: it steps while its button is enabled.
         for (const char* name : {"a-manual.pdf", "b-drawing.dwg", "c-checklist.txt"}) {
-            command(QStringLiteral("next"));
+            QTest::keyClick(dlg.txtClassCodeID(), Qt::Key_F11);
+            dlg.tmrPartsUsed()->tick();
             EXPECT_EQ(shownName(), QLatin1String(name));
-            EXPECT_EQ(bytesOf(gFilesFolder + QLatin1String(name)).left(2), QByteArray("\0\xff", 2)) << name;
+            EXPECT_EQ(BytesOf(gFilesFolder + QLatin1String(name)).left(2), QByteArray("\0\xff", 2)) << name;
         }
         EXPECT_EQ(dlg.mode(), frmClassCodeFile::kModeShown);
         EXPECT_EQ(dlg.txtDescription()->text(), QStringLiteral("Checklist"));
@@ -261,10 +262,10 @@ TEST_F(DocumentsDialog, SteppingWritesEachShownDocumentAndF4DoesNothingWhileDele
 // and one past the end is taken as the last row).
 struct Step {
     std::string name;
-    QString shown;     // the document shown first; empty: New
-    bool deleteFirst;  // delete the shown document first
+    QString shown;    // the document shown first; empty: New
+    bool deleteFirst; // delete the shown document first
     QString command;
-    QString expected;  // the document shown then, or the message given
+    QString expected; // the document shown then, or the message given
 };
 
 class Positions : public DocumentsDialog, public ::testing::WithParamInterface<Step> {};
@@ -358,27 +359,32 @@ protected:
     // Opens the window on these names, chooses the target folder (unless
     // told otherwise) and runs act.
     void open(const std::optional<QStringList>& names, const std::function<void()>& act, bool choose = true) {
-        withModal(dlg, [&] { dlg.Display(QStringLiteral("INFPUMP"), names); }, [&] {
-            if (choose) {
-                dlg.FolderTree1()->showFolder(target);
-                dlg.lblFolderName()->setText(target);
-            }
-            act();
-        });
+        withModal(
+            dlg, [&] { dlg.Display(QStringLiteral("INFPUMP"), names); },
+            [&] {
+                if (choose) {
+                    dlg.FolderTree1()->showFolder(target);
+                    dlg.lblFolderName()->setText(target);
+                }
+                act();
+            });
     }
     QString inTarget(const QString& name) const { return target + QLatin1Char('/') + name; }
     frmFileCopy2 dlg;
 };
 
 TEST_F(Extraction, StartDoesNothingWithoutAFolderOrWithoutNames) {
-    open({{kA, kB}}, [&] {
-        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Extract To Folder..."));
-        EXPECT_EQ(dlg.lblFiles()->text(), QStringLiteral("Ready to Copy 2 file(s)"));
-        EXPECT_EQ(dlg.lblFolder()->text(), QStringLiteral("Folder/Dirs"));
-        EXPECT_TRUE(dlg.lblFolderName()->text().isEmpty());
-        dlg.cmdStart_Click();
-        EXPECT_FALSE(dlg.lastOutcome());
-    }, false);
+    open(
+        {{kA, kB}},
+        [&] {
+            EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Extract To Folder..."));
+            EXPECT_EQ(dlg.lblFiles()->text(), QStringLiteral("Ready to Copy 2 file(s)"));
+            EXPECT_EQ(dlg.lblFolder()->text(), QStringLiteral("Folder/Dirs"));
+            EXPECT_TRUE(dlg.lblFolderName()->text().isEmpty());
+            dlg.cmdStart_Click();
+            EXPECT_FALSE(dlg.lastOutcome());
+        },
+        false);
     open(std::nullopt, [&] {
         EXPECT_EQ(dlg.lblFiles()->text(), QStringLiteral("No files to copy"));
         dlg.cmdStart_Click();
@@ -388,23 +394,28 @@ TEST_F(Extraction, StartDoesNothingWithoutAFolderOrWithoutNames) {
 }
 
 TEST_F(Extraction, ChoosingAFolderInTheTreeNamesIt) {
-    open({{kA}}, [&] {
-        const QModelIndex at = static_cast<QFileSystemModel*>(dlg.FolderTree1()->model())->index(target);
-        ASSERT_TRUE(at.isValid());
-        dlg.FolderTree1()->setCurrentIndex(at);
-        EXPECT_EQ(dlg.lblFolderName()->text(), target);
-        dlg.cmdStart_Click();
-        EXPECT_EQ(dlg.lastOutcome(), DocumentCopy::Outcome::Done);
-        saveShot(dlg, QStringLiteral("extract_to_folder.png"));
-    }, false);
-    EXPECT_EQ(bytesOf(inTarget(kA)), QByteArray("\0\xff" "a\xff\0", 5));
+    open(
+        {{kA}},
+        [&] {
+            const QModelIndex at = static_cast<QFileSystemModel*>(dlg.FolderTree1()->model())->index(target);
+            ASSERT_TRUE(at.isValid());
+            dlg.FolderTree1()->setCurrentIndex(at);
+            EXPECT_EQ(dlg.lblFolderName()->text(), target);
+            dlg.cmdStart_Click();
+            EXPECT_EQ(dlg.lastOutcome(), DocumentCopy::Outcome::Done);
+            saveShot(dlg, QStringLiteral("extract_to_folder.png"));
+        },
+        false);
+    EXPECT_EQ(BytesOf(inTarget(kA)), QByteArray("\0\xff"
+                                                "a\xff\0",
+                                                5));
 }
 
 // The replace question answered each way; a dotfile is asked about too.
 struct Replace {
     std::string name;
     MsgResult answer;
-    QString manual;  // what a-manual.pdf holds afterwards
+    QString manual; // what a-manual.pdf holds afterwards
     bool drawingCopied;
     DocumentCopy::Outcome outcome;
     QString status;
@@ -414,7 +425,7 @@ class ReplaceQuestion : public Extraction, public ::testing::WithParamInterface<
 
 TEST_P(ReplaceQuestion, DecidesWhatHappens) {
     const Replace& r = GetParam();
-    writeBytes(inTarget(kA), "the user's own");
+    WriteBytes(inTarget(kA), "the user's own");
     open({{kA, kB}}, [&] {
         prompts().queueAnswer(r.answer);
         dlg.cmdStart_Click();
@@ -426,7 +437,7 @@ TEST_P(ReplaceQuestion, DecidesWhatHappens) {
     EXPECT_EQ(asked.text, QStringLiteral("a-manual.pdf already exists. Do you want to replace it?"));
     EXPECT_EQ(asked.buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(asked.icon, MsgIcon::Question);
-    EXPECT_EQ(QString::fromLatin1(bytesOf(inTarget(kA)).toHex()), r.manual);
+    EXPECT_EQ(QString::fromLatin1(BytesOf(inTarget(kA)).toHex()), r.manual);
     EXPECT_EQ(QFileInfo::exists(inTarget(kB)), r.drawingCopied);
     const bool done = r.outcome == DocumentCopy::Outcome::Done;
     EXPECT_EQ(messages().contains(QStringLiteral("Done!")), done);
@@ -443,8 +454,9 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(Extraction, AHiddenFileIsAskedAboutAndStartAgainAsksForEveryFile) {
-    db().exec(QStringLiteral("INSERT INTO classcodefile (classcodeid, filename, info) VALUES ('INFPUMP', '.settings', '\\x41')"));
-    writeBytes(inTarget(QStringLiteral(".settings")), "hidden");
+    db().exec(QStringLiteral(
+        "INSERT INTO classcodefile (classcodeid, filename, info) VALUES ('INFPUMP', '.settings', '\\x41')"));
+    WriteBytes(inTarget(QStringLiteral(".settings")), "hidden");
     open({{QStringLiteral(".settings"), kA, QStringLiteral("not-stored.pdf")}}, [&] {
         prompts().queueAnswer(MsgResult::No);
         dlg.cmdStart_Click();
@@ -455,7 +467,7 @@ TEST_F(Extraction, AHiddenFileIsAskedAboutAndStartAgainAsksForEveryFile) {
         dlg.cmdStart_Click();
         EXPECT_EQ(messages().size(), 3) << test::ShownMessages();
     });
-    EXPECT_EQ(bytesOf(inTarget(QStringLiteral(".settings"))), QByteArray("hidden"));
+    EXPECT_EQ(BytesOf(inTarget(QStringLiteral(".settings"))), QByteArray("hidden"));
     EXPECT_FALSE(QFileInfo::exists(inTarget(QStringLiteral("not-stored.pdf"))));
 }
 
@@ -514,7 +526,9 @@ TEST_F(Extraction, AFolderThatIsMissingOrCannotBeWrittenIsToldAndEndsTheCopy) {
         dlg.lblFolderName()->setText(folder.filePath(QStringLiteral("gone")));
         dlg.cmdStart_Click();
         EXPECT_EQ(dlg.lastOutcome(), DocumentCopy::Outcome::Failed);
-        EXPECT_EQ(messages(), QStringList{QStringLiteral("The folder %1 does not exist.").arg(folder.filePath(QStringLiteral("gone")))});
+        EXPECT_EQ(
+            messages(),
+            QStringList{QStringLiteral("The folder %1 does not exist.").arg(folder.filePath(QStringLiteral("gone")))});
         EXPECT_EQ(dlg.cmdCancel()->text(), QStringLiteral("&Close"));
     });
     EXPECT_TRUE(QDir(target).isEmpty());
@@ -560,8 +574,10 @@ TEST_P(UnsafeNames, AreNeverWrittenOutsideTheFolder) {
     const QString stored = GetParam().stored;
     QString sql = stored;
     sql.replace(QLatin1Char('\''), QStringLiteral("''"));
-    db().exec(QStringLiteral("INSERT INTO classcodefile (classcodeid, filename, info) VALUES ('INFPUMP', E'%1', '\\x41')")
-                  .arg(sql.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\n'), QStringLiteral("\\n"))));
+    db().exec(
+        QStringLiteral("INSERT INTO classcodefile (classcodeid, filename, info) VALUES ('INFPUMP', E'%1', '\\x41')")
+            .arg(sql.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                     .replace(QLatin1Char('\n'), QStringLiteral("\\n"))));
     const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     open({{stored, kA}}, [&] {
         dlg.cmdStart_Click();
@@ -581,8 +597,7 @@ INSTANTIATE_TEST_SUITE_P(Names, UnsafeNames,
                                            Unsafe{"TwoUp", QStringLiteral("../../escape.txt")},
                                            Unsafe{"Absolute", QStringLiteral("/tmp/t6-escape.txt")},
                                            Unsafe{"Backslashes", QStringLiteral("..\\escape.txt")},
-                                           Unsafe{"Dot", QStringLiteral(".")},
-                                           Unsafe{"DotDot", QStringLiteral("..")},
+                                           Unsafe{"Dot", QStringLiteral(".")}, Unsafe{"DotDot", QStringLiteral("..")},
                                            Unsafe{"Newline", QStringLiteral("a\nb.txt")}),
                          CaseName());
 
@@ -618,7 +633,8 @@ protected:
     }
     void TearDown() override { SetDriveLister({}); }
     void open(const std::optional<QStringList>& names, const std::function<void()>& act) {
-        withModal(dlg, [&] { dlg.Display(QStringLiteral("INFPUMP"), names); }, act);
+        withModal(
+            dlg, [&] { dlg.Display(QStringLiteral("INFPUMP"), names); }, act);
     }
     void chooseDrive(const QString& root) {
         const int at = dlg.cboDrive()->findText(root);
@@ -694,13 +710,15 @@ TEST_F(FileCopy, AFormatIsAskedForByNameAndOneThatFailsStopsTheCopy) {
         EXPECT_FALSE(dlg.lastOutcome());
     });
     const PromptRecord question = prompts().recorded().first();
-    EXPECT_EQ(question.text, QStringLiteral("Formatting erases everything on the drive \"STICK\" (/dev/fakestick1, at %1). "
-                                            "Do you want to format it?")
-                                 .arg(stick));
+    EXPECT_EQ(question.text,
+              QStringLiteral("Formatting erases everything on the drive \"STICK\" (/dev/fakestick1, at %1). "
+                             "Do you want to format it?")
+                  .arg(stick));
     EXPECT_EQ(question.buttons, MsgButtons::YesNo);
     EXPECT_EQ(formatter.asked, QStringList{QStringLiteral("/dev/fakestick1")});
     EXPECT_EQ(formatter.timeout, kFormatTimeoutMs);
-    EXPECT_TRUE(messages().last().startsWith(QStringLiteral("The drive /dev/fakestick1 was not formatted"))) << test::ShownMessages();
+    EXPECT_TRUE(messages().last().startsWith(QStringLiteral("The drive /dev/fakestick1 was not formatted")))
+        << test::ShownMessages();
     EXPECT_TRUE(QDir(stick).isEmpty());
 }
 
@@ -717,7 +735,9 @@ TEST_F(FileCopy, AFormattedDriveGetsTheDocumentsWhereItIsMountedNow) {
         dlg.cmdStart_Click();
         EXPECT_EQ(dlg.lastOutcome(), DocumentCopy::Outcome::Done) << test::ShownMessages();
     });
-    EXPECT_EQ(bytesOf(remounted + QStringLiteral("/manuals/") + kB), QByteArray("\0\xff" "b\xff\0", 5));
+    EXPECT_EQ(BytesOf(remounted + QStringLiteral("/manuals/") + kB), QByteArray("\0\xff"
+                                                                                "b\xff\0",
+                                                                                5));
     EXPECT_TRUE(QFileInfo::exists(remounted + QStringLiteral("/manuals/") + kA));
 }
 
@@ -750,13 +770,14 @@ TEST_P(DriveTypes, FollowTheFileSystemAndTheKernelsFlag) {
 
 INSTANTIATE_TEST_SUITE_P(
     Volumes, DriveTypes,
-    ::testing::Values(TypeCase{"Stick", QStringLiteral("vfat"), QStringLiteral("/dev/sdb1"), true, DriveType::Removable},
-                      TypeCase{"Disk", QStringLiteral("ext4"), QStringLiteral("/dev/vda"), false, DriveType::Fixed},
-                      TypeCase{"Network", QStringLiteral("nfs4"), {}, false, DriveType::Remote},
-                      TypeCase{"Share", QStringLiteral("cifs"), {}, false, DriveType::Remote},
-                      TypeCase{"Disc", QStringLiteral("iso9660"), QStringLiteral("/dev/sr0"), true, DriveType::CdRom},
-                      TypeCase{"Memory", QStringLiteral("tmpfs"), {}, false, DriveType::RamDisk},
-                      TypeCase{"Zram", QStringLiteral("ext4"), QStringLiteral("/dev/zram0"), false, DriveType::RamDisk}),
+    ::testing::Values(
+        TypeCase{"Stick", QStringLiteral("vfat"), QStringLiteral("/dev/sdb1"), true, DriveType::Removable},
+        TypeCase{"Disk", QStringLiteral("ext4"), QStringLiteral("/dev/vda"), false, DriveType::Fixed},
+        TypeCase{"Network", QStringLiteral("nfs4"), {}, false, DriveType::Remote},
+        TypeCase{"Share", QStringLiteral("cifs"), {}, false, DriveType::Remote},
+        TypeCase{"Disc", QStringLiteral("iso9660"), QStringLiteral("/dev/sr0"), true, DriveType::CdRom},
+        TypeCase{"Memory", QStringLiteral("tmpfs"), {}, false, DriveType::RamDisk},
+        TypeCase{"Zram", QStringLiteral("ext4"), QStringLiteral("/dev/zram0"), false, DriveType::RamDisk}),
     CaseName());
 
 TEST(Drives, TheDriveOfAPathIsTheDeepestVolumeThatHoldsIt) {
