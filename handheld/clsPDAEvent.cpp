@@ -54,8 +54,8 @@ ProcParameters clsPDAEvent::InsertParameters() const {
     for (const Text& t : first)
         SetProcParameter(p, i++, QLatin1String(t.name), VarChar, in, t.size, t.value);
     // The value as the single it is, so that 12.34 goes as 12.34.
-    SetProcParameter(p, i++, QStringLiteral("@PartsCost"), Numeric, in, 0,
-                     QString::number(double(PartsCost), 'g', 7), 8, 2);
+    SetProcParameter(p, i++, QStringLiteral("@PartsCost"), Numeric, in, 0, QString::number(double(PartsCost), 'g', 7),
+                     8, 2);
     for (const Text& t : second)
         SetProcParameter(p, i++, QLatin1String(t.name), VarChar, in, t.size, t.value);
     SetProcParameter(p, i++, QStringLiteral("@DefaultCostCenter"), Boolean, in, 1, DefaultCostCenter);

@@ -116,7 +116,8 @@ bool upload(clsSyncState& state, const QString& suffix, const QString& insertLin
         state.Log(QStringLiteral("Closing desktop database"));
         UploadFaultPoint("before-close");
         if (const long closed = state.pdb.Close(true); closed != 0) {
-            state.Log(QStringLiteral("Error #") + QString::number(closed) + QStringLiteral(" closing desktop database"));
+            state.Log(QStringLiteral("Error #") + QString::number(closed) +
+                      QStringLiteral(" closing desktop database"));
             // The deletions may not have reached the file: the handheld's
             // table must not be replaced.
             state.FailureFlag = true;
@@ -190,8 +191,9 @@ bool TransferEvents(clsSyncState& state) {
     StatementGuard guard;
     const bool ran = OdbcExecute(OdbcConnectionInfo, procedure, true);
     UploadFaultPoint("transfer");
-    state.AddLogLine((ran ? QStringLiteral("Running stored procedure: ") : QStringLiteral("Error Running stored procedure: ")) +
-                     procedure);
+    state.AddLogLine(
+        (ran ? QStringLiteral("Running stored procedure: ") : QStringLiteral("Error Running stored procedure: ")) +
+        procedure);
     if (!ran)
         state.FailureFlag = true;
     return ran;

@@ -13,10 +13,10 @@
 #include "handheld/tables/TableStore.h"
 
 #include <QFile>
-#include <sqlite3.h>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <sqlite3.h>
 
 #include <vector>
 
@@ -45,8 +45,9 @@ inline void WriteUploadFile(const QString& path, const QString& table, const std
             }
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, tables::CreateTableStatement(fields).toUtf8().constData(), nullptr, nullptr, nullptr),
-                  SQLITE_OK)
+        EXPECT_EQ(
+            sqlite3_exec(db, tables::CreateTableStatement(fields).toUtf8().constData(), nullptr, nullptr, nullptr),
+            SQLITE_OK)
             << sqlite3_errmsg(db);
         sqlite3_close(db);
     }

@@ -4,9 +4,9 @@
 // sent twice, a clash, and the transfer of the stored records into work
 // activity.
 
-#include "UploadFixture.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
+#include "UploadFixture.h"
 
 #include "common/PromptService.h"
 #include "common/TandrelError.h"
@@ -30,13 +30,33 @@ TestDatabase& db() { return TestDatabase::instance(); }
 
 // A complete work record of 1001 at MAIN on work order 100, with its own id.
 FieldValues workRecord(const QString& id) {
-    return {{"ID", id},           {"MajorLoc", "MAIN"},    {"EmployeeNo", "1001"},  {"WorkReqNo", "100"},
-            {"CompDate", "03/10/2025"}, {"CompTime", "14:30"}, {"WorkHours", "1"}, {"WorkMin", "30"},
-            {"Priority", "URG"},  {"WorkType", "CM"},      {"FailCode", "BRK"},     {"WorkGroup", "BIOMED"},
-            {"System", "ELEC"},   {"Subsystem", "REPAIR"}, {"MinorLoc", "ER"},      {"CostCenter", "4020"},
-            {"Equipment", "MAIN-IP1"}, {"BuildingID", "TWR"}, {"FloorID", "01"},  {"RoomID", "101"},
-            {"Problem", "Pump alarms"}, {"Solution", "Replaced the set"}, {"PartsCost", "12.5"},
-            {"ReqDate", "03/01/2025"}, {"OtherLoc", "Bed 3"}, {"Completed", "True"}, {"DefCC", "False"}};
+    return {{"ID", id},
+            {"MajorLoc", "MAIN"},
+            {"EmployeeNo", "1001"},
+            {"WorkReqNo", "100"},
+            {"CompDate", "03/10/2025"},
+            {"CompTime", "14:30"},
+            {"WorkHours", "1"},
+            {"WorkMin", "30"},
+            {"Priority", "URG"},
+            {"WorkType", "CM"},
+            {"FailCode", "BRK"},
+            {"WorkGroup", "BIOMED"},
+            {"System", "ELEC"},
+            {"Subsystem", "REPAIR"},
+            {"MinorLoc", "ER"},
+            {"CostCenter", "4020"},
+            {"Equipment", "MAIN-IP1"},
+            {"BuildingID", "TWR"},
+            {"FloorID", "01"},
+            {"RoomID", "101"},
+            {"Problem", "Pump alarms"},
+            {"Solution", "Replaced the set"},
+            {"PartsCost", "12.5"},
+            {"ReqDate", "03/01/2025"},
+            {"OtherLoc", "Bed 3"},
+            {"Completed", "True"},
+            {"DefCC", "False"}};
 }
 
 FieldValues withValues(FieldValues record, const FieldValues& changes) {
@@ -127,23 +147,23 @@ TEST_F(Upload, ARecordsTextsGoAsTheyStandAndEveryRecordIsDeleted) {
                  withValues(workRecord(QStringLiteral("2")), {{"DefCC", "True"}, {"PartsCost", "0.1"}})});
     ASSERT_TRUE(GetEvents(f.state));
     EXPECT_FALSE(f.state.FailureFlag);
-    EXPECT_EQ(staged(QStringLiteral("id, problem, partscost, defaultcostcenter, completed, majorloc")),
-              (QStringList{QStringLiteral("1| Pump alarms |12.50|0|1|MAIN"),
-                           QStringLiteral("2|Pump alarms|0.10|1|1|MAIN")}));
+    EXPECT_EQ(
+        staged(QStringLiteral("id, problem, partscost, defaultcostcenter, completed, majorloc")),
+        (QStringList{QStringLiteral("1| Pump alarms |12.50|0|1|MAIN"), QStringLiteral("2|Pump alarms|0.10|1|1|MAIN")}));
     EXPECT_TRUE(test::FileIds(events()).isEmpty());
-    EXPECT_EQ(f.log(), (QStringList{QStringLiteral("GetEvents 1"),
-                                    QStringLiteral("path of the event db is ") + events(),
-                                    QStringLiteral("  Insert SQL PDA Events"), QStringLiteral("  Set record deleted"),
-                                    QStringLiteral("  Insert SQL PDA Events"), QStringLiteral("  Set record deleted"),
-                                    QStringLiteral("Closing desktop database")}));
+    EXPECT_EQ(f.log(),
+              (QStringList{QStringLiteral("GetEvents 1"), QStringLiteral("path of the event db is ") + events(),
+                           QStringLiteral("  Insert SQL PDA Events"), QStringLiteral("  Set record deleted"),
+                           QStringLiteral("  Insert SQL PDA Events"), QStringLiteral("  Set record deleted"),
+                           QStringLiteral("Closing desktop database")}));
 }
 
 TEST_F(Upload, AnEmptyFileStoresNothing) {
     writeEvents({});
     EXPECT_TRUE(GetEvents(f.state));
-    EXPECT_EQ(f.log(), (QStringList{QStringLiteral("GetEvents 1"),
-                                    QStringLiteral("path of the event db is ") + events(),
-                                    QStringLiteral("Closing desktop database")}));
+    EXPECT_EQ(f.log(),
+              (QStringList{QStringLiteral("GetEvents 1"), QStringLiteral("path of the event db is ") + events(),
+                           QStringLiteral("Closing desktop database")}));
     EXPECT_TRUE(staged(QStringLiteral("id")).isEmpty());
 }
 
@@ -215,7 +235,8 @@ TEST_F(Upload, TheSecondOfThreeRefusedStaysTheOthersAreDeleted) {
 
 TEST_F(Upload, AnUnreadableDefaultCostCentreEndsTheUploadKeepingTheRest) {
     test::WriteUploadFile(events(), QStringLiteral("TREVENT"),
-                          {workRecord(QStringLiteral("1")), withValues(workRecord(QStringLiteral("2")), {{"DefCC", "maybe"}}),
+                          {workRecord(QStringLiteral("1")),
+                           withValues(workRecord(QStringLiteral("2")), {{"DefCC", "maybe"}}),
                            workRecord(QStringLiteral("3"))},
                           QStringLiteral("DefCC"), tables::FieldType::Text, 10);
     EXPECT_FALSE(GetEvents(f.state));
@@ -265,16 +286,19 @@ TEST_F(Upload, AFileSentTwiceStoresEachRecordOnce) {
 // ---- The transfer ----
 
 TEST_F(Upload, TheTransferMakesCheckedWorkActivityOwnedByDbo) {
-    writeEvents({workRecord(QStringLiteral("1")),
-                 // findings of the check: the work order is closed
-                 withValues(workRecord(QStringLiteral("2")), {{"WorkReqNo", "103"}}),
-                 // an unknown code, left out
-                 withValues(workRecord(QStringLiteral("3")), {{"Priority", "ZZ"}, {"Equipment", "NORTH-IP1"}, {"EmployeeNo", "1002"}}),
-                 // no site
-                 withValues(workRecord(QStringLiteral("4")), {{"MajorLoc", " "}, {"WorkReqNo", "101"}}),
-                 // a site that is not the user's
-                 withValues(workRecord(QStringLiteral("5")), {{"MajorLoc", "NORTH"}, {"EmployeeNo", "2001"},
-                                                              {"WorkReqNo", "200"}, {"Equipment", "NORTH-IP1"}})});
+    writeEvents(
+        {workRecord(QStringLiteral("1")),
+         // findings of the check: the work order is closed
+         withValues(workRecord(QStringLiteral("2")), {{"WorkReqNo", "103"}}),
+         // an unknown code, left out
+         withValues(workRecord(QStringLiteral("3")),
+                    {{"Priority", "ZZ"}, {"Equipment", "NORTH-IP1"}, {"EmployeeNo", "1002"}}),
+         // no site
+         withValues(workRecord(QStringLiteral("4")), {{"MajorLoc", " "}, {"WorkReqNo", "101"}}),
+         // a site that is not the user's
+         withValues(
+             workRecord(QStringLiteral("5")),
+             {{"MajorLoc", "NORTH"}, {"EmployeeNo", "2001"}, {"WorkReqNo", "200"}, {"Equipment", "NORTH-IP1"}})});
     writeParts({{{"ID", "7"}, {"EmpNo", "1001"}, {"WorkReqNo", "100"}, {"PartNumber", "FUSE-5A"}, {"Quantity", "2"}},
                 {{"ID", "8"}, {"EmpNo", "2001"}, {"WorkReqNo", "200"}, {"PartNumber", "FUSE-5A"}, {"Quantity", "1"}}});
     ASSERT_TRUE(GetEvents(f.state));

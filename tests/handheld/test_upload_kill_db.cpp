@@ -3,8 +3,8 @@
 // activity exactly once, with its part used, and its desktop table is empty;
 // a run without a fault leaves the same work activity.
 
-#include "UploadFixture.h"
 #include "TestDatabase.h"
+#include "UploadFixture.h"
 
 #include <gtest/gtest.h>
 #include <QProcess>
@@ -29,11 +29,21 @@ void writeHandheld(test::SyncFixture& f) {
         const QString id = QString::number(i + 1);
         const QString emp = employees.at(i % 2);
         const QString order = orders.at(i / 2);
-        work.push_back({{"ID", id}, {"MajorLoc", "MAIN"}, {"EmployeeNo", emp}, {"WorkReqNo", order},
-                        {"CompDate", "03/10/2025"}, {"CompTime", "09:00"}, {"WorkHours", QString::number(i)},
-                        {"WorkMin", "15"}, {"Problem", "Record " + id}, {"Completed", "False"}});
-        parts.push_back({{"ID", QString::number(i + 21)}, {"EmpNo", emp}, {"WorkReqNo", order},
-                         {"PartNumber", "FUSE-5A"}, {"Quantity", QString::number(i + 1)}});
+        work.push_back({{"ID", id},
+                        {"MajorLoc", "MAIN"},
+                        {"EmployeeNo", emp},
+                        {"WorkReqNo", order},
+                        {"CompDate", "03/10/2025"},
+                        {"CompTime", "09:00"},
+                        {"WorkHours", QString::number(i)},
+                        {"WorkMin", "15"},
+                        {"Problem", "Record " + id},
+                        {"Completed", "False"}});
+        parts.push_back({{"ID", QString::number(i + 21)},
+                         {"EmpNo", emp},
+                         {"WorkReqNo", order},
+                         {"PartNumber", "FUSE-5A"},
+                         {"Quantity", QString::number(i + 1)}});
     }
     test::WriteUploadFile(f.path(QStringLiteral("TREVENT")), QStringLiteral("TREVENT"), work);
     test::WriteUploadFile(f.path(QStringLiteral("TRUPARTS")), QStringLiteral("TRUPARTS"), parts);
@@ -94,7 +104,7 @@ TEST_F(UploadKill, EveryRecordIsWorkActivityOnceWhereverTheRunWasKilled) {
             << row.toStdString();
     // after-store and after-delete are reached once for each of the twenty
     // records, before-close once for each file.
-    const QStringList faults = {"after-store:1",  "after-store:6",  "after-store:10", "after-store:11",
+    const QStringList faults = {"after-store:1",  "after-store:6",  "after-store:10",  "after-store:11",
                                 "after-store:20", "after-delete:1", "after-delete:10", "after-delete:15",
                                 "before-close:1", "before-close:2", "transfer:1"};
     for (const QString& fault : faults) {
