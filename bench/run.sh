@@ -32,3 +32,4 @@ SQL
 "$top/bench/equipment-site.sh" "$db" >/dev/null
 "$build/bench/bench_equipmentlist" "$db" "${2:-9}"
 "$build/bench/bench_report" 20000 3
+"$build/bench/bench_sync" "$db" 1000 "${2:-9}"
