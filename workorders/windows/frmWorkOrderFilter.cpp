@@ -34,7 +34,6 @@ constexpr int kCostCenterLookup = 2;
 
 const QString kOn = QStringLiteral("1");
 const QString kOff = QStringLiteral("0");
-const QString kNotListed = QStringLiteral("(no longer in the list)");
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption) {
     auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
@@ -61,28 +60,6 @@ DatePicker* datePicker(QWidget* parent, const char* name) {
 }
 
 QDate storedDate(const QString& stored) { return ParseGridDate(stored).date(); }
-
-// The work group combo's rows are "code;description" and it is searched by
-// code, without regard to letter case. A code that the active list no longer
-// holds still names the work orders the user filtered by: it stays chosen as
-// a row of its own, so that OK writes it back instead of dropping it.
-void chooseWorkgroup(CodeCombo& combo, const QString& code) {
-    SelectComboByCode(combo, code);
-    if (combo.listIndex() >= 0)
-        return;
-    combo.addItem(code + combo.columnSeparator() + kNotListed);
-    combo.setListIndex(combo.newIndex());
-}
-
-// The lookup combos' rows are "description;code", the code their value; a
-// code they do not hold is kept as the work group's is.
-void chooseLookupValue(CodeCombo& combo, const QString& code) {
-    combo.setValue(code);
-    if (combo.listIndex() >= 0)
-        return;
-    combo.addItem(code + QLatin1Char(' ') + kNotListed + combo.columnSeparator() + code);
-    combo.setListIndex(combo.newIndex());
-}
 
 } // namespace
 
@@ -285,13 +262,13 @@ void frmWorkOrderFilter::FillFromSection() {
     if (workgroup.isEmpty())
         cboWorkgroup_->setListIndex(-1);
     else
-        chooseWorkgroup(*cboWorkgroup_, workgroup);
+        ChooseCodeKeepingUnlisted(*cboWorkgroup_, workgroup);
 
     chkAssignTo_->setChecked(!assignTo.isEmpty());
     if (assignTo.isEmpty())
         cboAssignTo_->setListIndex(-1);
     else
-        chooseLookupValue(*cboAssignTo_, assignTo);
+        ChooseValueKeepingUnlisted(*cboAssignTo_, assignTo);
 
     // The cost centre name is restored like the other criteria: leaving it
     // unticked would make the next OK drop it without a word.
@@ -299,7 +276,7 @@ void frmWorkOrderFilter::FillFromSection() {
     if (costCenterName.isEmpty())
         cboCostCenterName_->setListIndex(-1);
     else
-        chooseLookupValue(*cboCostCenterName_, costCenterName);
+        ChooseValueKeepingUnlisted(*cboCostCenterName_, costCenterName);
 
     const std::pair<QCheckBox*, std::pair<FieldEdit*, QString>> texts[] = {
         {chkWorkOrderNo_, {txtWorkOrderNo_, workReqNo}},
