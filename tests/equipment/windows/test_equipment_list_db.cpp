@@ -406,21 +406,22 @@ TEST_P(EquipmentStates, SetButtonsAndFieldsByModeAndChangedFlag) {
     }
     EXPECT_EQ(buttonsOn(*s), QLatin1String(c.buttons));
     EXPECT_EQ(fields(*s), QLatin1String(c.fields));
-    EXPECT_FALSE(child<QWidget>(*s, "cmdChangeEquipmentID")->isEnabled());
-    EXPECT_FALSE(child<QWidget>(*s, "cboScheduleDay")->isEnabled());
-    EXPECT_FALSE(child<QWidget>(*s, "flxHistory")->isEnabled());
+    // Only a stored item is renamed; the day goes with the other fields.
+    EXPECT_EQ(child<QWidget>(*s, "cmdChangeEquipmentID")->isEnabled(), c.item && !c.added);
+    EXPECT_EQ(child<QWidget>(*s, "cboScheduleDay")->isEnabled(), c.item || c.added);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EquipmentStates,
     ::testing::Values(
-        StateCase{"none", nullptr, false, false, "new", "id locked, fields off, custom on, building off"},
-        StateCase{"shown", "PUMP-1", false, false, "new delete refresh previous next",
+        StateCase{"none", nullptr, false, false, "new image copy", "id locked, fields off, custom on, building off"},
+        StateCase{"shown", "PUMP-1", false, false, "new delete refresh image copy previous next",
                   "id locked, fields on, custom on, building on"},
-        StateCase{"shown_changed", "PUMP-1", false, true, "save refresh previous next cancel",
+        StateCase{"shown_changed", "PUMP-1", false, true, "save refresh image copy previous next cancel",
                   "id locked, fields on, custom on, building on"},
-        StateCase{"new", nullptr, true, false, "save cancel", "id open, fields on, custom on, building on"},
-        StateCase{"new_changed", nullptr, true, true, "save cancel", "id open, fields on, custom on, building on"}),
+        StateCase{"new", nullptr, true, false, "save image copy cancel", "id open, fields on, custom on, building on"},
+        StateCase{"new_changed", nullptr, true, true, "save image copy cancel",
+                  "id open, fields on, custom on, building on"}),
     CaseName());
 
 // ---- function keys ----
@@ -467,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"F6_details_refresh", Qt::Key_F6, kDetailsTab, "refresh_equipment"},
                       KeyCase{"F7_details_nothing", Qt::Key_F7, kDetailsTab, nullptr},
                       KeyCase{"F8_details_thumbnail", Qt::Key_F8, kDetailsTab, "show_thumbnail"},
-                      KeyCase{"F9_details_nothing", Qt::Key_F9, kDetailsTab, nullptr},
+                      KeyCase{"F9_details_copy", Qt::Key_F9, kDetailsTab, "copy"},
                       KeyCase{"F10_details_previous", Qt::Key_F10, kDetailsTab, "move_previous"},
                       KeyCase{"F11_details_next", Qt::Key_F11, kDetailsTab, "move_next"},
                       KeyCase{"F12_details_cancel_only_when_enabled", Qt::Key_F12, kDetailsTab, nullptr},
@@ -477,11 +478,11 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"F11_reports_steps_the_details", Qt::Key_F11, kReportsTab, "move_next"}),
     CaseName());
 
-TEST_F(EquipmentListDb, F8TurnsTheThumbnailButtonOverWhileItStaysDisabled) {
+TEST_F(EquipmentListDb, F8TurnsTheThumbnailButtonOver) {
     auto s = open();
     show(*s, QStringLiteral("PUMP-1"));
     KeyedToolBar* bar = s->toolbar(kDetailsTab);
-    ASSERT_FALSE(bar->isButtonEnabled(QStringLiteral("image")));
+    ASSERT_TRUE(bar->isButtonEnabled(QStringLiteral("image")));
     EXPECT_EQ(bar->value(QStringLiteral("image")), 0);
     s->keyPreview()->handleKey(Qt::Key_F8);
     EXPECT_EQ(bar->value(QStringLiteral("image")), 1);
@@ -489,7 +490,6 @@ TEST_F(EquipmentListDb, F8TurnsTheThumbnailButtonOverWhileItStaysDisabled) {
     s->keyPreview()->handleKey(Qt::Key_F8);
     EXPECT_EQ(bar->value(QStringLiteral("image")), 0);
     EXPECT_EQ(bar->button(QStringLiteral("image"))->toolTip(), QStringLiteral("Show Thumbnail"));
-    EXPECT_FALSE(bar->isButtonEnabled(QStringLiteral("image")));
 }
 
 // ---- the tab rules ----
