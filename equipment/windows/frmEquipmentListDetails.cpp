@@ -9,6 +9,7 @@
 
 #include "common/clsTandrel.h"
 #include "common/Globals.h"
+#include "common/modIni.h"
 #include "common/modOdbc.h"
 #include "common/PromptService.h"
 #include "common/TandrelError.h"
@@ -376,8 +377,12 @@ void frmEquipmentList::buildCustomPage(QWidget* page) {
 void frmEquipmentList::PrepareScreen() {
     // Each step stands alone: one that fails leaves its defaults.
     ignoringErrors([this] {
-        chkShowPMs_->setChecked(gFacade && gFacade->GetSetting(kScreenKey, QStringLiteral("Show PM History"),
-                                                               QStringLiteral("1")) == QLatin1String("1"));
+        // The user's own choice, kept when the screen closed; the site's
+        // setting until there is one.
+        QString shown = ReadIni(kScreenKey, QStringLiteral("Show PM History"), gUserIni).trimmed();
+        if (shown.isEmpty() && gFacade)
+            shown = gFacade->GetSetting(kScreenKey, QStringLiteral("Show PM History"), QStringLiteral("1"));
+        chkShowPMs_->setChecked(shown == QLatin1String("1"));
     });
     for (int n = 1; n <= 8; ++n)
         ignoringErrors([this, n] {
@@ -741,8 +746,10 @@ void frmEquipmentList::ReadScheduleDay(clsEquipment& r) {
     }
     CodeCombo* month = combo("cmbScheduleMo");
     if (month->listIndex() >= 0 && month->itemData(month->listIndex()) == kStoredCodeRow)
-        return;
-    r.ScheduleMonth = QString::number(month->listIndex() + 1);
+        // The stored number, which the row's text begins with.
+        r.ScheduleMonth = month->list(month->listIndex()).section(QLatin1Char(' '), 0, 0);
+    else
+        r.ScheduleMonth = QString::number(month->listIndex() + 1);
 }
 
 // ---- the building, floor and room chain ----
