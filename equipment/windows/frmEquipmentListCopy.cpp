@@ -59,10 +59,9 @@ void frmEquipmentList::CopyEquipmentRecord() {
     const QString newId = answer ? answer->trimmed() : QString();
     if (newId.isEmpty())
         return;
-    // The edits the user chose to discard are not asked about again when
-    // the copy is shown.
-    setChanged(false);
 
+    // Until the copy stands, the screen keeps what is typed on it: a refused
+    // copy loses nothing.
     WaitCursor busy;
     auto copy = std::make_unique<clsEquipment>();
     copy->EquipmentID = source;
@@ -81,6 +80,8 @@ void frmEquipmentList::CopyEquipmentRecord() {
     copy->Load(true);
     ApplyEquipmentColumns(*copy);
     busy.release();
+    // The edits the user chose to leave unsaved are not asked about again.
+    setChanged(false);
     LoadSelectedEquipment(copy->EquipmentID, false);
     if (mode() == kModeShown && RecordKey().compare(newId, Qt::CaseInsensitive) == 0)
         OfferInitialInspection();
