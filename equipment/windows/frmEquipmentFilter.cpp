@@ -10,7 +10,6 @@
 #include "common/widgets/modCombos.h"
 #include "common/widgets/modWindows.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -70,27 +69,14 @@ frmEquipmentFilter::frmEquipmentFilter(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Equipment List Filter"));
     setModal(true);
 
-    auto* options = new QGroupBox(this);
-    optUse_ = new QRadioButton(QStringLiteral("Use Filter"), options);
-    optUse_->setObjectName(QStringLiteral("optUse"));
-    optNoFilter_ = new QRadioButton(QStringLiteral("No Filter"), options);
-    optNoFilter_->setObjectName(QStringLiteral("optNoFilter"));
-    auto* optionGroup = new QButtonGroup(this);
-    optionGroup->addButton(optUse_);
-    optionGroup->addButton(optNoFilter_);
-    optNoFilter_->setChecked(true);
-    auto* optionLayout = new QHBoxLayout(options);
-    optionLayout->addWidget(optUse_);
-    optionLayout->addWidget(optNoFilter_);
-    optionLayout->addStretch();
+    QGroupBox* options = AddFilterOptions(this, optUse_, optNoFilter_);
 
     auto* frame = new QGroupBox(QStringLiteral("Criteria"), this);
     auto* grid = new QGridLayout(frame);
-    const QStringList optionKeys{QStringLiteral("EquipmentID"), QStringLiteral("Description"),
-                                 QStringLiteral("ClassCodeID"), QStringLiteral("MfgName"),
-                                 QStringLiteral("WorkgroupID"), QStringLiteral("CostCenterID"),
-                                 QStringLiteral("Model"),       QStringLiteral("SerialNo"),
-                                 QStringLiteral("Status")};
+    const QStringList optionKeys{
+        QStringLiteral("EquipmentID"), QStringLiteral("Description"), QStringLiteral("ClassCodeID"),
+        QStringLiteral("MfgName"),     QStringLiteral("WorkgroupID"), QStringLiteral("CostCenterID"),
+        QStringLiteral("Model"),       QStringLiteral("SerialNo"),    QStringLiteral("Status")};
     int row = 0;
     for (const CriterionSpec& spec : kCriteria) {
         const QString key = QLatin1String(spec.key);
@@ -129,16 +115,7 @@ frmEquipmentFilter::frmEquipmentFilter(QWidget* parent) : QDialog(parent) {
     grid->setColumnStretch(1, 1);
     frame->setMinimumWidth(420);
 
-    cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK_->setDefault(true);
-    cmdCancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel_->setAutoDefault(false);
-    auto* closing = new QHBoxLayout;
-    closing->addStretch();
-    closing->addWidget(cmdOK_);
-    closing->addWidget(cmdCancel_);
+    QHBoxLayout* closing = AddDialogButtons(this, QStringLiteral("OK"), cmdOK_, cmdCancel_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(options);
@@ -291,7 +268,7 @@ std::optional<QString> frmEquipmentFilter::StoredValue(const Criterion& c) const
         return list->value();
     case Kind::Active:
         return list->text().compare(QLatin1String("active"), Qt::CaseInsensitive) == 0 ? QStringLiteral("A")
-                                                                                        : QStringLiteral("D");
+                                                                                       : QStringLiteral("D");
     case Kind::Category:
         for (const auto& [caption, code] : kCategories)
             if (list->text().compare(QLatin1String(caption), Qt::CaseInsensitive) == 0)

@@ -13,7 +13,6 @@
 #include "common/widgets/modCombos.h"
 #include "common/widgets/modWindows.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QGridLayout>
@@ -103,19 +102,7 @@ frmWorkOrderFilter::frmWorkOrderFilter(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Work Order Filter"));
     setModal(true);
 
-    auto* options = new QGroupBox(this);
-    optUse_ = new QRadioButton(QStringLiteral("Use Filter"), options);
-    optUse_->setObjectName(QStringLiteral("optUse"));
-    optNoFilter_ = new QRadioButton(QStringLiteral("No Filter"), options);
-    optNoFilter_->setObjectName(QStringLiteral("optNoFilter"));
-    auto* optionGroup = new QButtonGroup(this);
-    optionGroup->addButton(optUse_);
-    optionGroup->addButton(optNoFilter_);
-    optNoFilter_->setChecked(true);
-    auto* optionLayout = new QHBoxLayout(options);
-    optionLayout->addWidget(optUse_);
-    optionLayout->addWidget(optNoFilter_);
-    optionLayout->addStretch();
+    QGroupBox* options = AddFilterOptions(this, optUse_, optNoFilter_);
 
     auto* criteriaFrame = new QGroupBox(QStringLiteral("Criteria"), this);
     chkWorkOrderNo_ = checkBox(criteriaFrame, "chkWorkOrderNo", "Work Order #");
@@ -178,16 +165,7 @@ frmWorkOrderFilter::frmWorkOrderFilter(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < showBoxes_.size(); ++i)
         showLayout->addWidget(showBoxes_.at(i), i % 3, i / 3);
 
-    cmdOK_ = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK_->setDefault(true);
-    cmdCancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel_->setAutoDefault(false);
-    auto* closing = new QHBoxLayout;
-    closing->addStretch();
-    closing->addWidget(cmdOK_);
-    closing->addWidget(cmdCancel_);
+    QHBoxLayout* closing = AddDialogButtons(this, QStringLiteral("&OK"), cmdOK_, cmdCancel_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(options);
