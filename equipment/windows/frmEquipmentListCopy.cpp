@@ -112,9 +112,9 @@ void frmEquipmentList::OfferInitialInspection() {
     order.minorlocid = item.minorlocid;
     order.CostCenterID = item.CostCenter ? item.CostCenter->CostCenterID : QString();
     order.EquipmentID = item.EquipmentID;
-    order.Location = !item.PhysLocation.isEmpty()  ? item.PhysLocation
-                     : item.CostCenter              ? item.CostCenter->Description
-                                                    : QString();
+    order.Location = !item.PhysLocation.isEmpty() ? item.PhysLocation
+                     : item.CostCenter            ? item.CostCenter->Description
+                                                  : QString();
     order.WorkType = workType;
     order.AssignTo = item.AssignTo;
     order.Description = QStringLiteral("Initial Equipment Installation and Inspection");
@@ -169,8 +169,8 @@ void frmEquipmentList::cmdChangeEquipmentID_Click() {
     if (mode() != kModeShown || !current_)
         return;
     const QString oldId = current_->EquipmentID;
-    const std::optional<QString> answer = PromptService::instance().input(
-        QStringLiteral("Enter new Equipment ID:"), QStringLiteral("Change Equipment ID"), oldId);
+    const std::optional<QString> answer = PromptService::instance().input(QStringLiteral("Enter new Equipment ID:"),
+                                                                          QStringLiteral("Change Equipment ID"), oldId);
     const QString newId = answer ? answer->trimmed() : QString();
     // A change of letter case alone is a change.
     if (newId.isEmpty() || newId == oldId)
@@ -188,8 +188,8 @@ void frmEquipmentList::cmdChangeEquipmentID_Click() {
     // on another item's row.
     WriteListCells(ListRowOf(oldId), {{QStringLiteral("EQUIPMENTID"), current_->EquipmentID}});
     setCurrentKey(current_->EquipmentID);
-    tabMain()->setCaption(kDetailsTab, QStringLiteral("Details [") + current_->EquipmentID.trimmed() +
-                                           QLatin1Char(']'));
+    tabMain()->setCaption(kDetailsTab,
+                          QStringLiteral("Details [") + current_->EquipmentID.trimmed() + QLatin1Char(']'));
 }
 
 } // namespace tandrel

@@ -17,8 +17,8 @@
 #include "common/widgets/FieldEdit.h"
 #include "common/widgets/KeyedToolBar.h"
 #include "common/widgets/modForms.h"
-#include "common/widgets/modGridExport.h"
 #include "common/widgets/modGrid.h"
+#include "common/widgets/modGridExport.h"
 #include "common/widgets/modWindows.h"
 #include "common/widgets/TabStrip.h"
 #include "reports/clsImage.h"
@@ -224,8 +224,7 @@ void frmEquipmentList::connectPages() {
 
     DataGrid* history = pageGrid("flxHistory");
     connect(history, &DataGrid::rowColChange, this, [this] { UpdateHistoryButtons(); });
-    connect(history, &DataGrid::dblClick, this,
-            [this] { RunAsCommand([this] { PreviewHistoryWorkOrder(); }); });
+    connect(history, &DataGrid::dblClick, this, [this] { RunAsCommand([this] { PreviewHistoryWorkOrder(); }); });
     DataGrid* images = pageGrid("flxImages");
     connect(images, &DataGrid::rowColChange, this, [this] { RunGuarded([this] { UpdateImageButtons(); }); });
     connect(vscImage_, &QScrollBar::valueChanged, this, [this](int value) {
@@ -245,8 +244,10 @@ void frmEquipmentList::connectPages() {
     });
 
     // A grid that takes the focus brings its page forward.
-    const std::pair<const char*, int> pages[] = {
-        {"flxSchedule", kSchedulePage}, {"flxHistory", kHistoryPage}, {"flxImages", kImagesPage}, {kNotesGrid, kNotesPage}};
+    const std::pair<const char*, int> pages[] = {{"flxSchedule", kSchedulePage},
+                                                 {"flxHistory", kHistoryPage},
+                                                 {"flxImages", kImagesPage},
+                                                 {kNotesGrid, kNotesPage}};
     for (const auto& [name, page] : pages)
         connect(pageGrid(name), &DataGrid::gotFocus, this, [this, page] {
             RunGuarded([this, page] {

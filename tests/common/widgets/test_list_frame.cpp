@@ -1027,8 +1027,8 @@ TEST_F(ListFrameTest, ARecordsRowIsFoundByItsKeyAndRewrittenByColumnName) {
 
     // The key in the hidden column and in the user's column of that name;
     // the other cells, and a name the list does not show, are left alone.
-    s->WriteListCells(3, {{QStringLiteral("partno"), QStringLiteral("C-301")},
-                          {QStringLiteral("VENDORNO"), QStringLiteral("V9")}});
+    s->WriteListCells(
+        3, {{QStringLiteral("partno"), QStringLiteral("C-301")}, {QStringLiteral("VENDORNO"), QStringLiteral("V9")}});
     EXPECT_EQ(g->textMatrix(3, 0), QStringLiteral("C-301"));
     EXPECT_EQ(g->textMatrix(3, 1), QStringLiteral("MAIN"));
     EXPECT_EQ(g->textMatrix(3, 2), QStringLiteral("C-301"));

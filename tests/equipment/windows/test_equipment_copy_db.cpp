@@ -65,8 +65,8 @@ protected:
             "location, worktype, assignto, description), ';') FROM workrequest"));
     }
     static QString count(const char* id) {
-        return one(QStringLiteral("SELECT count(*) FROM equipment WHERE equipmentid = %1")
-                       .arg(test::lit(QLatin1String(id))));
+        return one(
+            QStringLiteral("SELECT count(*) FROM equipment WHERE equipmentid = %1").arg(test::lit(QLatin1String(id))));
     }
 };
 
@@ -126,7 +126,8 @@ TEST_F(EquipmentCopyDb, WithNoItemShownTheSelectedRowIsCopied) {
     s->Action(QStringLiteral("refresh_equipment_list"));
     answerCopy(QStringLiteral("PUMP-5"));
     s->Action(QStringLiteral("copy"));
-    EXPECT_EQ(messages(), (QStringList{kCopyQuestion, "There is no equipment record selected for the copy operation."}));
+    EXPECT_EQ(messages(),
+              (QStringList{kCopyQuestion, "There is no equipment record selected for the copy operation."}));
     EXPECT_EQ(count("PUMP-5"), QStringLiteral("0"));
 }
 
@@ -157,8 +158,8 @@ TEST_F(EquipmentCopyDb, ARefusedCopyKeepsTheItemAndWhatIsTyped) {
     s->Action(QStringLiteral("copy"));
     const QStringList shown = messages();
     ASSERT_EQ(shown.size(), 3) << test::ShownMessages();
-    EXPECT_TRUE(shown.at(2).contains(QStringLiteral("PUMP-2"))) << "the database names the id in use: "
-                                                                  << test::ShownMessages();
+    EXPECT_TRUE(shown.at(2).contains(QStringLiteral("PUMP-2")))
+        << "the database names the id in use: " << test::ShownMessages();
     EXPECT_EQ(stored(QStringLiteral("PUMP-2"), QStringLiteral("description")), QStringLiteral("Infusion pump B"));
     EXPECT_EQ(s->currentKey(), QStringLiteral("PUMP-1"));
     EXPECT_EQ(text(*s, "txtFields_2")->text(), QStringLiteral("Typed"));
@@ -222,16 +223,16 @@ TEST_P(EquipmentInspection, FollowsACopyAsTheSettingsSay) {
         << test::ShownMessages();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EquipmentInspection,
-    ::testing::Values(InspectionCase{"no_setting", nullptr, nullptr, std::nullopt, false},
-                      InspectionCase{"zero", "0", nullptr, std::nullopt, false},
-                      InspectionCase{"another_value", "3", nullptr, std::nullopt, false},
-                      InspectionCase{"one_makes_it_unasked", "1", nullptr, std::nullopt, true},
-                      InspectionCase{"one_with_the_work_type_set", "1", "INSP", std::nullopt, true},
-                      InspectionCase{"two_answered_yes", "2", nullptr, MsgResult::Yes, true},
-                      InspectionCase{"two_answered_no", "2", nullptr, MsgResult::No, false}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, EquipmentInspection,
+                         ::testing::Values(InspectionCase{"no_setting", nullptr, nullptr, std::nullopt, false},
+                                           InspectionCase{"zero", "0", nullptr, std::nullopt, false},
+                                           InspectionCase{"another_value", "3", nullptr, std::nullopt, false},
+                                           InspectionCase{"one_makes_it_unasked", "1", nullptr, std::nullopt, true},
+                                           InspectionCase{"one_with_the_work_type_set", "1", "INSP", std::nullopt,
+                                                          true},
+                                           InspectionCase{"two_answered_yes", "2", nullptr, MsgResult::Yes, true},
+                                           InspectionCase{"two_answered_no", "2", nullptr, MsgResult::No, false}),
+                         CaseName());
 
 // An item saved as new on the screen gets one too; without a physical
 // location its cost centre's description stands for it.
@@ -304,7 +305,8 @@ TEST_F(EquipmentCopyDb, ALetterCaseChangeIsAChangeAndTheShownItemsRowIsRelabelle
     text(*s, "txtFields_2")->setText(QStringLiteral("After the rename"));
     s->Action(QStringLiteral("save_equipment"));
     EXPECT_EQ(stored(QStringLiteral("PUMP-100"), QStringLiteral("description, model")),
-              QStringLiteral("Infusion pump A|After the rename")) << test::ShownMessages();
+              QStringLiteral("Infusion pump A|After the rename"))
+        << test::ShownMessages();
 }
 
 TEST_F(EquipmentCopyDb, TheOldIdOrNoneChangesNothingAndOnlyAStoredItemIsRenamed) {

@@ -167,8 +167,8 @@ TEST_F(EquipmentFilterDb, TheOptionEnablesTheItemsOwnBoxesAndTheTickedFields) {
         EXPECT_FALSE(d.criterionBox(QStringLiteral("Model"))->isEnabled());
         EXPECT_FALSE(d.criterionField(QStringLiteral("Model"))->isEnabled());
         d.optUse()->setChecked(true);
-        for (const char* key : {"EquipmentID", "Description", "ClassCodeID", "MfgName", "WorkgroupID",
-                                "CostCenterID", "Model", "SerialNo", "Status"})
+        for (const char* key : {"EquipmentID", "Description", "ClassCodeID", "MfgName", "WorkgroupID", "CostCenterID",
+                                "Model", "SerialNo", "Status"})
             EXPECT_TRUE(d.criterionBox(QLatin1String(key))->isEnabled()) << key;
         EXPECT_TRUE(d.criterionField(QStringLiteral("Model"))->isEnabled()) << "ticked";
         EXPECT_FALSE(d.criterionField(QStringLiteral("SerialNo"))->isEnabled()) << "not ticked";
@@ -223,8 +223,8 @@ TEST_F(EquipmentFilterDb, ACodeTheListNoLongerOffersStaysChosen) {
         EXPECT_EQ(d.criterionList(QStringLiteral("MfgName"))->value(), QStringLiteral("M1"));
         d.cmdOK()->click();
     });
-    EXPECT_EQ(section(), written({{"UseFilter", "1"}, {"WorkgroupID", "GONE"}, {"CostCenterName", "4030"},
-                                  {"MfgName", "M1"}}))
+    EXPECT_EQ(section(),
+              written({{"UseFilter", "1"}, {"WorkgroupID", "GONE"}, {"CostCenterName", "4030"}, {"MfgName", "M1"}}))
         << described(section());
 }
 

@@ -163,16 +163,16 @@ TEST_P(ScheduleDayChoicesOf, TheLockDay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScheduleDayChoicesOf,
-    ::testing::Values(
-        ChoicesCase{"none", "", 24, "first day of the month (Even Week)|2-100", "4th.  friday|4-6"},
-        ChoicesCase{"zero", "0", 24, "first day of the month (Even Week)|2-100", "4th.  friday|4-6"},
-        ChoicesCase{"sunday", "1", 24, "first day of the month (Even Week)|2-100", "4th.  friday|4-6"},
-        ChoicesCase{"saturday", "7", 24, "first day of the month (Even Week)|2-100", "4th.  friday|4-6"},
-        ChoicesCase{"letters", "x", 24, "first day of the month (Even Week)|2-100", "4th.  friday|4-6"},
-        ChoicesCase{"tuesday", "3", 4, "1st.  tuesday|1-3", "4th.  tuesday|4-3"},
-        ChoicesCase{"friday", "6", 4, "1st.  friday|1-6", "4th.  friday|4-6"},
-        ChoicesCase{"a_half_to_the_even_wednesday", "4.5", 4, "1st.  wednesday|1-4", "4th.  wednesday|4-4"},
-        ChoicesCase{"a_half_to_the_even_friday", "5.5", 4, "1st.  friday|1-6", "4th.  friday|4-6"}),
+    ::testing::Values(ChoicesCase{"none", "", 24, "first day of the month (Even Week)|2-100", "4th.  friday|4-6"},
+                      ChoicesCase{"zero", "0", 24, "first day of the month (Even Week)|2-100", "4th.  friday|4-6"},
+                      ChoicesCase{"sunday", "1", 24, "first day of the month (Even Week)|2-100", "4th.  friday|4-6"},
+                      ChoicesCase{"saturday", "7", 24, "first day of the month (Even Week)|2-100", "4th.  friday|4-6"},
+                      ChoicesCase{"letters", "x", 24, "first day of the month (Even Week)|2-100", "4th.  friday|4-6"},
+                      ChoicesCase{"tuesday", "3", 4, "1st.  tuesday|1-3", "4th.  tuesday|4-3"},
+                      ChoicesCase{"friday", "6", 4, "1st.  friday|1-6", "4th.  friday|4-6"},
+                      ChoicesCase{"a_half_to_the_even_wednesday", "4.5", 4, "1st.  wednesday|1-4",
+                                  "4th.  wednesday|4-4"},
+                      ChoicesCase{"a_half_to_the_even_friday", "5.5", 4, "1st.  friday|1-6", "4th.  friday|4-6"}),
     CaseName());
 
 TEST(ScheduleDayCodes, TheWholeListOlderCodesAndWhatIsReadBack) {
@@ -194,7 +194,8 @@ TEST(ScheduleDayCodes, TheWholeListOlderCodesAndWhatIsReadBack) {
                            Older{"3", "6", "3", "6"}, Older{"", "", "", ""}, Older{"", "7", "", "7"}}) {
         QString period = QLatin1String(o.period), day = QLatin1String(o.day);
         ConvertOlderScheduleDay(period, day);
-        EXPECT_EQ(period + QLatin1Char('|') + day, QLatin1String(o.toPeriod) + QLatin1Char('|') + QLatin1String(o.toDay))
+        EXPECT_EQ(period + QLatin1Char('|') + day,
+                  QLatin1String(o.toPeriod) + QLatin1Char('|') + QLatin1String(o.toDay))
             << o.period << '|' << o.day;
     }
     QString period = QStringLiteral("3"), day = QStringLiteral("6");
@@ -615,8 +616,9 @@ TEST_F(EquipmentExtract, CopiesTheFileIntoTheFolderAndAsksBeforeReplacingOne) {
     mine.close();
     EXPECT_EQ(extract(*s, target), QStringList{"pump.tif already exists. Do you want to replace it?"});
     EXPECT_EQ(bytesOf(file), QByteArray("the user's own file"));
-    EXPECT_EQ(extract(*s, target, true, MsgResult::Yes), (QStringList{"pump.tif already exists. Do you want to replace it?",
-                                                QStringLiteral("File saved to \n") + target + QLatin1Char('/')}));
+    EXPECT_EQ(extract(*s, target, true, MsgResult::Yes),
+              (QStringList{"pump.tif already exists. Do you want to replace it?",
+                           QStringLiteral("File saved to \n") + target + QLatin1Char('/')}));
     EXPECT_EQ(bytesOf(file), fixtureBytes);
 }
 
