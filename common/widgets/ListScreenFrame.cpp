@@ -718,9 +718,7 @@ void ListScreenFrame::deleteCommand() {
     const bool deleted = DeleteRecord(key, tab == kListTab);
     if (deleted) {
         // The row of the deleted record, wherever the selection stands.
-        int row = listHasSelection() && listKey(listRow()) == key ? listRow() : -1;
-        if (row < 0)
-            row = flxList_->findRow(key, 1, values_.keyColumn, true, true);
+        const int row = ListRowOf(key);
         if (row >= 1 && values_.deletedRowStays)
             MarkDeletedListRow(row);
         else if (row >= 1)
@@ -1004,19 +1002,25 @@ void ListScreenFrame::ResizeListColumns() {
         flxList_->setColWidth(c, 1000);
 }
 
+QStringList ListScreenFrame::listColumnNames() const {
+    QStringList names;
+    // The hidden leading columns first (the key), then the user's columns.
+    for (const QString& name : ColumnListOf(values_.hiddenColumns).split(QLatin1Char('|')))
+        names << name.trimmed().toUpper();
+    const QString chosen = ColumnListOf(layoutValue(kColumnsKey));
+    if (!chosen.trimmed().isEmpty())
+        for (const QString& name : chosen.split(QLatin1Char(',')))
+            names << name.trimmed().toUpper();
+    return names;
+}
+
 void ListScreenFrame::InsertListRow(const QHash<QString, QString>& cellsByName) {
     QHash<QString, QString> cells;
     for (auto it = cellsByName.cbegin(); it != cellsByName.cend(); ++it)
         cells.insert(it.key().toUpper(), it.value());
     QStringList row;
-    // The hidden leading columns first (the key), then the user's columns.
-    const QStringList hidden = ColumnListOf(values_.hiddenColumns).split(QLatin1Char('|'));
-    for (const QString& name : hidden)
-        row << cells.value(name.trimmed().toUpper());
-    const QString names = ColumnListOf(layoutValue(kColumnsKey));
-    if (!names.trimmed().isEmpty())
-        for (const QString& name : names.split(QLatin1Char(',')))
-            row << cells.value(name.trimmed().toUpper());
+    for (const QString& name : listColumnNames())
+        row << cells.value(name);
     flxList_->addItem(row.join(QLatin1Char('\t')), 1);
     flxList_->setRow(1);
     if (!flxList_->rowIsVisible(1))
@@ -1031,6 +1035,24 @@ void ListScreenFrame::InsertListRow(const QHash<QString, QString>& cellsByName) 
     } else {
         flxList_->autoSize(0, flxList_->cols() - 1, kFitTwips);
     }
+}
+
+int ListScreenFrame::ListRowOf(const QString& key) const {
+    if (listHasSelection() && listKey(listRow()) == key)
+        return listRow();
+    return flxList_->findRow(key, 1, values_.keyColumn, true, true);
+}
+
+void ListScreenFrame::WriteListCells(int row, const QHash<QString, QString>& cellsByName) {
+    if (row < 1 || row >= flxList_->rows())
+        return;
+    QHash<QString, QString> cells;
+    for (auto it = cellsByName.cbegin(); it != cellsByName.cend(); ++it)
+        cells.insert(it.key().toUpper(), it.value());
+    const QStringList names = listColumnNames();
+    for (int col = 0; col < names.size() && col < flxList_->cols(); ++col)
+        if (cells.contains(names.at(col)))
+            flxList_->setTextMatrix(row, col, cells.value(names.at(col)));
 }
 
 void ListScreenFrame::UpdateListSelection() {

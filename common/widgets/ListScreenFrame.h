@@ -311,6 +311,15 @@ public:
     // Puts a newly added record at the top of the list, its cells taken by
     // column name (upper case) from the map; unknown names give empty cells.
     void InsertListRow(const QHash<QString, QString>& cellsByName);
+    // The list row of a record: the selected row when it holds the key, else
+    // the first that does; -1 when no row does. The selection may stand on
+    // another record than the one shown (the user moved it, then went back
+    // to the Details tab through the Reports tab).
+    int ListRowOf(const QString& key) const;
+    // Rewrites the cells of a row whose columns (the hidden ones and the
+    // user's, by name as InsertListRow takes them) the map names; the row's
+    // other cells stay as they are.
+    void WriteListCells(int row, const QHash<QString, QString>& cellsByName);
     void UpdateListSelection();
     // Writes the row numbers as the rows now stand (numberRows).
     void NumberListRows();
@@ -512,6 +521,9 @@ private:
     void listGotFocus();
     void listMouseDown(Qt::MouseButton button, int x, int y);
     void fitColumns();
+    // The upper-case name of every list column: the hidden ones, then the
+    // user's.
+    QStringList listColumnNames() const;
     void fillAndMarkDetailsTab(int subTab);
     void restoreSize();
     void storeSize();

@@ -10,6 +10,8 @@
 #include "common/widgets/DateEdit.h"
 #include "common/widgets/KeyedToolBar.h"
 #include "common/widgets/modForms.h"
+#include "reports/windows/frmImage.h"
+#include "reports/windows/frmReportView.h"
 #include "reports/windows/LinkedReportsTab.h"
 
 #include <QCheckBox>
@@ -117,10 +119,11 @@ ListScreenValues EquipmentListValues() {
     };
 
     // The frame's keys; F8 on the Details tab turns the image button over,
-    // disabled or not, and F9 does nothing anywhere.
+    // and F9 there copies the item.
     v.keys = StandardListKeys(c);
     v.keys.append(
         {Qt::Key_F8, {{}, {QStringLiteral("show_thumbnail"), kDetailsTab, QStringLiteral("image"), true}, {}}});
+    v.keys.append({Qt::Key_F9, {{}, {QStringLiteral("copy"), kDetailsTab, QStringLiteral("copy")}, {}}});
 
     v.detailsModeRows = StandardDetailsModeRows();
     v.detailsModeRows.append(
@@ -128,7 +131,7 @@ ListScreenValues EquipmentListValues() {
     v.detailsChangedRows = StandardDetailsChangedRows();
     v.detailsChangedRows.append({QStringLiteral("cancel"), kEnable, kDisable, {}});
 
-    v.extraCommands = {QStringLiteral("resize"), QStringLiteral("show_thumbnail")};
+    v.extraCommands = {QStringLiteral("resize"), QStringLiteral("show_thumbnail"), QStringLiteral("copy")};
     v.noSelectionMessage = QStringLiteral("Select an Equipment to edit");
     v.noSelectionRefreshMessage = v.noSelectionMessage;
     v.noSelectionTabMessage = QStringLiteral("Select an Equipment to edit.");
@@ -185,9 +188,14 @@ frmEquipmentList::frmEquipmentList(QWidget* parent) : ListScreenFrame(EquipmentL
     buildDetails();
     reports_ = new LinkedReportsTab(kReportKey, reportsPage(), toolbar(kReportsTab), this);
     reports_->sendCommand = [this](const QString& key) { Action(key); };
-    // The thumbnail and the copy come with the images page.
-    toolbar(kDetailsTab)->setButtonEnabled(QStringLiteral("image"), false);
-    toolbar(kDetailsTab)->setButtonEnabled(QStringLiteral("copy"), false);
+    showReport = [](const QString& file, const QString& title, const QString& formula) {
+        PreviewReportFile(file, title, formula);
+    };
+    addImage = [this](const QString& equipmentId) {
+        qint32 added = 0;
+        frmImage::Display(frmImage::AddImage, 1, equipmentId, added, this);
+    };
+    connectPages();
 }
 
 frmEquipmentList::~frmEquipmentList() = default;
@@ -246,14 +254,10 @@ void frmEquipmentList::RunScreenCommand(const QString& commandKey) {
         ResizeListColumns();
         return;
     }
-    if (commandKey == QLatin1String("show_thumbnail")) {
-        // The tip says what the next press does; the thumbnail itself comes
-        // with the images page.
-        KeyedToolBar* bar = toolbar(kDetailsTab);
-        const bool pressed = bar->value(QStringLiteral("image")) == 1;
-        bar->setButtonToolTip(QStringLiteral("image"),
-                              pressed ? QStringLiteral("Hide Thumbnail") : QStringLiteral("Show Thumbnail"));
-    }
+    if (commandKey == QLatin1String("show_thumbnail"))
+        RunThumbnailCommand();
+    else if (commandKey == QLatin1String("copy"))
+        CopyEquipmentRecord();
 }
 
 void frmEquipmentList::RunReportCommand(const QString& commandKey) { reports_->RunCommand(commandKey); }

@@ -9,6 +9,7 @@
 
 #include "common/clsTandrel.h"
 #include "common/Globals.h"
+#include "common/modIni.h"
 #include "common/modOdbc.h"
 #include "common/PromptService.h"
 #include "common/TandrelError.h"
@@ -22,7 +23,9 @@
 #include "common/widgets/TabStrip.h"
 #include "reports/windows/LinkedReportsTab.h"
 
+#include <cmath>
 #include <exception>
+#include <optional>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDate>
@@ -64,24 +67,6 @@ const PairSpec kCodePairs[] = {
     {"txtClassCodeID", "cboClassCodeDesc", 9},    {"txtCostCenterID", "cboCostCenterDesc", 2},
     {"txtDepartmentID", "cboDepartmentDesc", 12}, {"txtManufacturerID", "cboManufacturerName", 10},
     {"txtVendorID", "cboVendorName", 11},         {"txtMinorLocID", "cboMinorLocDesc", 1},
-};
-
-// The later pages' grids, laid out with their headings.
-struct GridSpec {
-    int page;
-    const char* name;
-    const char* format;
-    QList<int> hidden;
-};
-const GridSpec kPageGrids[] = {
-    {1, "flxSchedule", "^X|<Equipment|<Description|<Inst. No.|<Due Date|^Freq.|<Est. Time", {}},
-    {2,
-     "flxHistory",
-     "workhistoryid|<Date|<Work Type|<Work Order #|<Employee|<Problem             |<Solution"
-     "                  ",
-     {0}},
-    {3, "flxImages", "<Image ID|<Name|<Description", {0}},
-    {4, "flxNotes", "Note ID|<Date|<Created By|<Description|Update Date", {0, 4}},
 };
 
 // The description lists: each row the description, the separator and the
@@ -348,14 +333,12 @@ void frmEquipmentList::buildGeneralPage(QWidget* page) {
 void frmEquipmentList::buildSchedulePage(QWidget* page) {
     QGridLayout* grid = fieldGrid(page, false);
 
-    // The schedule day is shown as stored until its list of choices comes.
     CodeCombo* day = addCombo(QStringLiteral("cboScheduleDay"));
     describeRows(*day);
-    day->setEnabled(false);
     CodeCombo* month = addCombo(QStringLiteral("cmbScheduleMo"));
     CodeCombo* assign = addCombo(QStringLiteral("cboAssignTo"));
     describeRows(*assign);
-    for (CodeCombo* c : {month, assign})
+    for (CodeCombo* c : {day, month, assign})
         connect(c, &CodeCombo::changed, this, [this] { MarkFieldChanged(); });
     cmdClearAssignTo_ = new QPushButton(QStringLiteral("Clear"), this);
     cmdClearAssignTo_->setObjectName(QStringLiteral("cmdClearAssignTo"));
@@ -379,84 +362,6 @@ void frmEquipmentList::buildSchedulePage(QWidget* page) {
     grid->setColumnStretch(3, 1);
 }
 
-void frmEquipmentList::buildLaterPages() {
-    // The grids and buttons of the schedule, history, images and notes come
-    // with their contents; until then they stand with their headings only.
-    auto pageLayout = [this](int subTab) {
-        QWidget* page = detailsSubPage(subTab);
-        auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
-        if (!layout) {
-            layout = new QVBoxLayout(page);
-            layout->setContentsMargins(8, 8, 8, 8);
-        }
-        return layout;
-    };
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QLatin1String(caption), this);
-        b->setObjectName(QLatin1String(name));
-        b->setEnabled(false);
-        b->setAutoDefault(false);
-        fields_.insert(b->objectName(), b);
-        return b;
-    };
-    for (const GridSpec& g : kPageGrids) {
-        QVBoxLayout* layout = pageLayout(g.page);
-        auto* row = new QHBoxLayout;
-        if (g.page == 1)
-            row->addWidget(button("cmdExcelSchedule", "Excel"));
-        if (g.page == 2) {
-            chkShowPMs_ = new QCheckBox(QStringLiteral("Show PM's"), this);
-            chkShowPMs_->setObjectName(QStringLiteral("chkShowPMs"));
-            chkShowPMs_->setEnabled(false);
-            row->addWidget(chkShowPMs_);
-            row->addWidget(button("cmdPrint", "Print"));
-            row->addWidget(button("cmdExcel", "Excel"));
-        }
-        if (g.page == 3)
-            for (const auto& [name, caption] : {std::pair{"cmdAddImage", "Add"}, std::pair{"cmdDeleteImage", "Delete"},
-                                                std::pair{"cmdExtract", "Extract"}})
-                row->addWidget(button(name, caption));
-        if (g.page == 4)
-            for (const auto& [name, caption] : {std::pair{"cmdAddNote", "Add"}, std::pair{"cmdEditNote", "Edit"},
-                                                std::pair{"cmdDeleteNote", "Delete"}})
-                row->addWidget(button(name, caption));
-        row->addStretch(1);
-        auto* grid = new DataGrid(this);
-        grid->setObjectName(QLatin1String(g.name));
-        grid->setSelectionMode(DataGrid::SelectionMode::ByRow);
-        grid->setRows(1);
-        grid->setFixedRows(1);
-        grid->setFixedCols(g.page == 1 ? 1 : 0);
-        grid->setFormatString(QLatin1String(g.format));
-        for (int c : g.hidden)
-            grid->setColHidden(c, true);
-        grid->setCellFontBold(0, 0, 0, grid->cols() - 1, true);
-        grid->autoSize(0, grid->cols() - 1, kFitTwips);
-        grid->setEnabled(false);
-        fields_.insert(grid->objectName(), grid);
-        if (g.page == 3) {
-            auto* images = new QHBoxLayout;
-            images->addWidget(grid, 2);
-            auto* view = new QLabel(this);
-            view->setObjectName(QStringLiteral("ldImage"));
-            view->setFrameShape(QFrame::StyledPanel);
-            view->setMinimumWidth(200);
-            auto* pages = new QScrollBar(Qt::Vertical, this);
-            pages->setObjectName(QStringLiteral("vscImage"));
-            pages->setRange(1, 1);
-            pages->setSingleStep(1);
-            pages->setPageStep(1);
-            pages->setEnabled(false);
-            images->addWidget(view, 1);
-            images->addWidget(pages);
-            layout->addLayout(images, 1);
-        } else {
-            layout->addWidget(grid, 1);
-        }
-        layout->addLayout(row);
-    }
-}
-
 void frmEquipmentList::buildCustomPage(QWidget* page) {
     QGridLayout* grid = fieldGrid(page, true);
     for (int n = 3; n <= 8; ++n) {
@@ -472,8 +377,12 @@ void frmEquipmentList::buildCustomPage(QWidget* page) {
 void frmEquipmentList::PrepareScreen() {
     // Each step stands alone: one that fails leaves its defaults.
     ignoringErrors([this] {
-        chkShowPMs_->setChecked(gFacade && gFacade->GetSetting(kScreenKey, QStringLiteral("Show PM History"),
-                                                               QStringLiteral("1")) == QLatin1String("1"));
+        // The user's own choice, kept when the screen closed; the site's
+        // setting until there is one.
+        QString shown = ReadIni(kScreenKey, QStringLiteral("Show PM History"), gUserIni).trimmed();
+        if (shown.isEmpty() && gFacade)
+            shown = gFacade->GetSetting(kScreenKey, QStringLiteral("Show PM History"), QStringLiteral("1"));
+        chkShowPMs_->setChecked(shown == QLatin1String("1"));
     });
     for (int n = 1; n <= 8; ++n)
         ignoringErrors([this, n] {
@@ -488,13 +397,8 @@ void frmEquipmentList::PrepareScreen() {
     ignoringErrors([this] { FillEquipmentLookupCombos(); });
     ignoringErrors([this] { reports_->LoadLinkedReports(); });
     ignoringErrors([this] { FillLookupCombo(4, *combo("cboAssignTo")); });
-    ignoringErrors([this] {
-        CodeCombo* month = combo("cmbScheduleMo");
-        month->clear();
-        const QLocale english(QLocale::English);
-        for (int m = 1; m <= 12; ++m)
-            month->addItem(english.monthName(m, QLocale::ShortFormat));
-    });
+    ignoringErrors([this] { FillScheduleMonthCombo(); });
+    ignoringErrors([this] { FillScheduleDayCombo(); });
 }
 
 void frmEquipmentList::FillEquipmentLookupCombos() {
@@ -514,7 +418,7 @@ QList<ModeRule> frmEquipmentList::FieldModeRules() {
     for (const PairSpec& p : kCodePairs)
         fields << field(QLatin1String(p.code)) << field(QLatin1String(p.combo));
     for (const char* name : {"txtBuildingID", "txtFloorID", "txtRoomId", "cmbStatus", "cmbCategory", "cboAssignTo",
-                             "cmdClearAssignTo", "cmbScheduleMo"})
+                             "cmdClearAssignTo", "cmbScheduleMo", "cboScheduleDay"})
         fields << field(QLatin1String(name));
     fields << txtCost_ << txtLifeExpectancy_ << txtWarrExpDate_ << txtDateInService_ << chkUTL_ << chkSurveyable_
            << chkEmergencyPwr_;
@@ -523,22 +427,13 @@ QList<ModeRule> frmEquipmentList::FieldModeRules() {
     return {
         {{txtFields(0)}, {{kModeNone, locked}, {kModeNew, open}, {kModeShown, locked}}},
         {fields, {{kModeNone, kDisable}, {kModeNew, kEnable}, {kModeShown, kEnable}}},
+        // Only a stored item can be renamed.
+        {{cmdChangeEquipmentID_}, {{kModeNone, kDisable}, {kModeNew, kDisable}, {kModeShown, kEnable}}},
     };
 }
 
 QWidget* frmEquipmentList::FocusAfterLoad() const { return txtFields(1); }
 QWidget* frmEquipmentList::KeyField() const { return txtFields(0); }
-
-void frmEquipmentList::DetailsTabShowing(int subTab) {
-    if (mode() != kModeShown || subTab != 0)
-        return;
-    // The page coming forward is not shown yet.
-    QPointer<QWidget> description(txtFields(1));
-    QTimer::singleShot(0, this, [description] {
-        if (description && description->isVisible() && description->isEnabled())
-            description->setFocus();
-    });
-}
 
 // ---- clearing, showing, reading back ----
 
@@ -568,9 +463,8 @@ void frmEquipmentList::ClearEquipmentDetails() {
     ignoringErrors([this] { chkUTL_->setChecked(false); });
     ignoringErrors([this] { txtWarrExpDate_->clear(); });
     ignoringErrors([this] { txtCost_->clear(); });
-    for (const char* name : {"cboAssignTo", "cmbScheduleMo"})
+    for (const char* name : {"cboAssignTo", "cmbScheduleMo", "cboScheduleDay"})
         ignoringErrors([this, name] { combo(name)->setListIndex(-1); });
-    ignoringErrors([this] { combo("cboScheduleDay")->clear(); });
     for (const PairSpec& p : kCodePairs)
         ignoringErrors([this, &p] {
             combo(p.combo)->setListIndex(-1);
@@ -589,8 +483,7 @@ void frmEquipmentList::ClearEquipmentDetails() {
     ignoringErrors([this] { chkEmergencyPwr_->setChecked(false); });
     ignoringErrors([this] { txtDateInService_->clear(); });
     ignoringErrors([this] { txtLifeExpectancy_->setValue(0); });
-    for (const GridSpec& g : kPageGrids)
-        ignoringErrors([this, &g] { static_cast<DataGrid*>(field(QLatin1String(g.name)))->setRows(1); });
+    ignoringErrors([this] { ClearPages(); });
 }
 
 void frmEquipmentList::ShowEquipmentDetails(clsEquipment& r) {
@@ -645,22 +538,10 @@ void frmEquipmentList::ShowEquipmentDetails(clsEquipment& r) {
     chkSurveyable_->setChecked(r.Surveyable);
     chkEmergencyPwr_->setChecked(r.EmergencyPwr);
     txtLifeExpectancy_->setValue(r.LifeExpectancy);
-    // The schedule day as stored: the one row of its list until the list of
-    // choices comes.
-    CodeCombo* day = combo("cboScheduleDay");
-    day->clear();
-    const QString dayCode =
-        r.SchedulePeriod.isEmpty() ? r.ScheduleDay : r.SchedulePeriod + QLatin1Char('-') + r.ScheduleDay;
-    if (!dayCode.isEmpty()) {
-        day->addItem(dayCode + kSeparator + dayCode);
-        day->setListIndex(0);
-    }
+    ShowScheduleDay(r);
     CodeCombo* employee = combo("cboAssignTo");
     employee->setValue(r.AssignTo);
     KeepStoredCode(*employee, r.AssignTo, r.AssignToName);
-    bool monthOk = false;
-    const int month = r.ScheduleMonth.trimmed().toInt(&monthOk);
-    combo("cmbScheduleMo")->setListIndex(monthOk ? month - 1 : -1);
     // From the cost on, a value the field cannot take leaves it empty.
     ignoringErrors([this, &r] { txtCost_->setValue(r.Cost); });
     letEventsRun();
@@ -701,13 +582,174 @@ void frmEquipmentList::ReadEquipmentDetails(clsEquipment& r) {
     r.EmergencyPwr = chkEmergencyPwr_->isChecked();
     r.DateInService = txtDateInService_->text();
     r.LifeExpectancy = short(txtLifeExpectancy_->value());
-    // The schedule day goes back as it was read.
     r.AssignTo = combo("cboAssignTo")->value();
-    const int month = combo("cmbScheduleMo")->listIndex();
-    r.ScheduleMonth = QString::number(month + 1);
+    ReadScheduleDay(r);
     // What the fields held has been read: typing now is not part of the
     // write.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// ---- the PM schedule day and month ----
+
+namespace {
+
+const QString kWeekPrefix[] = {QStringLiteral("1st. "), QStringLiteral("2nd. "), QStringLiteral("3rd. "),
+                               QStringLiteral("4th. ")};
+const QString kDayName[] = {QStringLiteral(" monday"), QStringLiteral(" tuesday"), QStringLiteral(" wednesday"),
+                            QStringLiteral(" thursday"), QStringLiteral(" friday")};
+const ScheduleDayChoice kMonthDays[] = {
+    {QStringLiteral("first day of the month (Even Week)"), QStringLiteral("2-100")},
+    {QStringLiteral("first day of the month (Odd Week)"), QStringLiteral("1-100")},
+    {QStringLiteral("last day of the month (Even Week)"), QStringLiteral("2-200")},
+    {QStringLiteral("last day of the month (Odd Week)"), QStringLiteral("1-200")},
+};
+constexpr int kMonday = 2;
+constexpr int kFriday = 6;
+
+// What an older record holds in its day field alone: period and day.
+std::optional<std::pair<QString, QString>> olderCode(const QString& code) {
+    if (code == QLatin1String("101"))
+        return std::pair{QStringLiteral("1"), QStringLiteral("100")};
+    if (code == QLatin1String("102"))
+        return std::pair{QStringLiteral("2"), QStringLiteral("100")};
+    if (code == QLatin1String("201"))
+        return std::pair{QStringLiteral("1"), QStringLiteral("200")};
+    if (code == QLatin1String("202"))
+        return std::pair{QStringLiteral("2"), QStringLiteral("200")};
+    return std::nullopt;
+}
+
+// The code of a list row: what follows its first separator.
+QString rowCode(const CodeCombo& list, int index) {
+    const QString row = list.list(index);
+    const qsizetype at = row.indexOf(list.columnSeparator());
+    return at < 0 ? row : row.mid(at + list.columnSeparator().size());
+}
+
+} // namespace
+
+QList<ScheduleDayChoice> ScheduleDayChoices(const QString& lockDay) {
+    int first = kMonday;
+    int last = kFriday;
+    bool locked = false;
+    bool numeric = false;
+    const double v = lockDay.trimmed().toDouble(&numeric);
+    if (numeric && v >= kMonday && v <= kFriday) {
+        locked = true;
+        // Halves go to the even neighbour, as the setting was always read.
+        first = last = int(std::nearbyint(v));
+    }
+    QList<ScheduleDayChoice> choices;
+    if (!locked)
+        for (const ScheduleDayChoice& c : kMonthDays)
+            choices << c;
+    for (int week = 1; week <= 4; ++week)
+        for (int day = first; day <= last; ++day)
+            choices << ScheduleDayChoice{kWeekPrefix[week - 1] + kDayName[day - kMonday],
+                                         QStringLiteral("%1-%2").arg(week).arg(day)};
+    return choices;
+}
+
+QString ScheduleDayCaption(const QString& code) {
+    for (const ScheduleDayChoice& c : ScheduleDayChoices(QString()))
+        if (c.code == code)
+            return c.caption;
+    return {};
+}
+
+void ConvertOlderScheduleDay(QString& period, QString& day) {
+    QString code = period.isEmpty() ? day : period + QLatin1Char('-') + day;
+    if (code == QLatin1String("100"))
+        code = QStringLiteral("102");
+    else if (code == QLatin1String("200"))
+        code = QStringLiteral("202");
+    if (const auto older = olderCode(code)) {
+        period = older->first;
+        day = older->second;
+    }
+}
+
+bool ReadScheduleDayCode(const QString& code, QString& period, QString& day) {
+    const qsizetype dash = code.indexOf(QLatin1Char('-'));
+    if (dash >= 0) {
+        period = code.left(dash);
+        day = code.mid(dash + 1);
+        return true;
+    }
+    if (const auto older = olderCode(code)) {
+        period = older->first;
+        day = older->second;
+        return true;
+    }
+    return false;
+}
+
+void frmEquipmentList::FillScheduleDayCombo() {
+    const QString lockDay =
+        gFacade ? gFacade->GetSetting(QStringLiteral("System"), QStringLiteral("PM Lock Day"), QStringLiteral("0"))
+                : QString();
+    CodeCombo* day = combo("cboScheduleDay");
+    day->clear();
+    for (const ScheduleDayChoice& c : ScheduleDayChoices(lockDay))
+        day->addItem(c.caption + kSeparator + c.code);
+}
+
+void frmEquipmentList::FillScheduleMonthCombo() {
+    // The names do not follow the desktop's language: a fixed English list.
+    CodeCombo* month = combo("cmbScheduleMo");
+    month->clear();
+    const QLocale english(QLocale::English);
+    for (int m = 1; m <= 12; ++m)
+        month->addItem(english.monthName(m, QLocale::ShortFormat));
+}
+
+void frmEquipmentList::ShowScheduleDay(clsEquipment& r) {
+    // Older records are read in their new form, which a save writes back.
+    ConvertOlderScheduleDay(r.SchedulePeriod, r.ScheduleDay);
+    CodeCombo* day = combo("cboScheduleDay");
+    day->setListIndex(-1);
+    const QString code = r.SchedulePeriod + QLatin1Char('-') + r.ScheduleDay;
+    for (int i = 0; i < day->listCount(); ++i)
+        if (rowCode(*day, i) == code) {
+            day->setListIndex(i);
+            break;
+        }
+    // A day the list does not offer (the site locked PMs to one weekday
+    // since) stays as stored, so that saving another field keeps it.
+    if (day->listIndex() < 0 && !(r.SchedulePeriod.isEmpty() && r.ScheduleDay.isEmpty())) {
+        const QString caption = ScheduleDayCaption(code);
+        day->addItem((caption.isEmpty() ? code : caption) + QLatin1Char(' ') + kNotListed + kSeparator + code,
+                     kStoredCodeRow);
+        day->setListIndex(day->newIndex());
+    }
+
+    CodeCombo* month = combo("cmbScheduleMo");
+    bool numeric = false;
+    const int m = r.ScheduleMonth.trimmed().toInt(&numeric);
+    month->setListIndex(numeric && m >= 1 && m <= 12 ? m - 1 : -1);
+    // A month outside the twelve is kept as stored, as such a day is.
+    if (numeric && (m > 12 || m < 0)) {
+        month->addItem(r.ScheduleMonth.trimmed() + QLatin1Char(' ') + kNotListed, kStoredCodeRow);
+        month->setListIndex(month->newIndex());
+    }
+}
+
+void frmEquipmentList::ReadScheduleDay(clsEquipment& r) {
+    CodeCombo* day = combo("cboScheduleDay");
+    // No row, or a row without a code, is no day; a code that is none of
+    // the known forms leaves the fields as they were.
+    if (day->listIndex() < 0 || !day->list(day->listIndex()).contains(day->columnSeparator())) {
+        r.SchedulePeriod.clear();
+        r.ScheduleDay.clear();
+    } else {
+        ReadScheduleDayCode(rowCode(*day, day->listIndex()), r.SchedulePeriod, r.ScheduleDay);
+    }
+    CodeCombo* month = combo("cmbScheduleMo");
+    if (month->listIndex() >= 0 && month->itemData(month->listIndex()) == kStoredCodeRow)
+        // The stored number, which the row's text begins with.
+        r.ScheduleMonth = month->list(month->listIndex()).section(QLatin1Char(' '), 0, 0);
+    else
+        r.ScheduleMonth = QString::number(month->listIndex() + 1);
 }
 
 // ---- the building, floor and room chain ----

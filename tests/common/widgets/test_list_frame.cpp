@@ -1010,6 +1010,37 @@ TEST_F(ListFrameTest, ANewRecordsRowIsBuiltFromTheColumnsByName) {
     EXPECT_TRUE(s->calls.contains(QStringLiteral("AfterAdded")));
 }
 
+TEST_F(ListFrameTest, ARecordsRowIsFoundByItsKeyAndRewrittenByColumnName) {
+    ini(QStringLiteral("Part Screen"), QStringLiteral("Columns"), QStringLiteral("<partno, <description, >active"));
+    ini(QStringLiteral("Part Screen"), QStringLiteral("Column Names"), QStringLiteral("<Part|<Description|>Active"));
+    QList<Part> parts = kParts;
+    parts.append(Part{QStringLiteral("A-100"), QStringLiteral("Second row of the same key")});
+    auto s = open(parts);
+    DataGrid* g = s->flxList();
+    ASSERT_EQ(g->rows(), 5);
+    EXPECT_EQ(s->ListRowOf(QStringLiteral("A-100")), 1) << "nothing selected on it: the first row of the key";
+    g->setRow(4);
+    EXPECT_EQ(s->ListRowOf(QStringLiteral("A-100")), 4) << "the selected row, when it holds the key";
+    g->setRow(2);
+    EXPECT_EQ(s->ListRowOf(QStringLiteral("C-300")), 3) << "another record than the selected one";
+    EXPECT_EQ(s->ListRowOf(QStringLiteral("Z-999")), -1);
+
+    // The key in the hidden column and in the user's column of that name;
+    // the other cells, and a name the list does not show, are left alone.
+    s->WriteListCells(
+        3, {{QStringLiteral("partno"), QStringLiteral("C-301")}, {QStringLiteral("VENDORNO"), QStringLiteral("V9")}});
+    EXPECT_EQ(g->textMatrix(3, 0), QStringLiteral("C-301"));
+    EXPECT_EQ(g->textMatrix(3, 1), QStringLiteral("MAIN"));
+    EXPECT_EQ(g->textMatrix(3, 2), QStringLiteral("C-301"));
+    EXPECT_EQ(g->textMatrix(3, 3), QStringLiteral("Gasket"));
+    EXPECT_EQ(g->textMatrix(3, 4), QStringLiteral("N"));
+    EXPECT_EQ(g->textMatrix(2, 0), QStringLiteral("B-200")) << "the selected row is not touched";
+    // No such row: nothing happens.
+    s->WriteListCells(9, {{QStringLiteral("PARTNO"), QStringLiteral("X")}});
+    s->WriteListCells(0, {{QStringLiteral("PARTNO"), QStringLiteral("X")}});
+    EXPECT_EQ(g->textMatrix(0, 0), QStringLiteral("PartNo"));
+}
+
 // ---- record commands ----
 
 TEST_F(ListFrameTest, ShowingTheSameRecordAgainReadsItOnlyWhenRefreshed) {
