@@ -22,6 +22,7 @@ packages=(
     libxlsxwriter-dev unzip qt6-image-formats-plugins libtiff-dev
     unixodbc unixodbc-dev odbc-postgresql
     libssl-dev libssl3
+    libsqlite3-dev
     postgresql-15 postgresql-contrib libpq-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     poppler-utils cups-daemon cups-client
@@ -45,6 +46,14 @@ deps() {
 # The programs a user runs; the test programs and benchmarks are built for
 # the test run only.
 programs=(Tandrel32 Spoolwright)
+# The templates of the handheld tables, in the package folder beside the
+# program folder (build/palmpilot).
+programs+=(handheld_templates)
+# The package's install folder (build/palmpilot/install), made by its rebuild
+# script Update_Handheld.bat.
+programs+=(handheld_install)
+# The command that plays a handheld, since none can be attached.
+programs+=(handheldsim)
 
 configure() {
     cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -101,6 +110,7 @@ SQL
     mkdir -p "$TANDREL_PROGRAM_FOLDER"
     # The picture shown for a work activity record without a signature.
     install -m 644 "$top/reports/NOSIG.BMP" "$TANDREL_PROGRAM_FOLDER/NOSIG.BMP"
+    request_tables
     local ini=$TANDREL_PROGRAM_FOLDER/Tandrel32.ini
     if [ ! -f "$ini" ]; then
         printf '[Settings]\r\nServer=%s\r\nPort=%s\r\nDatabase=%s\r\nLastLogin=demo\r\n' "$PGHOST" "$PGPORT" "$db" >"$ini"
@@ -115,6 +125,19 @@ SQL
     fi
     say "demo login: demo, password: $pw; security administrator: tradmin, password: $adminpw" \
         "(program folder $TANDREL_PROGRAM_FOLDER)"
+}
+
+# The service-request handheld's tables lie in palmpilot/ of the program
+# folder: the templates the build wrote go there when they are missing, the
+# owner's alone.
+request_tables() {
+    local dir=$TANDREL_PROGRAM_FOLDER/palmpilot f
+    mkdir -p "$dir"
+    chmod 700 "$dir"
+    for f in "$build"/palmpilot/QRT*.MDB; do
+        [ -f "$f" ] || continue
+        [ -e "$dir/${f##*/}" ] || install -m 600 "$f" "$dir/${f##*/}"
+    done
 }
 
 # The version of the programs in the build folder (before the first build,

@@ -20,6 +20,8 @@
 #include "common/widgets/KeyedStatusBar.h"
 #include "workorders/windows/frmOpenWorkOrdersList.h"
 
+#include "BenchSupport.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,7 +33,7 @@
 #include <vector>
 
 using namespace tandrel;
-using Clock = std::chrono::steady_clock;
+using namespace tandrel::bench;
 
 namespace {
 
@@ -39,28 +41,6 @@ const QString kColumns = QStringLiteral("<workreqno, <costcenterid, <equipmentid
                                         "<workgroupid, <assignto, <reqphone, >age, <pmduedate, <status, <reqdatetime");
 const QString kNames = QStringLiteral("<Work Order|<Cost Center|<Equipment|<Description|<Requestor|<Work Group|"
                                       "<Assigned To|<Phone|>Age|<PM Due|<Status|<Requested");
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-QString superuserPassword() {
-    QFile file(qEnvironmentVariable("PGPASSFILE"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList parts = QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char(':'));
-    return parts.size() >= 5 ? parts.mid(4).join(QLatin1Char(':')) : QString();
-}
-
-struct Timings {
-    std::vector<double> ms;
-    double least() const { return *std::min_element(ms.begin(), ms.end()); }
-    double median() const {
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-};
 
 } // namespace
 
@@ -76,16 +56,7 @@ int main(int argc, char** argv) {
     const int repetitions = std::max(9, args.size() > 2 ? args.at(2).toInt() : 9);
 
     QTemporaryDir scratch;
-    SetProgramFolder(scratch.path());
-    qputenv("ODBCINI", (scratch.path() + QStringLiteral("/odbc.ini")).toUtf8());
-    PromptService::instance().setScripted(true);
-    gServerName = qEnvironmentVariable("PGHOST");
-    gDatabaseName = args.at(1);
-    gOdbcSettings.port = qEnvironmentVariable("PGPORT");
-    gOdbcSettings.pooling = true;
-    OdbcConnectionInfo.DSN = QStringLiteral("TandrelBench");
-    OdbcConnectionInfo.LoginName = qEnvironmentVariable("PGUSER");
-    OdbcConnectionInfo.Password = superuserPassword();
+    UseBenchDatabase(scratch.path(), args.at(1), true);
     gFacade = std::make_unique<clsTandrel>();
     gMajorLocID = QStringLiteral("MAIN");
     gMaxRowCount = 0;

@@ -29,7 +29,10 @@ SELECT (100000 + g)::text, 'MAIN', timestamp '2026-01-01 08:00' + g * interval '
 SQL
 "$build/bench/bench_odbc" "$db" "${1:-200}" "${2:-9}"
 "$build/bench/bench_openlist" "$db" "${2:-9}"
+"$top/bench/equipment-site.sh" "$db" >/dev/null
+"$build/bench/bench_equipmentlist" "$db" "${2:-9}"
 "$build/bench/bench_report" 20000 3
+"$build/bench/bench_sync" "$db" 1000 "${2:-9}"
 # PM work-order generation on the equipment site, in a database of its own
 # (the generation adds its work orders there; a copy is made and dropped).
 pmdb=tandrel_pmbench

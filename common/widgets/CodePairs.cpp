@@ -50,6 +50,8 @@ void CodePairs::comboChanged(QLineEdit* code, CodeCombo* combo) {
     syncing_ = true;
     tryStep([&] { markChanged(); });
     tryStep([&] { code->setText(combo->listIndex() < 0 ? QString() : combo->value()); });
+    if (const auto then = afterComboStep_.value(combo))
+        tryStep(then);
     syncing_ = false;
 }
 
@@ -68,9 +70,13 @@ void CodePairs::add(QLineEdit* code, CodeCombo* combo, Options options) {
         }
         codeChanged(codeField, comboField);
     });
-    connect(combo, &CodeCombo::changed, this, [this, codeField, comboField] { comboChanged(codeField, comboField); });
+    if (options.afterComboStep)
+        afterComboStep_.insert(combo, options.afterComboStep);
+    if (!options.pickOnly)
+        connect(combo, &CodeCombo::changed, this,
+                [this, codeField, comboField] { comboChanged(codeField, comboField); });
     connect(combo, &CodeCombo::picked, this, [this, codeField, comboField, options](int) {
-        if (options.afterPick == AfterPick::Resync)
+        if (options.afterPick == AfterPick::Resync || options.pickOnly)
             comboChanged(codeField, comboField);
         else
             QCoreApplication::processEvents();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -33,6 +34,14 @@ public:
         bool upperCase = false;
         // Both sides run their step again when they lose the focus.
         bool resyncOnFocusLoss = false;
+        // The combo's step answers only a row the user chose in its list
+        // (and the screen's own call), not every change of its row or text:
+        // a list that code refills (a building's floors) writes no code.
+        bool pickOnly = false;
+        // Runs at the end of the combo's step, with the syncing flag still
+        // set, once the code is written: the refill of a list that depends
+        // on this one (the floors of the building chosen).
+        std::function<void()> afterComboStep;
     };
 
     // markChanged: the screen's step that marks the record changed (it
@@ -53,6 +62,7 @@ private:
     void markChanged();
 
     std::function<void()> markChanged_;
+    QHash<CodeCombo*, std::function<void()>> afterComboStep_;
     bool syncing_ = false;
 };
 

@@ -50,6 +50,7 @@ KeyedToolBar::KeyedToolBar(QWidget* parent)
     more_->setText(QStringLiteral("\u00bb"));
     more_->setToolTip(QStringLiteral("More buttons"));
     more_->setAutoRaise(true);
+    more_->setAutoFillBackground(true);
     more_->setFocusPolicy(Qt::NoFocus);
     more_->hide();
     connect(more_, &QToolButton::clicked, this, [this] { showOverflowMenu(); });
@@ -217,8 +218,15 @@ void KeyedToolBar::placeOverflow() {
     // Laid out now, so that the buttons' places are known before the first
     // paint.
     layout_->activate();
-    const int w = std::max(more_->sizeHint().width(), 16);
-    more_->setGeometry(width() - w, 0, w, height());
+    // It reaches back over the whole of the first button it would cut, so
+    // that no half button shows beside it.
+    int left = width() - std::max(more_->sizeHint().width(), 16);
+    for (QToolButton* tool : std::as_const(items_))
+        if (tool && tool->isVisibleTo(strip_) && tool->geometry().right() >= left) {
+            left = std::min(left, tool->geometry().left());
+            break;
+        }
+    more_->setGeometry(left, 0, width() - left, height());
     more_->show();
     more_->raise();
 }

@@ -179,7 +179,7 @@ void ListScreenFrame::buildControls() {
                 [this, tab](const QString& key) { RunButton(ListTab(tab), key); });
     }
     for (const ListToolButton& b : std::as_const(values_.buttons))
-        toolbars_[b.toolbar]->addButton({b.key, b.caption, b.toolTip});
+        toolbars_[b.toolbar]->addButton({b.key, b.caption, b.toolTip, b.twoState});
 
     flxList_ = new DataGrid(tabMain_->page(kListTab));
     flxList_->setObjectName(QStringLiteral("flxList"));
@@ -347,6 +347,10 @@ MsgResult ListScreenFrame::ConfirmDiscardChanges() {
                   MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Save Changes?"), MsgResult::No);
 }
 
+void ListScreenFrame::SayRecordMissing() {
+    MsgBox(QStringLiteral("The record no longer exists"), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+}
+
 bool ListScreenFrame::NothingUnsaved() {
     if ((mode_ == kModeNew || changed_) && !loading_) {
         MsgBox(kSaveFirst, MsgButtons::Ok, MsgIcon::Information, QStringLiteral("Save Changes"));
@@ -370,10 +374,23 @@ std::optional<KeyPreview::Key> ListScreenFrame::resolveKey(int key) {
         if (action.command.isEmpty())
             return KeyPreview::Key{key, nullptr, [] {}, true};
         std::optional<ButtonRef> source;
-        if (!action.button.isEmpty())
+        bool twoState = false;
+        if (!action.button.isEmpty()) {
             source = ButtonRef{action.toolbar, action.button};
+            for (const ListToolButton& b : std::as_const(values_.buttons))
+                twoState = twoState || (b.twoState && b.toolbar == action.toolbar && b.key == action.button);
+        }
         return KeyPreview::Key{key, button(action.toolbar, action.button),
-                               [this, command = action.command, source] { dispatch(command, source); }, action.always};
+                               [this, command = action.command, source, twoState] {
+                                   // The key turns the button over as a click would, also while the
+                                   // button is disabled.
+                                   if (twoState && !commandRunning_) {
+                                       KeyedToolBar* bar = toolbars_[source->toolbar];
+                                       bar->setValue(source->key, bar->value(source->key) ? 0 : 1);
+                                   }
+                                   dispatch(command, source);
+                               },
+                               action.always};
     }
     return std::nullopt;
 }
@@ -701,9 +718,7 @@ void ListScreenFrame::deleteCommand() {
     const bool deleted = DeleteRecord(key, tab == kListTab);
     if (deleted) {
         // The row of the deleted record, wherever the selection stands.
-        int row = listHasSelection() && listKey(listRow()) == key ? listRow() : -1;
-        if (row < 0)
-            row = flxList_->findRow(key, 1, values_.keyColumn, true, true);
+        const int row = ListRowOf(key);
         if (row >= 1 && values_.deletedRowStays)
             MarkDeletedListRow(row);
         else if (row >= 1)
@@ -757,9 +772,12 @@ bool ListScreenFrame::readIntoDetails(const QString& key) {
         ClearFields();
     }
     if (!ReadRecord(key)) {
+        const bool missing = RecordMissing();
         // Forgetting the key lets the same row be tried again.
         DropRecord();
         currentKey_.clear();
+        if (missing)
+            SayRecordMissing();
         return false;
     }
     // Shown before the fields are filled, so that the sub-tab in front is
@@ -976,19 +994,33 @@ void ListScreenFrame::NumberListRows() {
         flxList_->numberRows(0);
 }
 
+void ListScreenFrame::ResizeListColumns() {
+    if (MsgBox(QStringLiteral("Do you want to resize the columns to a default size?"), MsgButtons::YesNo,
+               MsgIcon::Question, QStringLiteral("Resize Columns?"), MsgResult::No) != MsgResult::Yes)
+        return;
+    for (int c = 0; c < flxList_->cols(); ++c)
+        flxList_->setColWidth(c, 1000);
+}
+
+QStringList ListScreenFrame::listColumnNames() const {
+    QStringList names;
+    // The hidden leading columns first (the key), then the user's columns.
+    for (const QString& name : ColumnListOf(values_.hiddenColumns).split(QLatin1Char('|')))
+        names << name.trimmed().toUpper();
+    const QString chosen = ColumnListOf(layoutValue(kColumnsKey));
+    if (!chosen.trimmed().isEmpty())
+        for (const QString& name : chosen.split(QLatin1Char(',')))
+            names << name.trimmed().toUpper();
+    return names;
+}
+
 void ListScreenFrame::InsertListRow(const QHash<QString, QString>& cellsByName) {
     QHash<QString, QString> cells;
     for (auto it = cellsByName.cbegin(); it != cellsByName.cend(); ++it)
         cells.insert(it.key().toUpper(), it.value());
     QStringList row;
-    // The hidden leading columns first (the key), then the user's columns.
-    const QStringList hidden = ColumnListOf(values_.hiddenColumns).split(QLatin1Char('|'));
-    for (const QString& name : hidden)
-        row << cells.value(name.trimmed().toUpper());
-    const QString names = ColumnListOf(layoutValue(kColumnsKey));
-    if (!names.trimmed().isEmpty())
-        for (const QString& name : names.split(QLatin1Char(',')))
-            row << cells.value(name.trimmed().toUpper());
+    for (const QString& name : listColumnNames())
+        row << cells.value(name);
     flxList_->addItem(row.join(QLatin1Char('\t')), 1);
     flxList_->setRow(1);
     if (!flxList_->rowIsVisible(1))
@@ -1003,6 +1035,24 @@ void ListScreenFrame::InsertListRow(const QHash<QString, QString>& cellsByName) 
     } else {
         flxList_->autoSize(0, flxList_->cols() - 1, kFitTwips);
     }
+}
+
+int ListScreenFrame::ListRowOf(const QString& key) const {
+    if (listHasSelection() && listKey(listRow()) == key)
+        return listRow();
+    return flxList_->findRow(key, 1, values_.keyColumn, true, true);
+}
+
+void ListScreenFrame::WriteListCells(int row, const QHash<QString, QString>& cellsByName) {
+    if (row < 1 || row >= flxList_->rows())
+        return;
+    QHash<QString, QString> cells;
+    for (auto it = cellsByName.cbegin(); it != cellsByName.cend(); ++it)
+        cells.insert(it.key().toUpper(), it.value());
+    const QStringList names = listColumnNames();
+    for (int col = 0; col < names.size() && col < flxList_->cols(); ++col)
+        if (cells.contains(names.at(col)))
+            flxList_->setTextMatrix(row, col, cells.value(names.at(col)));
 }
 
 void ListScreenFrame::UpdateListSelection() {

@@ -58,13 +58,16 @@ struct ListCommands {
 };
 
 // One toolbar button: on which tab's toolbar, its key (which also names its
-// picture), caption, tool tip and the command key a click sends.
+// picture), caption, tool tip and the command key a click sends. A two-state
+// button stays pressed or released; its function key turns it over before it
+// sends the command, as a click does.
 struct ListToolButton {
     ListTab toolbar = kListTab;
     QString key;
     QString caption;
     QString toolTip;
     QString command;
+    bool twoState = false;
 };
 
 // What a function key does while one main tab is in front: the command it
@@ -308,9 +311,21 @@ public:
     // Puts a newly added record at the top of the list, its cells taken by
     // column name (upper case) from the map; unknown names give empty cells.
     void InsertListRow(const QHash<QString, QString>& cellsByName);
+    // The list row of a record: the selected row when it holds the key, else
+    // the first that does; -1 when no row does. The selection may stand on
+    // another record than the one shown (the user moved it, then went back
+    // to the Details tab through the Reports tab).
+    int ListRowOf(const QString& key) const;
+    // Rewrites the cells of a row whose columns (the hidden ones and the
+    // user's, by name as InsertListRow takes them) the map names; the row's
+    // other cells stay as they are.
+    void WriteListCells(int row, const QHash<QString, QString>& cellsByName);
     void UpdateListSelection();
     // Writes the row numbers as the rows now stand (numberRows).
     void NumberListRows();
+    // The "resize" command: asks, then gives every list column the default
+    // width of 1000 twips.
+    void ResizeListColumns();
     // Whether the last fill was cut by the row limit.
     bool listCutByLimit() const { return listCut_; }
 
@@ -328,6 +343,9 @@ public:
     // The message of a command that needs saved data; true when nothing
     // unsaved is on screen.
     bool NothingUnsaved();
+    // Says that the record asked for is not in the database any more
+    // ("The record no longer exists").
+    static void SayRecordMissing();
 
     // What one tick of the enabling timer would apply, for tests and for
     // screens that want to look ahead.
@@ -356,6 +374,10 @@ protected:
     virtual void ResetRecord() {}
     virtual void DropRecord() {}
     virtual QString RecordKey() const { return {}; }
+    // After ReadRecord gave false: true when its statement ran but found no
+    // record (another user deleted it since the list was filled), which the
+    // frame then says; false when the database layer has already said why.
+    virtual bool RecordMissing() const { return false; }
     // The detail fields: emptied, and filled from the record. The frame holds
     // the loading flag around both and, after ShowFields, fills the sub-tab in
     // front (LoadDetailsTab).
@@ -499,6 +521,9 @@ private:
     void listGotFocus();
     void listMouseDown(Qt::MouseButton button, int x, int y);
     void fitColumns();
+    // The upper-case name of every list column: the hidden ones, then the
+    // user's.
+    QStringList listColumnNames() const;
     void fillAndMarkDetailsTab(int subTab);
     void restoreSize();
     void storeSize();

@@ -9,6 +9,7 @@ namespace {
 
 const QString kAny = QStringLiteral("%");
 const QString kActive = QStringLiteral("Y");
+const QString kNotListed = QStringLiteral("(no longer in the list)");
 
 QString codeOf(const CodeCombo& combo, int index) {
     const QString row = combo.list(index);
@@ -86,6 +87,22 @@ QString GetComboCode(const CodeCombo& combo) {
 }
 
 void SelectComboByCode(CodeCombo& combo, const QString& code) { selectByCode(combo, code, Qt::CaseInsensitive); }
+
+void ChooseCodeKeepingUnlisted(CodeCombo& combo, const QString& code) {
+    SelectComboByCode(combo, code);
+    if (combo.listIndex() >= 0)
+        return;
+    combo.addItem(code + combo.columnSeparator() + kNotListed);
+    combo.setListIndex(combo.newIndex());
+}
+
+void ChooseValueKeepingUnlisted(CodeCombo& combo, const QString& code) {
+    combo.setValue(code);
+    if (combo.listIndex() >= 0)
+        return;
+    combo.addItem(code + QLatin1Char(' ') + kNotListed + combo.columnSeparator() + code);
+    combo.setListIndex(combo.newIndex());
+}
 
 // ---- one group per list ----
 

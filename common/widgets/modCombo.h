@@ -40,6 +40,15 @@ QString GetComboCode(const CodeCombo& combo);
 // letter case; no row when none does. Rows without a separator are skipped.
 void SelectComboByCode(CodeCombo& combo, const QString& code);
 
+// A filter's stored code that the combo's list no longer offers (a retired
+// work group, a departed employee) still names what the user filtered by:
+// it stays chosen as a row of its own, "(no longer in the list)", so that OK
+// writes it back instead of dropping it. For rows "code;description" found
+// by code without regard to letter case, and for the lookup combos' rows
+// "description;code", whose value is the code.
+void ChooseCodeKeepingUnlisted(CodeCombo& combo, const QString& code);
+void ChooseValueKeepingUnlisted(CodeCombo& combo, const QString& code);
+
 void FillWorkgroupCombo(CodeCombo& combo);
 void FillWorkClassCombo(CodeCombo& combo);
 

@@ -7,11 +7,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTextEdit>
 #include <QToolBar>
@@ -98,6 +103,37 @@ bool WriteFilterSection(const QString& section, const QList<std::pair<QString, Q
         }
     }
     return true;
+}
+
+QGroupBox* AddFilterOptions(QWidget* dialog, QRadioButton*& use, QRadioButton*& noFilter) {
+    auto* frame = new QGroupBox(dialog);
+    use = new QRadioButton(QStringLiteral("Use Filter"), frame);
+    use->setObjectName(QStringLiteral("optUse"));
+    noFilter = new QRadioButton(QStringLiteral("No Filter"), frame);
+    noFilter->setObjectName(QStringLiteral("optNoFilter"));
+    auto* group = new QButtonGroup(dialog);
+    group->addButton(use);
+    group->addButton(noFilter);
+    noFilter->setChecked(true);
+    auto* layout = new QHBoxLayout(frame);
+    layout->addWidget(use);
+    layout->addWidget(noFilter);
+    layout->addStretch();
+    return frame;
+}
+
+QHBoxLayout* AddDialogButtons(QWidget* dialog, const QString& okCaption, QPushButton*& ok, QPushButton*& cancel) {
+    ok = new QPushButton(okCaption, dialog);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    cancel = new QPushButton(QStringLiteral("&Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    cancel->setAutoDefault(false);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
 }
 
 void CenterForm(QWidget* window) {

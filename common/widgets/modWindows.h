@@ -5,7 +5,11 @@
 #include <QString>
 #include <utility>
 
+class QGroupBox;
+class QHBoxLayout;
 class QIcon;
+class QPushButton;
+class QRadioButton;
 class QToolBar;
 class QWidget;
 
@@ -38,6 +42,14 @@ void RunGuarded(const std::function<void()>& handler);
 // result is false: the list would otherwise go on with the old filter while
 // the user believes the new one applies.
 bool WriteFilterSection(const QString& section, const QList<std::pair<QString, QString>>& keys);
+
+// What a filter dialog opens with: a frame of the two options "Use Filter"
+// (optUse) and "No Filter" (optNoFilter), the latter chosen until the stored
+// filter says otherwise.
+QGroupBox* AddFilterOptions(QWidget* dialog, QRadioButton*& use, QRadioButton*& noFilter);
+// What a dialog closes with: OK (cmdOK, the default button) and "&Cancel"
+// (cmdCancel) at the right of a row.
+QHBoxLayout* AddDialogButtons(QWidget* dialog, const QString& okCaption, QPushButton*& ok, QPushButton*& cancel);
 
 // Asks whether to leave the program; sets gExiting first.
 bool ConfirmExit();

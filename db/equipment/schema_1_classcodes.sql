@@ -132,10 +132,11 @@ CREATE INDEX classcodesolution_classcode_idx ON classcodesolution (classcodeid);
 CREATE TABLE classcodefile (
     classcodeid    citext NOT NULL REFERENCES classcode (classcodeid) ON UPDATE CASCADE ON DELETE CASCADE,
     filename       citext NOT NULL CHECK (btrim(filename) <> '' AND length(filename) <= 128
-                                          AND filename::text !~ '[\\/:]'),
+                                          AND filename::text !~ '[\\/:[:cntrl:]]'
+                                          AND filename NOT IN ('.', '..')),
     description    varchar(255),
-    -- an addition whose file could not be read is refused
-    info           bytea NOT NULL,
+    -- an addition whose file could not be read, or was empty, is refused
+    info           bytea NOT NULL CHECK (octet_length(info) > 0),
     lastupdatedate timestamp(3) NOT NULL DEFAULT date_trunc('milliseconds', clock_timestamp()),
     lastupdateuser citext,
     PRIMARY KEY (classcodeid, filename)

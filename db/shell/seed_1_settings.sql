@@ -23,7 +23,10 @@ INSERT INTO setting (settingtype, settingdesc, settingvalue, lastupdateuser) VAL
     ('PROCESS WORK ORDER FORM', 'Default TimeOnSite', '11:59:00 PM', 'setup'),
     ('QRTWeb', 'Work Order Summary', '1', 'setup'),
     ('QRTWeb', 'Open Work Orders By Cost Center', '1', 'setup'),
-    ('QRTWeb', 'Open PM''s By Cost Center', '0', 'setup');
+    ('QRTWeb', 'Open PM''s By Cost Center', '0', 'setup'),
+    -- The creator of the technicians' handheld application: its desktop table
+    -- files are named after it.
+    ('HotSync', 'CreatorString', 'QKM2', 'setup');
 
 -- The service-request form's fields at both hospitals. The requestor's name and
 -- the problem are always asked for.

@@ -6,9 +6,15 @@
 #include "equipment/clsNote.h"
 
 #include "common/clsTandrel.h"
+#include "common/PromptService.h"
+#include "common/TextCollection.h"
+#include "common/widgets/DataGrid.h"
 #include "common/widgets/ImageLists.h"
+#include "common/widgets/modForms.h"
+#include "common/widgets/modGrid.h"
 #include "common/widgets/modWindows.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -20,6 +26,8 @@
 namespace tandrel {
 
 namespace {
+
+constexpr int kNoteFitTwips = 50;
 
 const QString kDesignCaption = QStringLiteral("Note");
 
@@ -250,6 +258,46 @@ bool frmNote::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtNote_ && event->type() == QEvent::FocusIn)
         SelectAllText(txtNote_);
     return QDialog::eventFilter(watched, event);
+}
+
+// ---- the notes grid of an owner's screen ----
+
+void FormatNotesGrid(DataGrid& g) {
+    g.setRows(1);
+    g.setFixedRows(1);
+    g.setFixedCols(0);
+    g.setFormatString(QStringLiteral("Note ID|<Date|<Created By|<Description|Update Date"));
+    g.setColHidden(0, true);
+    g.setColHidden(4, true);
+    g.setCellFontBold(0, 0, 0, g.cols() - 1, true);
+    g.autoSize(0, g.cols() - 1, kNoteFitTwips);
+}
+
+void FillNotesGrid(DataGrid& g, const TextCollection& notes, const QString& windowName) {
+    if (notes.Count() > 0) {
+        g.addItems(notes);
+        g.autoSize(0, g.cols() - 1, kNoteFitTwips);
+    }
+    if (!LoadGridColumnWidths(g, windowName))
+        g.autoSize(0, g.cols() - 1, kNoteFitTwips);
+    g.setAutoSizeMode(DataGrid::AutoSizeMode::RowHeight);
+    g.autoSize(0, g.cols() - 1, kNoteFitTwips);
+    g.setAutoSizeMode(DataGrid::AutoSizeMode::ColWidth);
+}
+
+bool DeleteNoteOfRow(const DataGrid& grid, int row) {
+    if (row < grid.fixedRows() || row >= grid.rows())
+        return false;
+    if (!GetUserIniFlag(QStringLiteral("User Settings"), QStringLiteral("Bypass Confirmation Messages")) &&
+        MsgBox(QStringLiteral("Delete Note ") + grid.textMatrix(row, 3) + QLatin1Char('?'), MsgButtons::YesNoCancel,
+               MsgIcon::Question, kProgramFileTitle, MsgResult::No) != MsgResult::Yes)
+        return false;
+    WaitCursor busy;
+    QCoreApplication::processEvents();
+    std::unique_ptr<clsNote> note = gFacade->getNote();
+    note->NoteID = grid.textMatrix(row, 0).toInt();
+    note->LastUpdateDate = grid.textMatrix(row, 4);
+    return note->Delete(true);
 }
 
 } // namespace tandrel

@@ -11,6 +11,22 @@ class QPushButton;
 
 namespace tandrel {
 
+class DataGrid;
+class TextCollection;
+
+// The notes grid of an owner's screen (an equipment item, a work order):
+// note id (hidden), date, author, text and the note's token (hidden), the
+// heading bold. Filling puts the owner's notes in, then the widths the user
+// left (section "<window>-<grid>"), or the contents' while there are none,
+// and heights that show each note whole.
+void FormatNotesGrid(DataGrid& grid);
+void FillNotesGrid(DataGrid& grid, const TextCollection& notes, const QString& windowName);
+// Asks "Delete Note <text>?" (unless the user bypasses confirmations) and
+// deletes the note of a data row with the token its hidden column holds, so
+// that a note changed meanwhile is refused (the database says why). True
+// when it was deleted.
+bool DeleteNoteOfRow(const DataGrid& grid, int row);
+
 // "Note": the one-text dialog through which the owners' screens add and edit
 // a note of an equipment item, a class code or a work order (kind 1), and
 // the class code's problems, solutions and solution categories (kinds 2 to

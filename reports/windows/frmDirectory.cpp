@@ -6,13 +6,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace tandrel {
@@ -31,17 +28,8 @@ frmDirectory::frmDirectory(QWidget* parent) : QDialog(parent) {
 
     txtDir_ = new QLineEdit(this);
     txtDir_->setObjectName(QStringLiteral("txtDir"));
-    folders_ = new QFileSystemModel(this);
-    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    folders_->setRootPath(QStringLiteral("/"));
-    dirRpt_ = new QTreeView(this);
+    dirRpt_ = new FolderTree(this);
     dirRpt_->setObjectName(QStringLiteral("dirRpt"));
-    dirRpt_->setModel(folders_);
-    dirRpt_->setRootIndex(folders_->index(QStringLiteral("/")));
-    // The name column only: sizes, kinds and dates say nothing of a folder.
-    for (int col = 1; col < folders_->columnCount(); ++col)
-        dirRpt_->hideColumn(col);
-    dirRpt_->header()->hide();
     cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
     cmdOK_->setObjectName(QStringLiteral("cmdOK"));
     cmdOK_->setDefault(true);
@@ -60,7 +48,7 @@ frmDirectory::frmDirectory(QWidget* parent) : QDialog(parent) {
 
     connect(cmdOK_, &QPushButton::clicked, this, &frmDirectory::cmdOK_Click);
     connect(cmdCancel_, &QPushButton::clicked, this, &frmDirectory::cmdCancel_Click);
-    connect(dirRpt_->selectionModel(), &QItemSelectionModel::currentChanged, this, &frmDirectory::dirRpt_Change);
+    connect(dirRpt_, &FolderTree::folderChanged, txtDir_, &QLineEdit::setText);
 
     // The remembered folder as it was confirmed; the list shows it when it
     // still exists and keeps its default otherwise.
@@ -68,15 +56,8 @@ frmDirectory::frmDirectory(QWidget* parent) : QDialog(parent) {
     txtDir_->setText(remembered);
     if (!remembered.trimmed().isEmpty()) {
         const QString absolute = QDir::cleanPath(QFileInfo(remembered.trimmed()).absoluteFilePath());
-        if (QFileInfo(absolute).isDir()) {
-            loading_ = true;
-            const QModelIndex at = folders_->index(absolute);
-            if (at.isValid()) {
-                dirRpt_->setCurrentIndex(at);
-                dirRpt_->scrollTo(at);
-            }
-            loading_ = false;
-        }
+        if (QFileInfo(absolute).isDir())
+            dirRpt_->showFolder(absolute);
     }
     resize(420, 360);
 }
@@ -84,21 +65,10 @@ frmDirectory::frmDirectory(QWidget* parent) : QDialog(parent) {
 frmDirectory::~frmDirectory() = default;
 
 bool frmDirectory::ChooseFolder(const QString& path) {
-    const QModelIndex at = folders_->index(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-    if (!at.isValid() || !folders_->isDir(at))
+    if (!dirRpt_->showFolder(path) || dirRpt_->currentFolder().isEmpty())
         return false;
-    dirRpt_->setCurrentIndex(at);
-    dirRpt_->scrollTo(at);
-    txtDir_->setText(folders_->filePath(at));
+    txtDir_->setText(dirRpt_->currentFolder());
     return true;
-}
-
-void frmDirectory::dirRpt_Change() {
-    if (loading_)
-        return;
-    const QModelIndex at = dirRpt_->currentIndex();
-    if (at.isValid())
-        txtDir_->setText(folders_->filePath(at));
 }
 
 void frmDirectory::cmdOK_Click() {

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "common/widgets/FolderTree.h"
+
 #include <QDialog>
 
-class QFileSystemModel;
 class QLineEdit;
 class QPushButton;
-class QTreeView;
 
 namespace tandrel {
 
 // "Select Directory": the modal dialog in which the user chooses a folder,
 // remembered per user under "Reports"/"Save Location" of the per-user INI
-// file. The folder list is the file system's tree from "/"; the folder may
+// file. The folder list is the shared folder tree from "/"; the folder may
 // also be typed, and is not checked to exist. The caller's sequence:
 //
 //     frmDirectory dlg(this);
@@ -47,13 +47,9 @@ public:
     void reject() override;
 
 private:
-    void dirRpt_Change();
-
     bool proceed_ = false;
-    bool loading_ = false;
     QLineEdit* txtDir_;
-    QFileSystemModel* folders_;
-    QTreeView* dirRpt_;
+    FolderTree* dirRpt_;
     QPushButton* cmdOK_;
     QPushButton* cmdCancel_;
 };

@@ -249,7 +249,9 @@ void RegisterReportWindows() {
     RegisterMyReportsWindows();
 }
 
-bool PreviewReportFile(const QString& fileName) {
+bool PreviewReportFile(const QString& fileName) { return PreviewReportFile(fileName, fileName, QString()); }
+
+bool PreviewReportFile(const QString& fileName, const QString& title, const QString& selectionFormula) {
     if (!SyncReportFile(fileName, gReportsFolder) || !ReportLayoutInstalled(fileName, gReportsFolder))
         return false;
     if (!OpenChildForm(kFormName))
@@ -257,7 +259,7 @@ bool PreviewReportFile(const QString& fileName) {
     auto* view = qobject_cast<frmReportView*>(ChildFormInstance(kFormName));
     if (!view)
         return false;
-    view->Display(fileName, fileName);
+    view->Display(fileName, title, selectionFormula);
     return true;
 }
 

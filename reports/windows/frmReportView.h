@@ -93,5 +93,8 @@ void RegisterReportWindows();
 // fails; each has told the user why. True when the window was given the
 // report.
 bool PreviewReportFile(const QString& fileName);
+// The same with a title and a record selection formula of the caller's (a
+// screen's report of the record it shows).
+bool PreviewReportFile(const QString& fileName, const QString& title, const QString& selectionFormula);
 
 } // namespace tandrel

@@ -155,16 +155,7 @@ frmEventFilter::frmEventFilter(QWidget* parent) : QDialog(parent) {
     conditionLayout->setColumnStretch(1, 1);
     frame1_->setMinimumWidth(380);
 
-    cmdOK_ = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK_->setDefault(true);
-    cmdCancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel_->setAutoDefault(false);
-    auto* closing = new QHBoxLayout;
-    closing->addStretch();
-    closing->addWidget(cmdOK_);
-    closing->addWidget(cmdCancel_);
+    QHBoxLayout* closing = AddDialogButtons(this, QStringLiteral("&OK"), cmdOK_, cmdCancel_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame2_);

@@ -25,7 +25,6 @@
 #include "common/widgets/NumberEdit.h"
 #include "common/widgets/TabStrip.h"
 #include "common/widgets/TimePicker.h"
-#include "equipment/clsNote.h"
 #include "equipment/windows/frmNote.h"
 
 #include <cmath>
@@ -53,7 +52,6 @@ namespace {
 
 const QString kDetailsCaption = QStringLiteral("      Details      ");
 const QString kMidnight = QStringLiteral("00:00");
-constexpr int kFitTwips = 50;
 
 void letEventsRun() { QCoreApplication::processEvents(); }
 
@@ -856,35 +854,14 @@ bool frmOpenWorkOrdersList::CreateClassCodeWorkOrders(const QString& classCode) 
 
 // ---- the notes ----
 
-void frmOpenWorkOrdersList::SetupNotesGrid() {
-    DataGrid& g = *flxNotes_;
-    g.setRows(1);
-    g.setFixedRows(1);
-    g.setFixedCols(0);
-    g.setFormatString(QStringLiteral("Note ID|<Date|<Created By|<Description|Update Date"));
-    g.setColHidden(0, true);
-    g.setColHidden(4, true);
-    g.setCellFontBold(0, 0, 0, g.cols() - 1, true);
-    g.autoSize(0, g.cols() - 1, kFitTwips);
-}
+void frmOpenWorkOrdersList::SetupNotesGrid() { FormatNotesGrid(*flxNotes_); }
 
 void frmOpenWorkOrdersList::LoadWorkOrderNotes() {
     WaitCursor busy;
     try {
         SetupNotesGrid();
         letEventsRun();
-        if (current_) {
-            const TextCollection notes = current_->getNotes(true);
-            if (notes.Count() > 0) {
-                flxNotes_->addItems(notes);
-                flxNotes_->autoSize(0, flxNotes_->cols() - 1, kFitTwips);
-            }
-        }
-        if (!LoadGridColumnWidths(*flxNotes_, objectName()))
-            flxNotes_->autoSize(0, flxNotes_->cols() - 1, kFitTwips);
-        flxNotes_->setAutoSizeMode(DataGrid::AutoSizeMode::RowHeight);
-        flxNotes_->autoSize(0, flxNotes_->cols() - 1, kFitTwips);
-        flxNotes_->setAutoSizeMode(DataGrid::AutoSizeMode::ColWidth);
+        FillNotesGrid(*flxNotes_, current_ ? current_->getNotes(true) : TextCollection(), objectName());
         UpdateNoteButtons();
         busy.release();
         letEventsRun();
@@ -920,22 +897,8 @@ void frmOpenWorkOrdersList::cmdEditNote_Click() {
 }
 
 void frmOpenWorkOrdersList::cmdDeleteNote_Click() {
-    const int row = flxNotes_->row();
-    if (row < flxNotes_->fixedRows() || row >= flxNotes_->rows())
-        return;
-    if (!GetUserIniFlag(QStringLiteral("User Settings"), QStringLiteral("Bypass Confirmation Messages")) &&
-        MsgBox(QStringLiteral("Delete Note ") + flxNotes_->textMatrix(row, 3) + QLatin1Char('?'),
-               MsgButtons::YesNoCancel, MsgIcon::Question, kProgramFileTitle, MsgResult::No) != MsgResult::Yes)
-        return;
-    WaitCursor busy;
-    letEventsRun();
-    std::unique_ptr<clsNote> note = gFacade->getNote();
-    note->NoteID = flxNotes_->textMatrix(row, 0).toInt();
-    note->LastUpdateDate = flxNotes_->textMatrix(row, 4);
-    bool showErrors = true;
-    if (note->Delete(showErrors))
+    if (DeleteNoteOfRow(*flxNotes_, flxNotes_->row()))
         LoadWorkOrderNotes();
-    busy.release();
     letEventsRun();
 }
 

@@ -441,11 +441,7 @@ void frmOpenWorkOrdersList::RunScreenCommand(const QString& commandKey) {
         return;
     }
     if (commandKey == QLatin1String("resize")) {
-        if (MsgBox(QStringLiteral("Do you want to resize the columns to a default size?"), MsgButtons::YesNo,
-                   MsgIcon::Question, QStringLiteral("Resize Columns?"), MsgResult::No) != MsgResult::Yes)
-            return;
-        for (int c = 0; c < flxList()->cols(); ++c)
-            flxList()->setColWidth(c, 1000);
+        ResizeListColumns();
         return;
     }
     if (commandKey == QLatin1String("print_workorders")) {

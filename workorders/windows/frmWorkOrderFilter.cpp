@@ -13,7 +13,6 @@
 #include "common/widgets/modCombos.h"
 #include "common/widgets/modWindows.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QGridLayout>
@@ -34,7 +33,6 @@ constexpr int kCostCenterLookup = 2;
 
 const QString kOn = QStringLiteral("1");
 const QString kOff = QStringLiteral("0");
-const QString kNotListed = QStringLiteral("(no longer in the list)");
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption) {
     auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
@@ -61,28 +59,6 @@ DatePicker* datePicker(QWidget* parent, const char* name) {
 }
 
 QDate storedDate(const QString& stored) { return ParseGridDate(stored).date(); }
-
-// The work group combo's rows are "code;description" and it is searched by
-// code, without regard to letter case. A code that the active list no longer
-// holds still names the work orders the user filtered by: it stays chosen as
-// a row of its own, so that OK writes it back instead of dropping it.
-void chooseWorkgroup(CodeCombo& combo, const QString& code) {
-    SelectComboByCode(combo, code);
-    if (combo.listIndex() >= 0)
-        return;
-    combo.addItem(code + combo.columnSeparator() + kNotListed);
-    combo.setListIndex(combo.newIndex());
-}
-
-// The lookup combos' rows are "description;code", the code their value; a
-// code they do not hold is kept as the work group's is.
-void chooseLookupValue(CodeCombo& combo, const QString& code) {
-    combo.setValue(code);
-    if (combo.listIndex() >= 0)
-        return;
-    combo.addItem(code + QLatin1Char(' ') + kNotListed + combo.columnSeparator() + code);
-    combo.setListIndex(combo.newIndex());
-}
 
 } // namespace
 
@@ -126,19 +102,7 @@ frmWorkOrderFilter::frmWorkOrderFilter(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Work Order Filter"));
     setModal(true);
 
-    auto* options = new QGroupBox(this);
-    optUse_ = new QRadioButton(QStringLiteral("Use Filter"), options);
-    optUse_->setObjectName(QStringLiteral("optUse"));
-    optNoFilter_ = new QRadioButton(QStringLiteral("No Filter"), options);
-    optNoFilter_->setObjectName(QStringLiteral("optNoFilter"));
-    auto* optionGroup = new QButtonGroup(this);
-    optionGroup->addButton(optUse_);
-    optionGroup->addButton(optNoFilter_);
-    optNoFilter_->setChecked(true);
-    auto* optionLayout = new QHBoxLayout(options);
-    optionLayout->addWidget(optUse_);
-    optionLayout->addWidget(optNoFilter_);
-    optionLayout->addStretch();
+    QGroupBox* options = AddFilterOptions(this, optUse_, optNoFilter_);
 
     auto* criteriaFrame = new QGroupBox(QStringLiteral("Criteria"), this);
     chkWorkOrderNo_ = checkBox(criteriaFrame, "chkWorkOrderNo", "Work Order #");
@@ -201,16 +165,7 @@ frmWorkOrderFilter::frmWorkOrderFilter(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < showBoxes_.size(); ++i)
         showLayout->addWidget(showBoxes_.at(i), i % 3, i / 3);
 
-    cmdOK_ = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK_->setDefault(true);
-    cmdCancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel_->setAutoDefault(false);
-    auto* closing = new QHBoxLayout;
-    closing->addStretch();
-    closing->addWidget(cmdOK_);
-    closing->addWidget(cmdCancel_);
+    QHBoxLayout* closing = AddDialogButtons(this, QStringLiteral("&OK"), cmdOK_, cmdCancel_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(options);
@@ -285,13 +240,13 @@ void frmWorkOrderFilter::FillFromSection() {
     if (workgroup.isEmpty())
         cboWorkgroup_->setListIndex(-1);
     else
-        chooseWorkgroup(*cboWorkgroup_, workgroup);
+        ChooseCodeKeepingUnlisted(*cboWorkgroup_, workgroup);
 
     chkAssignTo_->setChecked(!assignTo.isEmpty());
     if (assignTo.isEmpty())
         cboAssignTo_->setListIndex(-1);
     else
-        chooseLookupValue(*cboAssignTo_, assignTo);
+        ChooseValueKeepingUnlisted(*cboAssignTo_, assignTo);
 
     // The cost centre name is restored like the other criteria: leaving it
     // unticked would make the next OK drop it without a word.
@@ -299,7 +254,7 @@ void frmWorkOrderFilter::FillFromSection() {
     if (costCenterName.isEmpty())
         cboCostCenterName_->setListIndex(-1);
     else
-        chooseLookupValue(*cboCostCenterName_, costCenterName);
+        ChooseValueKeepingUnlisted(*cboCostCenterName_, costCenterName);
 
     const std::pair<QCheckBox*, std::pair<FieldEdit*, QString>> texts[] = {
         {chkWorkOrderNo_, {txtWorkOrderNo_, workReqNo}},

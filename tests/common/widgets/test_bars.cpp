@@ -488,6 +488,12 @@ TEST(KeyedToolBar, ButtonsPastTheEdgeAreOfferedByTheOverflowButton) {
     QApplication::processEvents();
     ASSERT_TRUE(more->isVisible());
     EXPECT_EQ(more->geometry().right(), t.bar->width() - 1);
+    // No button shows in part: each one is wholly left of the "»" button or
+    // behind it.
+    for (const ButtonRow& row : kListButtons) {
+        const QRect place = t.bar->button(row.key)->geometry();
+        EXPECT_TRUE(place.right() < more->x() || place.left() >= more->x()) << row.key.toStdString();
+    }
 
     QStringList hidden;
     for (QToolButton* tool : t.bar->hiddenButtons())

@@ -172,6 +172,8 @@ public:
     bool addOk = true;
     bool deleteOk = true;
     bool throwOnRead = false;
+    // A read that finds nothing is told as a record gone.
+    bool missingKnown = false;
     bool dialogOk = false;
     std::function<void()> duringDialog;
     std::function<void()> duringRead;
@@ -204,6 +206,7 @@ protected:
                 record = p;
         return record.has_value();
     }
+    bool RecordMissing() const override { return missingKnown && !record; }
     void ResetRecord() override { record = Part{}; }
     void DropRecord() override { record.reset(); }
     QString RecordKey() const override { return record ? record->partNo : QString(); }
@@ -1007,6 +1010,37 @@ TEST_F(ListFrameTest, ANewRecordsRowIsBuiltFromTheColumnsByName) {
     EXPECT_TRUE(s->calls.contains(QStringLiteral("AfterAdded")));
 }
 
+TEST_F(ListFrameTest, ARecordsRowIsFoundByItsKeyAndRewrittenByColumnName) {
+    ini(QStringLiteral("Part Screen"), QStringLiteral("Columns"), QStringLiteral("<partno, <description, >active"));
+    ini(QStringLiteral("Part Screen"), QStringLiteral("Column Names"), QStringLiteral("<Part|<Description|>Active"));
+    QList<Part> parts = kParts;
+    parts.append(Part{QStringLiteral("A-100"), QStringLiteral("Second row of the same key")});
+    auto s = open(parts);
+    DataGrid* g = s->flxList();
+    ASSERT_EQ(g->rows(), 5);
+    EXPECT_EQ(s->ListRowOf(QStringLiteral("A-100")), 1) << "nothing selected on it: the first row of the key";
+    g->setRow(4);
+    EXPECT_EQ(s->ListRowOf(QStringLiteral("A-100")), 4) << "the selected row, when it holds the key";
+    g->setRow(2);
+    EXPECT_EQ(s->ListRowOf(QStringLiteral("C-300")), 3) << "another record than the selected one";
+    EXPECT_EQ(s->ListRowOf(QStringLiteral("Z-999")), -1);
+
+    // The key in the hidden column and in the user's column of that name;
+    // the other cells, and a name the list does not show, are left alone.
+    s->WriteListCells(
+        3, {{QStringLiteral("partno"), QStringLiteral("C-301")}, {QStringLiteral("VENDORNO"), QStringLiteral("V9")}});
+    EXPECT_EQ(g->textMatrix(3, 0), QStringLiteral("C-301"));
+    EXPECT_EQ(g->textMatrix(3, 1), QStringLiteral("MAIN"));
+    EXPECT_EQ(g->textMatrix(3, 2), QStringLiteral("C-301"));
+    EXPECT_EQ(g->textMatrix(3, 3), QStringLiteral("Gasket"));
+    EXPECT_EQ(g->textMatrix(3, 4), QStringLiteral("N"));
+    EXPECT_EQ(g->textMatrix(2, 0), QStringLiteral("B-200")) << "the selected row is not touched";
+    // No such row: nothing happens.
+    s->WriteListCells(9, {{QStringLiteral("PARTNO"), QStringLiteral("X")}});
+    s->WriteListCells(0, {{QStringLiteral("PARTNO"), QStringLiteral("X")}});
+    EXPECT_EQ(g->textMatrix(0, 0), QStringLiteral("PartNo"));
+}
+
 // ---- record commands ----
 
 TEST_F(ListFrameTest, ShowingTheSameRecordAgainReadsItOnlyWhenRefreshed) {
@@ -1095,6 +1129,91 @@ TEST_F(ListFrameTest, AFailedLoadLeavesNoRecordAndTheRowCanBeTriedAgain) {
     s->Action(QStringLiteral("edit_part"));
     EXPECT_EQ(s->currentKey(), QStringLiteral("A-100"));
     EXPECT_EQ(s->mode(), kModeShown);
+}
+
+TEST_F(ListFrameTest, ARecordGoneSinceTheFillIsSaidToBeGoneWhenTheScreenKnowsIt) {
+    auto s = open();
+    s->missingKnown = true;
+    s->table.removeFirst();
+    goTo(*s, kListTab);
+    s->Action(QStringLiteral("edit_part"));
+    EXPECT_EQ(promptTexts(), QStringList{"The record no longer exists"});
+    EXPECT_EQ(prompts().recorded().value(0).title, kProgramTitle);
+    EXPECT_FALSE(s->record.has_value());
+    EXPECT_EQ(s->mode(), kModeNone);
+    EXPECT_EQ(s->currentKey(), QString());
+    EXPECT_EQ(s->tabMain()->tab(), kListTab);
+    s->table.prepend(kParts.first());
+    s->Action(QStringLiteral("edit_part"));
+    EXPECT_EQ(s->currentKey(), QStringLiteral("A-100"));
+
+    // A screen that does not know why says nothing of its own.
+    prompts().clear();
+    s->missingKnown = false;
+    s->Action(QStringLiteral("cancel"));
+    s->table.removeFirst();
+    s->flxList()->setRow(1);
+    s->Action(QStringLiteral("edit_part"));
+    EXPECT_EQ(promptTexts(), QStringList());
+    EXPECT_FALSE(s->record.has_value());
+    EXPECT_EQ(s->mode(), kModeNone);
+}
+
+// A two-state button on the Details toolbar whose key works while it is
+// disabled, as the equipment screen's thumbnail button.
+ListScreenValues ValuesWithTwoStateButton() {
+    ListScreenValues v = PartValues();
+    ListToolButton image{kDetailsTab, QStringLiteral("image"), QStringLiteral("F8"), QStringLiteral("Show Thumbnail"),
+                         QStringLiteral("show_thumbnail")};
+    image.twoState = true;
+    v.buttons.append(image);
+    v.keys.append(
+        {Qt::Key_F8, {{}, {QStringLiteral("show_thumbnail"), kDetailsTab, QStringLiteral("image"), true}, {}}});
+    v.extraCommands << QStringLiteral("show_thumbnail");
+    return v;
+}
+
+TEST_F(ListFrameTest, TheKeyOfATwoStateButtonTurnsItOverThenSendsItsCommand) {
+    auto s = open(kParts, ValuesWithTwoStateButton());
+    goTo(*s, kDetailsTab);
+    KeyedToolBar* bar = s->toolbar(kDetailsTab);
+    bar->setButtonEnabled(QStringLiteral("image"), false);
+    QList<int> valuesSeen;
+    s->onScreenCommand = [&](const QString&) { valuesSeen << bar->value(QStringLiteral("image")); };
+    s->started.clear();
+    s->keyPreview()->handleKey(Qt::Key_F8);
+    s->keyPreview()->handleKey(Qt::Key_F8);
+    EXPECT_EQ(s->started, (QStringList{"show_thumbnail", "show_thumbnail"}));
+    EXPECT_EQ(valuesSeen, (QList<int>{1, 0})) << "the command sees the button already turned";
+    EXPECT_FALSE(bar->isButtonEnabled(QStringLiteral("image")));
+
+    // On another tab the key is not the button's.
+    goTo(*s, kListTab);
+    s->started.clear();
+    s->keyPreview()->handleKey(Qt::Key_F8);
+    EXPECT_EQ(s->started, QStringList());
+    EXPECT_EQ(bar->value(QStringLiteral("image")), 0);
+
+    // The key of a plain button leaves its value alone.
+    goTo(*s, kDetailsTab);
+    s->stateTimer()->tick();
+    s->keyPreview()->handleKey(Qt::Key_F6);
+    EXPECT_EQ(bar->value(QStringLiteral("refresh")), 0);
+}
+
+TEST_F(ListFrameTest, ResizingTheColumnsAsksFirst) {
+    auto s = open();
+    s->flxList()->setColWidth(2, 2500);
+    prompts().queueAnswer(MsgResult::No);
+    s->ResizeListColumns();
+    EXPECT_EQ(promptTexts(), QStringList{"Do you want to resize the columns to a default size?"});
+    EXPECT_EQ(prompts().recorded().value(0).title, QStringLiteral("Resize Columns?"));
+    EXPECT_EQ(prompts().recorded().value(0).buttons, MsgButtons::YesNo);
+    EXPECT_EQ(s->flxList()->colWidth(2), 2500);
+    prompts().queueAnswer(MsgResult::Yes);
+    s->ResizeListColumns();
+    for (int c = 0; c < s->flxList()->cols(); ++c)
+        EXPECT_EQ(s->flxList()->colWidth(c), 1000) << c;
 }
 
 TEST_F(ListFrameTest, NextAndPreviousSayTheEndBeforeAskingAnything) {
