@@ -1,9 +1,10 @@
 #pragma once
 
-// What the screen benchmarks (bench_openlist, bench_equipmentlist) share:
-// the clock, the program's connection to the bench database as the
-// cluster's superuser, the figures of the repetitions and the checksum of
-// the cells a side read. bench_odbc keeps its own, made for its rounds.
+// What the screen benchmarks (bench_openlist, bench_equipmentlist,
+// bench_pmgen) share: the clock, the program's connection to the bench
+// database as the cluster's superuser, the figures of the repetitions and the
+// checksum of the cells a side read. bench_odbc keeps its own, made for its
+// rounds.
 
 #include "common/Globals.h"
 #include "common/modOdbc.h"

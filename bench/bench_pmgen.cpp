@@ -15,6 +15,8 @@
 // when they differ. Goal: the screen's time at most 30 times the statement's.
 // The server is reached through PGHOST, PGPORT, PGUSER and PGPASSFILE.
 
+#include "BenchSupport.h"
+
 #include "common/clsLog.h"
 #include "common/clsTandrel.h"
 #include "common/Globals.h"
@@ -37,21 +39,10 @@
 #include <QTemporaryDir>
 
 using namespace tandrel;
-using Clock = std::chrono::steady_clock;
+using tandrel::bench::Clock;
+using tandrel::bench::msSince;
 
 namespace {
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-QString superuserPassword() {
-    QFile file(qEnvironmentVariable("PGPASSFILE"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList parts = QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char(':'));
-    return parts.size() >= 5 ? parts.mid(4).join(QLatin1Char(':')) : QString();
-}
 
 // One libpq connection to a database, as the superuser.
 struct Connection {
@@ -188,16 +179,7 @@ int main(int argc, char** argv) {
     }
 
     QTemporaryDir scratch;
-    SetProgramFolder(scratch.path());
-    qputenv("ODBCINI", (scratch.path() + QStringLiteral("/odbc.ini")).toUtf8());
-    PromptService::instance().setScripted(true);
-    gServerName = qEnvironmentVariable("PGHOST");
-    gDatabaseName = database;
-    gOdbcSettings.port = qEnvironmentVariable("PGPORT");
-    gOdbcSettings.pooling = true;
-    OdbcConnectionInfo.DSN = QStringLiteral("TandrelBench");
-    OdbcConnectionInfo.LoginName = qEnvironmentVariable("PGUSER");
-    OdbcConnectionInfo.Password = superuserPassword();
+    bench::UseBenchDatabase(scratch.path(), database, true);
     OdbcConnectionInfo.ServerName = gServerName;
     OdbcConnectionInfo.DatabaseName = gDatabaseName;
     OdbcConnectionInfo.AppGroupID = 1;
