@@ -204,8 +204,8 @@ public:
     TextCollection getClassCodeList2(const QString& classCodeId, const QString& description, const QString& workGroupId,
                                      const QString& active, bool showErrors, const QString& sortOrder,
                                      const QString& columns) const;
-    // The part number, description and work order number are not sent: the
-    // database's part order search does not filter by them.
+    // The part number, description and work order number narrow the orders
+    // to those with such a line; they follow the fixed part of the call.
     TextCollection getPartOrderList(const QString& partNo, const QString& description, const QString& orderDate,
                                     const QString& workReqNo, const QString& orderLocationId, const QString& statusCode,
                                     bool showErrors, const QString& sortOrder, const QString& columns,

@@ -66,9 +66,10 @@ END $$;
 -- The part orders a site placed, after the order number the list keeps
 -- hidden. An order fills one row, or one row per line when the user chose or
 -- sorts by a column of the lines; the rows of one order always follow each
--- other. The status filter is a line status: it keeps the orders that have a
--- line in that status (the lines in that status when lines are shown). An
--- order number narrows the list to that order (a new order is appended so).
+-- other. The line status, part, description and work order filters apply to
+-- the lines: they keep the orders that have such a line (only those lines
+-- when lines are shown). An order number narrows the list to that order (a
+-- new order is appended so).
 CREATE FUNCTION retpartorderlist(
     majorlocid      text    DEFAULT NULL,
     orderdate       date    DEFAULT NULL,
@@ -76,13 +77,20 @@ CREATE FUNCTION retpartorderlist(
     statuscode      text    DEFAULT NULL,
     partorderid     integer DEFAULT NULL,
     sortorder       text    DEFAULT NULL,
-    "select"        text    DEFAULT NULL)
+    "select"        text    DEFAULT NULL,
+    partno          text    DEFAULT NULL,
+    description     text    DEFAULT NULL,
+    workreqno       text    DEFAULT NULL)
 RETURNS refcursor
 LANGUAGE plpgsql AS $$
 DECLARE
     bylines boolean := partlist_by_line(retpartorderlist."select", retpartorderlist.sortorder,
         ARRAY['lineno', 'partno', 'description', 'workreqno', 'orderqty', 'totshipqty', 'backorderqty',
               'receiveqty', 'lastreceivedate', 'statuscode', 'statusdesc']);
+    -- The line filters, on the lines of alias %1$s.
+    lines constant text :=
+        'tr_matches(%1$s.statuscode, $1[4]) AND tr_matches(%1$s.partno, $1[6])'
+        ' AND tr_matches(%1$s.description, $1[7]) AND tr_matches(%1$s.workreqno, $1[8])';
 BEGIN
     RETURN tr_open_list(
         'vw_partorder',
@@ -92,18 +100,20 @@ BEGIN
         ' AND tr_matches(v.orderlocationid, $1[3])'
         ' AND ($1[5] IS NULL OR v.partorderid = $1[5]::integer)'
         || CASE WHEN bylines THEN
-               ' AND tr_matches(v.statuscode, $1[4])'
+               ' AND ' || format(lines, 'v')
            ELSE
                ' AND v.lineno IS NOT DISTINCT FROM'
                ' (SELECT min(d.lineno) FROM partorderdetail d WHERE d.partorderid = v.partorderid)'
-               ' AND ($1[4] IS NULL OR EXISTS (SELECT 1 FROM partorderdetail d'
-               ' WHERE d.partorderid = v.partorderid AND tr_matches(d.status, $1[4])))'
+               ' AND (($1[4] IS NULL AND $1[6] IS NULL AND $1[7] IS NULL AND $1[8] IS NULL)'
+               ' OR EXISTS (SELECT 1 FROM vw_partorder x WHERE x.partorderid = v.partorderid AND '
+               || format(lines, 'x') || '))'
            END,
         'v.partorderid AS k_partorderid',
         retpartorderlist."select",
         concat_ws(', ', nullif(btrim(retpartorderlist.sortorder), ''), 'partorderid', 'lineno'),
         ARRAY[retpartorderlist.majorlocid, retpartorderlist.orderdate::text, retpartorderlist.orderlocationid,
-              retpartorderlist.statuscode, retpartorderlist.partorderid::text]);
+              retpartorderlist.statuscode, retpartorderlist.partorderid::text, retpartorderlist.partno,
+              retpartorderlist.description, retpartorderlist.workreqno]);
 END $$;
 
 -- Shipments, after the packing slip number the list keeps hidden. The
