@@ -175,7 +175,9 @@ public:
     // keyed by the field's name.
     TextCollection getListColumnTypes(const QString& tableName, bool showErrors) const;
     TextCollection getMyReportsList(bool showErrors) const;
-    TextCollection getPartShipListFromOrder(const QString& partOrderId, bool showErrors) const;
+    // The order number is written as its digits, so that nothing but a
+    // number reaches the call text.
+    TextCollection getPartShipListFromOrder(int partOrderId, bool showErrors) const;
     TextCollection getPackingSlipList(const QString& partNo, int partShipId) const;
 
     // ---- Lists whose columns and sort order the user chooses: every column

@@ -6,6 +6,8 @@
 #include "common/modOdbc.h"
 #include "common/PromptService.h"
 
+#include <limits>
+
 namespace tandrel {
 
 bool LoadLinesTable(const QString& text, int filled, std::optional<LinesTable>& table, const QString& source) {
@@ -62,6 +64,20 @@ void WarnOfAddReply(const AddReply& reply, const QString& what, int id) {
                    .arg(what);
     WriteLog(text);
     MsgBox(text);
+}
+
+std::optional<int> PartOrderNumber(const QString& reply) {
+    const QString digits = reply.trimmed();
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (const QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    bool ok = false;
+    const qint64 value = digits.toLongLong(&ok);
+    if (!ok || value < 1 || value > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return static_cast<int>(value);
 }
 
 } // namespace tandrel

@@ -46,4 +46,11 @@ AddReply RunNumberedAdd(const QString& text, bool showErrors, const QString& sou
 // that did not run (the database has said why) or that was read whole.
 void WarnOfAddReply(const AddReply& reply, const QString& what, int id);
 
+// A part order number as the user types it: digits alone, blanks around
+// them allowed, for a number from 1 to 2147483647; none for anything else
+// ("1e3", "-5", "12a", "0", a number beyond 32 bits), which the screen
+// refuses with kInvalidPartOrderNumber before it calls anything.
+std::optional<int> PartOrderNumber(const QString& reply);
+inline const QString kInvalidPartOrderNumber = QStringLiteral("Invalid Part Order Number.  Use Numbers only.");
+
 } // namespace tandrel

@@ -119,9 +119,11 @@ END $$;
 -- Shipments, after the packing slip number the list keeps hidden. The
 -- shipment screen passes itself as the shipper (majorlocid); the packing-slip
 -- pick list passes itself as the receiver (orderlocationid) and asks for the
--- slips not yet received in full. Either site may be left out. A slip fills
--- one row, or one row per line when the user chose or sorts by a line column;
--- the part, description and not-received filters apply to the lines (to the
+-- slips not yet received in full. Either site may be left out; with both left
+-- out the list is the one slip it is given (the append of a new slip), and
+-- only when the caller works at its shipper or its ship-to. A slip fills one
+-- row, or one row per line when the user chose or sorts by a line column; the
+-- part, description and not-received filters apply to the lines (to the
 -- slips that have such a line when lines are not shown).
 CREATE FUNCTION retpartshiplist(
     majorlocid          text    DEFAULT NULL,
@@ -150,6 +152,13 @@ BEGIN
         ' AND tr_matches(v.orderlocationid, $1[2])'
         ' AND ($1[5] IS NULL OR v.shippeddate::date = $1[5]::date)'
         ' AND ($1[6] IS NULL OR v.partshipid = $1[6]::integer)'
+        || CASE WHEN retpartshiplist.majorlocid IS NULL AND retpartshiplist.orderlocationid IS NULL
+                     AND NOT EXISTS (SELECT 1 FROM partship s
+                                      WHERE s.partshipid = retpartshiplist.partshipid
+                                        AND (tr_caller_has_site(s.majorlocid)
+                                             OR tr_caller_has_site(s.orderlocationid))) THEN
+               ' AND false'
+           ELSE '' END
         || CASE WHEN bylines THEN
                ' AND ' || format(lines, 'v')
            ELSE

@@ -52,9 +52,11 @@ SELECT g.appgroupid, o.appobjectid, true
    AND o.objectname IN ('frmPartOrderList', 'frmPartShipList', 'frmPartReceiveList');
 )sql";
 
+inline QString passwordOf(const char* name) { return QStringLiteral("Fl0w-%1-pw").arg(QLatin1String(name)); }
+
 // A second session: its login, with a user row in the named group at EAST.
 inline std::unique_ptr<LoginSession> userOf(const char* name, const char* group) {
-    const QString password = QStringLiteral("Fl0w-%1-pw").arg(QLatin1String(name));
+    const QString password = passwordOf(name);
     const QString login = db().createLogin(QLatin1String(name), password, false);
     db().exec(QStringLiteral("INSERT INTO appuser (firstname, lastname, loginname, appgroupid, disabled, "
                              "lastupdateuser) SELECT 'A', 'Flow', %1, g.appgroupid, 0, 'setup' FROM appgroup g "
@@ -70,6 +72,7 @@ inline std::unique_ptr<LoginSession> userOf(const char* name, const char* group)
 struct Sessions {
     std::unique_ptr<LoginSession> clerk;
     std::unique_ptr<LoginSession> helper;
+    QString helperLogin;
 };
 
 inline Sessions& sessions() {
@@ -84,6 +87,15 @@ inline void loadFixture() {
     db().exec(QString::fromUtf8(kFixture));
     sessions().clerk = userOf("flowclerk", "Flow clerks");
     sessions().helper = userOf("flowhelper", "Flow helpers");
+    sessions().helperLogin = one(QStringLiteral("SELECT loginname FROM appuser WHERE lastname = 'Flow' "
+                                                "AND loginname ILIKE '%flowhelper%'"));
+}
+
+// Another session of the helper's login, beside sessions().helper.
+inline std::unique_ptr<LoginSession> helperAgain() {
+    auto session = std::make_unique<LoginSession>(sessions().helperLogin, passwordOf("flowhelper"));
+    EXPECT_TRUE(session->connected()) << session->error().toStdString();
+    return session;
 }
 
 // Every fixture's tests begin at the ordering site with no box shown.
@@ -97,6 +109,27 @@ protected:
         gMaxRowCount = 100;
         PromptService::instance().clear();
     }
+};
+
+// A writer replaced, for one test, by a stand-in that stores its row and
+// replies as the test wants; the writer is back when it goes.
+class StandIn {
+public:
+    // `signature` is the writer's name and argument types, `definition` the
+    // stand-in's CREATE FUNCTION statement.
+    StandIn(const QString& signature, const QString& definition) {
+        const QString name = signature.section(QLatin1Char('('), 0, 0);
+        const QString kept = QString(signature).replace(name, QStringLiteral("t_kept"));
+        db().exec(QStringLiteral("ALTER FUNCTION %1 RENAME TO t_kept; %2; GRANT EXECUTE ON FUNCTION %1 TO tandrel_user")
+                      .arg(signature, definition));
+        restore_ = QStringLiteral("DROP FUNCTION %1; ALTER FUNCTION %2 RENAME TO %3").arg(signature, kept, name);
+    }
+    ~StandIn() { db().exec(restore_); }
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
+
+private:
+    QString restore_;
 };
 
 // The rows of the tables named, as one text, to compare before and after.

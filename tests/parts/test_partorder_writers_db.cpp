@@ -514,27 +514,16 @@ class PartOrderAddReply : public PartFlowDb, public ::testing::WithParamInterfac
 
 TEST_P(PartOrderAddReply, IsASuccessOnlyWithItsNumber) {
     const ReplyCase& c = GetParam();
-    struct StandIn {
-        explicit StandIn(const ReplyCase& c) {
-            db().exec(
-                QStringLiteral(
-                    "ALTER FUNCTION addpartorder(text, text, date, text, text, text, text) RENAME TO t_kept;"
-                    "CREATE FUNCTION addpartorder(orderlocationid text DEFAULT NULL, majorlocid text DEFAULT NULL,"
-                    " estimateddate date DEFAULT NULL, ponumber text DEFAULT NULL, orderdetails text DEFAULT NULL,"
-                    " shippriority text DEFAULT NULL, comments text DEFAULT NULL) RETURNS TABLE (%1)"
-                    " LANGUAGE plpgsql SECURITY DEFINER AS $$ DECLARE placed record; BEGIN"
-                    " INSERT INTO partorder AS o (majorlocid, orderlocationid, lastupdateuser)"
-                    " VALUES (addpartorder.majorlocid, addpartorder.orderlocationid, session_user)"
-                    " RETURNING o.partorderid AS id, tr_token(o.lastupdatedate) AS token INTO placed; %2 END $$;"
-                    "GRANT EXECUTE ON FUNCTION addpartorder(text, text, date, text, text, text, text) TO tandrel_user")
-                    .arg(QLatin1String(c.columns), QLatin1String(c.reply)));
-        }
-        ~StandIn() {
-            db().exec(QStringLiteral("DROP FUNCTION addpartorder(text, text, date, text, text, text, text);"
-                                     "ALTER FUNCTION t_kept(text, text, date, text, text, text, text) "
-                                     "RENAME TO addpartorder"));
-        }
-    } standIn(c);
+    const StandIn standIn(
+        QStringLiteral("addpartorder(text, text, date, text, text, text, text)"),
+        QStringLiteral("CREATE FUNCTION addpartorder(orderlocationid text DEFAULT NULL, majorlocid text DEFAULT NULL,"
+                       " estimateddate date DEFAULT NULL, ponumber text DEFAULT NULL, orderdetails text DEFAULT NULL,"
+                       " shippriority text DEFAULT NULL, comments text DEFAULT NULL) RETURNS TABLE (%1)"
+                       " LANGUAGE plpgsql SECURITY DEFINER AS $$ DECLARE placed record; BEGIN"
+                       " INSERT INTO partorder AS o (majorlocid, orderlocationid, lastupdateuser)"
+                       " VALUES (addpartorder.majorlocid, addpartorder.orderlocationid, session_user)"
+                       " RETURNING o.partorderid AS id, tr_token(o.lastupdatedate) AS token INTO placed; %2 END $$")
+            .arg(QLatin1String(c.columns), QLatin1String(c.reply)));
     const int stored = one(QStringLiteral("SELECT count(*) FROM partorder")).toInt();
     clsPartOrder o = newOrder(orderLines({{"P-1", "", "1"}}));
     EXPECT_EQ(o.Add(true), c.added);
