@@ -72,7 +72,7 @@ SELECT r.id, row_number() OVER (PARTITION BY r.id ORDER BY d.lineno), 'BWARD', d
 SELECT setval(pg_get_serial_sequence('partship', 'partshipid'), (SELECT max(partshipid) FROM partship)) \g /dev/null
 SELECT setval(pg_get_serial_sequence('partreceive', 'partreceiveid'), (SELECT max(partreceiveid) FROM partreceive)) \g /dev/null
 COMMIT;
-ANALYZE partship; ANALYZE partshipdetail; ANALYZE partreceive; ANALYZE partreceivedetail; ANALYZE parts;
+VACUUM ANALYZE partship, partshipdetail, partreceive, partreceivedetail, parts;
 
 SELECT format('made: %s slips of BDEPOT to BWARD (%s lines, %s still to receive), %s of BDEPOT2 to BWARD2, '
               '%s receipts at BWARD (%s lines)',

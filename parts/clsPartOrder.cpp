@@ -24,16 +24,14 @@ bool clsPartOrder::Add(bool showErrors) {
         SqlLiteral(EstimatedDate) + QStringLiteral(", @PONumber = ") + SqlLiteral(PONumber) +
         QStringLiteral(", @OrderDetails = ") + SqlLiteral(details_) + QStringLiteral(", @ShipPriority = ") +
         SqlLiteral(ShipPriority) + QStringLiteral(", @Comments = ") + SqlLiteral(Comments);
-    const AddReply reply = RunNumberedAdd(text, showErrors, kSource, PartOrderID, LastUpdateDate);
     stored_ = true;
+    const AddReply reply = RunRecordAdd(text, showErrors, kSource, QStringLiteral("part order"), PartOrderID,
+                                        LastUpdateDate, [this] { Load(true); });
     addReplied_ = reply.replied;
-    if (reply.numbered) {
+    if (reply.whole) {
         found_ = true;
         LastUpdateUser = OdbcConnectionInfo.LoginName;
     }
-    WarnOfAddReply(reply, QStringLiteral("part order"), PartOrderID);
-    if (reply.numbered && !reply.whole)
-        Load(true);
     return reply.numbered;
 }
 

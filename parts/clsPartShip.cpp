@@ -23,13 +23,11 @@ bool clsPartShip::Add(bool showErrors) {
                          QStringLiteral(", @ShipDetails = ") + SqlLiteral(details_) +
                          QStringLiteral(", @ShipMethod = ") + SqlLiteral(ShipMethod) +
                          QStringLiteral(", @TrackingNo = ") + SqlLiteral(TrackingNo);
-    const AddReply reply = RunNumberedAdd(text, showErrors, kSource, PartShipID, LastUpdateDate);
+    const AddReply reply = RunRecordAdd(text, showErrors, kSource, QStringLiteral("packing slip"), PartShipID,
+                                        LastUpdateDate, [this] { Load(true); });
     addReplied_ = reply.replied;
-    if (reply.numbered)
+    if (reply.whole)
         found_ = true;
-    WarnOfAddReply(reply, QStringLiteral("packing slip"), PartShipID);
-    if (reply.numbered && !reply.whole)
-        Load(true);
     return reply.numbered;
 }
 

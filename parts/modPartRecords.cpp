@@ -15,7 +15,8 @@ bool LoadLinesTable(const QString& text, int filled, std::optional<LinesTable>& 
     LinesTable rows;
     const RecordCall call = RunRecordCall(text, true, [&] {
         QStringList cells;
-        for (int c = 1; c <= filled; ++c)
+        const int read = filled == kEveryColumn ? OdbcConnectionInfo.ColumnCount : filled;
+        for (int c = 1; c <= read; ++c)
             cells << ResultCell(c, source);
         if (rows.isEmpty())
             rows = LinesTable(OdbcConnectionInfo.ColumnCount);
@@ -64,6 +65,15 @@ void WarnOfAddReply(const AddReply& reply, const QString& what, int id) {
                    .arg(what);
     WriteLog(text);
     MsgBox(text);
+}
+
+AddReply RunRecordAdd(const QString& text, bool showErrors, const QString& source, const QString& what, int& id,
+                      QString& token, const std::function<void()>& reload) {
+    const AddReply reply = RunNumberedAdd(text, showErrors, source, id, token);
+    WarnOfAddReply(reply, what, id);
+    if (reply.numbered && !reply.whole)
+        reload();
+    return reply;
 }
 
 std::optional<int> PartOrderNumber(const QString& reply) {

@@ -5,6 +5,7 @@
 // token. (Their numbers go into the call texts as facade::idOrNull writes
 // them: the digits, or the bare word NULL for 0.)
 
+#include <functional>
 #include <optional>
 #include <QList>
 #include <QString>
@@ -17,10 +18,11 @@ namespace tandrel {
 using LinesTable = QList<QStringList>;
 
 // Runs a lines reader, database errors shown, and replaces the table by its
-// rows: the first `filled` columns from the result's, the others left empty;
-// no table when no row comes back (and after a failure). A result of fewer
-// than `filled` columns cannot be read. True when the statement ran and
-// every row was read.
+// rows: the first `filled` columns from the result's (every one with
+// kEveryColumn), the others left empty; no table when no row comes back (and
+// after a failure). A result of fewer than `filled` columns cannot be read.
+// True when the statement ran and every row was read.
+inline constexpr int kEveryColumn = -1;
 bool LoadLinesTable(const QString& text, int filled, std::optional<LinesTable>& table, const QString& source);
 
 // What the add of an order, a shipment or a receipt gave back.
@@ -45,6 +47,11 @@ AddReply RunNumberedAdd(const QString& text, bool showErrors, const QString& sou
 // no reply row at all, not known to be stored. Nothing is said of an add
 // that did not run (the database has said why) or that was read whole.
 void WarnOfAddReply(const AddReply& reply, const QString& what, int id);
+
+// The add of a record `what` names: RunNumberedAdd, then WarnOfAddReply, and
+// with a number but no whole reply the record read again by `reload`.
+AddReply RunRecordAdd(const QString& text, bool showErrors, const QString& source, const QString& what, int& id,
+                      QString& token, const std::function<void()>& reload);
 
 // A part order number as the user types it: digits alone, blanks around
 // them allowed, for a number from 1 to 2147483647; none for anything else

@@ -378,16 +378,25 @@ RETURNS TABLE (
     r_shippedqty  integer,
     r_openqty     integer,
     r_lineno      integer)
-LANGUAGE sql STABLE
+LANGUAGE plpgsql STABLE
 AS $$
-    SELECT v.partshipid, v.majorlocid::text, v.partno::text, v.description, v.shippedqty, v.openqty, v.lineno
-      FROM vw_partship v
-     WHERE v.orderlocationid = sp_getpackingsliplist.majorlocid::citext
-       AND (sp_getpackingsliplist.partshipid IS NULL OR v.partshipid = sp_getpackingsliplist.partshipid)
-       AND tr_matches(v.partno, sp_getpackingsliplist.partno)
-       AND v.openqty > 0
-     ORDER BY v.partshipid, v.lineno
-$$;
+BEGIN
+    -- Planned for the values given, so that a slip number or a plain part
+    -- number is looked up by its index rather than matched on every line.
+    RETURN QUERY EXECUTE
+        'SELECT d.partshipid, s.majorlocid::text, d.partno::text, p.description, d.shippedqty,'
+        '       d.shippedqty - d.receivedqty, d.lineno'
+        '  FROM partshipdetail d'
+        '  JOIN partship s ON s.partshipid = d.partshipid'
+        '  LEFT JOIN parts p ON p.majorlocid = d.majorlocid AND p.partno = d.partno'
+        ' WHERE s.orderlocationid = $1::citext AND d.receivedqty < d.shippedqty'
+        || CASE WHEN sp_getpackingsliplist.partshipid IS NULL THEN '' ELSE ' AND d.partshipid = $2' END
+        || CASE WHEN sp_getpackingsliplist.partno IS NULL THEN ''
+                WHEN sp_getpackingsliplist.partno ~ '[%_*]' THEN ' AND tr_matches(d.partno, $3)'
+                ELSE ' AND d.partno = $3::citext' END
+        || ' ORDER BY d.partshipid, d.lineno'
+        USING sp_getpackingsliplist.majorlocid, sp_getpackingsliplist.partshipid, sp_getpackingsliplist.partno;
+END $$;
 
 -- The ship methods a shipment may go by.
 CREATE FUNCTION sp_cbo_shipmethod()

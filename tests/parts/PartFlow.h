@@ -132,6 +132,20 @@ private:
     QString restore_;
 };
 
+inline int stock(const char* site, const char* part) {
+    return one(QStringLiteral("SELECT qtyonhand FROM parts WHERE majorlocid = '%1' AND partno = %2")
+                   .arg(QLatin1String(site), lit(QLatin1String(part))))
+        .toInt();
+}
+
+// A part of a test's own at a site.
+inline void keep(const char* site, const char* part, int onHand) {
+    db().exec(QStringLiteral("INSERT INTO parts (majorlocid, partno, description, qtyonhand) "
+                             "VALUES ('%1', %2, 'Test part', %3)")
+                  .arg(QLatin1String(site), lit(QLatin1String(part)))
+                  .arg(onHand));
+}
+
 // The rows of the tables named, as one text, to compare before and after.
 inline QString tables(const QStringList& names) {
     QStringList out;

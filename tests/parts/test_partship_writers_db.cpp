@@ -80,19 +80,6 @@ int shipped(const QString& details) {
     return s.PartShipID;
 }
 
-int stock(const char* site, const char* part) {
-    return one(QStringLiteral("SELECT qtyonhand FROM parts WHERE majorlocid = '%1' AND partno = '%2'")
-                   .arg(QLatin1String(site), QLatin1String(part)))
-        .toInt();
-}
-
-void keep(const char* site, const char* part, int onHand) {
-    db().exec(QStringLiteral("INSERT INTO parts (majorlocid, partno, description, qtyonhand) "
-                             "VALUES ('%1', %2, 'Test part', %3)")
-                  .arg(QLatin1String(site), test::lit(QLatin1String(part)))
-                  .arg(onHand));
-}
-
 // A slip's lines as stored: line, part, quantity.
 QStringList slipLines(int id) {
     return db().query(
