@@ -10,6 +10,8 @@
 //   bench_openlist DATABASE [REPETITIONS]   (nine at least; run by bench/run.sh)
 // The server is reached through PGHOST, PGPORT, PGUSER and PGPASSFILE.
 
+#include "BenchSupport.h"
+
 #include "common/clsTandrel.h"
 #include "common/Globals.h"
 #include "common/modIni.h"
@@ -25,13 +27,12 @@
 #include <cstdio>
 #include <functional>
 #include <QApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <vector>
 
 using namespace tandrel;
-using Clock = std::chrono::steady_clock;
+using namespace tandrel::bench;
 
 namespace {
 
@@ -39,28 +40,6 @@ const QString kColumns = QStringLiteral("<workreqno, <costcenterid, <equipmentid
                                         "<workgroupid, <assignto, <reqphone, >age, <pmduedate, <status, <reqdatetime");
 const QString kNames = QStringLiteral("<Work Order|<Cost Center|<Equipment|<Description|<Requestor|<Work Group|"
                                       "<Assigned To|<Phone|>Age|<PM Due|<Status|<Requested");
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-QString superuserPassword() {
-    QFile file(qEnvironmentVariable("PGPASSFILE"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList parts = QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char(':'));
-    return parts.size() >= 5 ? parts.mid(4).join(QLatin1Char(':')) : QString();
-}
-
-struct Timings {
-    std::vector<double> ms;
-    double least() const { return *std::min_element(ms.begin(), ms.end()); }
-    double median() const {
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-};
 
 } // namespace
 
@@ -76,19 +55,8 @@ int main(int argc, char** argv) {
     const int repetitions = std::max(9, args.size() > 2 ? args.at(2).toInt() : 9);
 
     QTemporaryDir scratch;
-    SetProgramFolder(scratch.path());
-    qputenv("ODBCINI", (scratch.path() + QStringLiteral("/odbc.ini")).toUtf8());
-    PromptService::instance().setScripted(true);
-    gServerName = qEnvironmentVariable("PGHOST");
-    gDatabaseName = args.at(1);
-    gOdbcSettings.port = qEnvironmentVariable("PGPORT");
-    gOdbcSettings.pooling = true;
-    OdbcConnectionInfo.DSN = QStringLiteral("TandrelBench");
-    OdbcConnectionInfo.LoginName = qEnvironmentVariable("PGUSER");
-    OdbcConnectionInfo.Password = superuserPassword();
-    gFacade = std::make_unique<clsTandrel>();
+    bench::connectWrapper(scratch.path(), args.at(1));
     gMajorLocID = QStringLiteral("MAIN");
-    gMaxRowCount = 0;
 
     gUserIni = scratch.filePath(QStringLiteral("Tandrel32.ini"));
     const QString screen = QStringLiteral("Open Work Orders Screen");

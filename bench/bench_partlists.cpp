@@ -14,39 +14,25 @@
 //                                             after bench/parts-flow.sh)
 // The server is reached through PGHOST, PGPORT, PGUSER and PGPASSFILE.
 
+#include "BenchSupport.h"
+
 #include "common/clsTandrel.h"
 #include "common/Globals.h"
 #include "common/modOdbc.h"
-#include "common/modPaths.h"
 #include "common/PromptService.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <libpq-fe.h>
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <vector>
 
 using namespace tandrel;
-using Clock = std::chrono::steady_clock;
+using namespace tandrel::bench;
 
 namespace {
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-QString superuserPassword() {
-    QFile file(qEnvironmentVariable("PGPASSFILE"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList parts = QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char(':'));
-    return parts.size() >= 5 ? parts.mid(4).join(QLatin1Char(':')) : QString();
-}
 
 // The rows a side read, as the facade's items are: the cells, blanks
 // trimmed, joined by TABs; a checksum of them in order, and their count.
@@ -82,16 +68,6 @@ Checksum checksum(const PGresult* result) {
     }
     return sum;
 }
-
-struct Timings {
-    std::vector<double> ms;
-    double least() const { return *std::min_element(ms.begin(), ms.end()); }
-    double median() const {
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-};
 
 struct Figure {
     const char* name;
@@ -148,18 +124,7 @@ int main(int argc, char** argv) {
     const int repetitions = std::max(9, args.size() > 2 ? args.at(2).toInt() : 9);
 
     QTemporaryDir scratch;
-    SetProgramFolder(scratch.path());
-    qputenv("ODBCINI", (scratch.path() + QStringLiteral("/odbc.ini")).toUtf8());
-    PromptService::instance().setScripted(true);
-    gServerName = qEnvironmentVariable("PGHOST");
-    gDatabaseName = args.at(1);
-    gOdbcSettings.port = qEnvironmentVariable("PGPORT");
-    gOdbcSettings.pooling = true;
-    OdbcConnectionInfo.DSN = QStringLiteral("TandrelBench");
-    OdbcConnectionInfo.LoginName = qEnvironmentVariable("PGUSER");
-    OdbcConnectionInfo.Password = superuserPassword();
-    gFacade = std::make_unique<clsTandrel>();
-    gMaxRowCount = 0;
+    bench::connectWrapper(scratch.path(), args.at(1));
 
     PGconn* conn = PQconnectdb(QStringLiteral("dbname='%1'").arg(args.at(1)).toUtf8().constData());
     if (PQstatus(conn) != CONNECTION_OK) {

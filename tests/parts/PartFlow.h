@@ -15,14 +15,17 @@
 
 #include "common/Globals.h"
 #include "common/PromptService.h"
+#include "parts/modDetailList.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tandrel::test::partflow {
 
@@ -132,6 +135,17 @@ private:
     QString restore_;
 };
 
+// A detail list text of the records, as the screens build one.
+inline QString detailText(DetailLayout layout, const QList<QStringList>& records) {
+    DetailListText text(layout);
+    for (const QStringList& record : records)
+        text.AddRecord(record);
+    return text.Text();
+}
+inline QString orderLines(const QList<QStringList>& records) { return detailText(DetailLayout::Order, records); }
+inline QString shipLines(const QList<QStringList>& records) { return detailText(DetailLayout::Shipment, records); }
+inline QString receiptLines(const QList<QStringList>& records) { return detailText(DetailLayout::Receipt, records); }
+
 inline int stock(const char* site, const char* part) {
     return one(QStringLiteral("SELECT qtyonhand FROM parts WHERE majorlocid = '%1' AND partno = %2")
                    .arg(QLatin1String(site), lit(QLatin1String(part))))
@@ -175,6 +189,39 @@ inline QStringList loggedStatements(const std::function<void()>& step) {
 }
 
 inline std::string joined(const QStringList& list) { return list.join(QStringLiteral("\n")).toStdString(); }
+
+// How a stand-in writer replies once it has stored its row bare (`got`: the
+// row's number and token), and what the record's add then answers, whether it
+// counts as replied, and what it says.
+struct ReplyCase {
+    std::string name;
+    const char* reply;
+    const char* columns;
+    bool added;
+    bool replied;
+    const char* says;
+};
+inline void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+
+inline std::vector<ReplyCase> replyCases() {
+    return {{"no_row", "RETURN;", "r_id integer, r_lastupdatedate text", false, false, "gave back no number"},
+            {"a_number_that_is_no_number", "RETURN QUERY SELECT 'x'::text, got.token;",
+             "r_id text, r_lastupdatedate text", false, true, "its number is not known"},
+            {"the_number_without_the_token", "RETURN QUERY SELECT got.id;", "r_id integer", true, true,
+             "was stored as number"}};
+}
+
+// Adds the record while a stand-in replies as the case says, storing one row
+// into `table`: the answer, the replied flag and the one message.
+template <typename Record> void expectAddReply(const ReplyCase& c, Record& record, const char* table) {
+    const QString count = QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table));
+    const int stored = one(count).toInt();
+    EXPECT_EQ(record.Add(true), c.added);
+    EXPECT_EQ(record.AddReplied(), c.replied);
+    EXPECT_EQ(one(count).toInt(), stored + 1);
+    ASSERT_EQ(MessageTexts().size(), 1) << ShownMessages();
+    EXPECT_TRUE(lastShown().contains(QLatin1String(c.says))) << lastShown().toStdString();
+}
 
 // Waits, without sleeping, until the session's statement waits on a lock
 // another session holds: true once pg_locks shows the wait, false when it

@@ -76,13 +76,6 @@ TEST(DetailListText, WritesEveryFieldOfEachRecordAsItStands) {
 
 // ---------------------------------------------------------------------------
 
-QString orderLines(const QList<QStringList>& lines) {
-    DetailListText text(DetailLayout::Order);
-    for (const QStringList& line : lines)
-        text.AddRecord(line);
-    return text.Text();
-}
-
 // An order of SOUTH on DEPOT as the order screen fills one.
 clsPartOrder newOrder(const QString& details, const QString& supplier = QStringLiteral("DEPOT")) {
     clsPartOrder o;
@@ -498,18 +491,6 @@ TEST_F(PartOrderWritersDb, TheListNarrowsByPartDescriptionAndWorkOrder) {
 // read again; without it the add fails, and says whether the order is
 // stored.
 
-struct ReplyCase {
-    std::string name;
-    // How a stand-in addpartorder replies after storing the order bare
-    // (`placed`: its number and token).
-    const char* reply;
-    const char* columns;
-    bool added;
-    bool replied;
-    const char* says;
-};
-void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
-
 class PartOrderAddReply : public PartFlowDb, public ::testing::WithParamInterface<ReplyCase> {};
 
 TEST_P(PartOrderAddReply, IsASuccessOnlyWithItsNumber) {
@@ -519,18 +500,13 @@ TEST_P(PartOrderAddReply, IsASuccessOnlyWithItsNumber) {
         QStringLiteral("CREATE FUNCTION addpartorder(orderlocationid text DEFAULT NULL, majorlocid text DEFAULT NULL,"
                        " estimateddate date DEFAULT NULL, ponumber text DEFAULT NULL, orderdetails text DEFAULT NULL,"
                        " shippriority text DEFAULT NULL, comments text DEFAULT NULL) RETURNS TABLE (%1)"
-                       " LANGUAGE plpgsql SECURITY DEFINER AS $$ DECLARE placed record; BEGIN"
+                       " LANGUAGE plpgsql SECURITY DEFINER AS $$ DECLARE got record; BEGIN"
                        " INSERT INTO partorder AS o (majorlocid, orderlocationid, lastupdateuser)"
                        " VALUES (addpartorder.majorlocid, addpartorder.orderlocationid, session_user)"
-                       " RETURNING o.partorderid AS id, tr_token(o.lastupdatedate) AS token INTO placed; %2 END $$")
+                       " RETURNING o.partorderid AS id, tr_token(o.lastupdatedate) AS token INTO got; %2 END $$")
             .arg(QLatin1String(c.columns), QLatin1String(c.reply)));
-    const int stored = one(QStringLiteral("SELECT count(*) FROM partorder")).toInt();
     clsPartOrder o = newOrder(orderLines({{"P-1", "", "1"}}));
-    EXPECT_EQ(o.Add(true), c.added);
-    EXPECT_EQ(o.AddReplied(), c.replied);
-    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM partorder")).toInt(), stored + 1);
-    ASSERT_EQ(test::MessageTexts().size(), 1) << test::ShownMessages();
-    EXPECT_TRUE(lastShown().contains(QLatin1String(c.says))) << lastShown().toStdString();
+    expectAddReply(c, o, "partorder");
     if (c.added) {
         EXPECT_EQ(o.PartOrderID, one(QStringLiteral("SELECT max(partorderid) FROM partorder")).toInt());
         EXPECT_EQ(o.LastUpdateDate, one(QStringLiteral("SELECT tr_token(lastupdatedate) FROM partorder "
@@ -540,14 +516,6 @@ TEST_P(PartOrderAddReply, IsASuccessOnlyWithItsNumber) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, PartOrderAddReply,
-    ::testing::Values(ReplyCase{"no_row", "RETURN;", "r_partorderid integer, r_lastupdatedate text", false, false,
-                                "gave back no number"},
-                      ReplyCase{"a_number_that_is_no_number", "RETURN QUERY SELECT 'x'::text, placed.token;",
-                                "r_partorderid text, r_lastupdatedate text", false, true, "its number is not known"},
-                      ReplyCase{"the_number_without_the_token", "RETURN QUERY SELECT placed.id;",
-                                "r_partorderid integer", true, true, "was stored as number"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Replies, PartOrderAddReply, ::testing::ValuesIn(replyCases()), CaseName());
 
 } // namespace

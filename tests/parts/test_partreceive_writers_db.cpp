@@ -28,22 +28,13 @@ using tandrel::test::CaseName;
 
 namespace {
 
-QString lines(DetailLayout layout, const QList<QStringList>& records) {
-    DetailListText text(layout);
-    for (const QStringList& record : records)
-        text.AddRecord(record);
-    return text.Text();
-}
-
-QString receiptLines(const QList<QStringList>& records) { return lines(DetailLayout::Receipt, records); }
-
 // A slip of DEPOT's, booked as the shipment screen books one; its number.
 int shipFromDepot(const QList<QStringList>& records, const QString& shipTo = QStringLiteral("SOUTH")) {
     const QString site = gMajorLocID;
     gMajorLocID = QStringLiteral("DEPOT");
     clsPartShip slip;
     slip.OrderLocationID = shipTo;
-    slip.ShipDetailsString(lines(DetailLayout::Shipment, records));
+    slip.ShipDetailsString(shipLines(records));
     EXPECT_TRUE(slip.Add(true)) << test::ShownMessages();
     gMajorLocID = site;
     return slip.PartShipID;
@@ -53,7 +44,7 @@ int shipFromDepot(const QList<QStringList>& records, const QString& shipTo = QSt
 int orderFromDepot(const QList<QStringList>& records) {
     clsPartOrder order;
     order.OrderLocationID = QStringLiteral("DEPOT");
-    order.OrderDetailsString(lines(DetailLayout::Order, records));
+    order.OrderDetailsString(orderLines(records));
     EXPECT_TRUE(order.Add(true)) << test::ShownMessages();
     return order.PartOrderID;
 }
@@ -202,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PartReceiveWritersDb, AShipmentRecordIsOffTheLayout) {
     const QString before = tables(kFlowTables);
     clsPartReceive receipt;
-    receipt.ReceiveDetailsString(lines(DetailLayout::Shipment, {{"P-1", "1"}}));
+    receipt.ReceiveDetailsString(shipLines({{"P-1", "1"}}));
     EXPECT_FALSE(receipt.Add(true));
     EXPECT_TRUE(shownAs(50002)) << test::ShownMessages();
     EXPECT_TRUE(lastShown().contains(QLatin1String("record 1"))) << lastShown().toStdString();
@@ -511,16 +502,6 @@ TEST_F(PartReceiveWritersDb, ALinesReaderOfFewerThanSixColumnsFailsTheLoad) {
 // ---------------------------------------------------------------------------
 // An add whose reply does not come back whole.
 
-struct ReplyCase {
-    std::string name;
-    const char* reply;
-    const char* columns;
-    bool added;
-    bool replied;
-    const char* says;
-};
-void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
-
 class PartReceiveAddReply : public PartReceiveWritersDb, public ::testing::WithParamInterface<ReplyCase> {};
 
 TEST_P(PartReceiveAddReply, IsASuccessOnlyWithItsNumber) {
@@ -533,26 +514,13 @@ TEST_P(PartReceiveAddReply, IsASuccessOnlyWithItsNumber) {
                        "VALUES (sp_receiveparts.receivinglocationid, session_user) "
                        "RETURNING r.partreceiveid AS id, tr_token(r.lastupdatedate) AS token INTO got; %2 END $$")
             .arg(QLatin1String(c.columns), QLatin1String(c.reply)));
-    const int stored = one(QStringLiteral("SELECT count(*) FROM partreceive")).toInt();
     clsPartReceive receipt;
     receipt.ReceiveDetailsString(receiptLines({{"1", "DEPOT", "P-1", "1"}}));
-    EXPECT_EQ(receipt.Add(true), c.added);
-    EXPECT_EQ(receipt.AddReplied(), c.replied);
-    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM partreceive")).toInt(), stored + 1);
-    ASSERT_EQ(test::MessageTexts().size(), 1) << test::ShownMessages();
-    EXPECT_TRUE(lastShown().contains(QLatin1String(c.says))) << lastShown().toStdString();
+    expectAddReply(c, receipt, "partreceive");
     if (c.added)
         EXPECT_FALSE(receipt.ReceiveDate.isEmpty()) << "read again";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, PartReceiveAddReply,
-    ::testing::Values(ReplyCase{"no_row", "RETURN;", "r_partreceiveid integer, r_lastupdatedate text", false, false,
-                                "gave back no number"},
-                      ReplyCase{"a_number_that_is_no_number", "RETURN QUERY SELECT 'x'::text, got.token;",
-                                "r_partreceiveid text, r_lastupdatedate text", false, true, "its number is not known"},
-                      ReplyCase{"the_number_without_the_token", "RETURN QUERY SELECT got.id;",
-                                "r_partreceiveid integer", true, true, "was stored as number"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Replies, PartReceiveAddReply, ::testing::ValuesIn(replyCases()), CaseName());
 
 } // namespace

@@ -58,13 +58,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------------------
 
-QString shipLines(const QList<QStringList>& lines) {
-    DetailListText text(DetailLayout::Shipment);
-    for (const QStringList& line : lines)
-        text.AddRecord(line);
-    return text.Text();
-}
-
 // A slip of DEPOT to SOUTH as the shipment screen fills one.
 clsPartShip newSlip(const QString& details, const QString& shipTo = QStringLiteral("SOUTH")) {
     clsPartShip s;
@@ -415,16 +408,6 @@ TEST_F(PartShipWritersDb, ANumberNeverStoredSendsNullAndIsNotFound) {
 // read again; without it the add fails and says whether the slip is stored,
 // so that the screen does not send it a second time.
 
-struct ReplyCase {
-    std::string name;
-    const char* reply;
-    const char* columns;
-    bool added;
-    bool replied;
-    const char* says;
-};
-void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
-
 class PartShipAddReply : public PartShipWritersDb, public ::testing::WithParamInterface<ReplyCase> {};
 
 TEST_P(PartShipAddReply, IsASuccessOnlyWithItsNumber) {
@@ -433,18 +416,13 @@ TEST_P(PartShipAddReply, IsASuccessOnlyWithItsNumber) {
         QStringLiteral("sp_addpartship(text, text, text, text, text)"),
         QStringLiteral("CREATE FUNCTION sp_addpartship(orderlocationid text DEFAULT NULL, majorlocid text DEFAULT NULL,"
                        " shipdetails text DEFAULT NULL, shipmethod text DEFAULT NULL, trackingno text DEFAULT NULL)"
-                       " RETURNS TABLE (%1) LANGUAGE plpgsql SECURITY DEFINER AS $$ DECLARE slip record; BEGIN"
+                       " RETURNS TABLE (%1) LANGUAGE plpgsql SECURITY DEFINER AS $$ DECLARE got record; BEGIN"
                        " INSERT INTO partship AS s (majorlocid, orderlocationid, lastupdateuser)"
                        " VALUES (sp_addpartship.majorlocid, sp_addpartship.orderlocationid, session_user)"
-                       " RETURNING s.partshipid AS id, tr_token(s.lastupdatedate) AS token INTO slip; %2 END $$")
+                       " RETURNING s.partshipid AS id, tr_token(s.lastupdatedate) AS token INTO got; %2 END $$")
             .arg(QLatin1String(c.columns), QLatin1String(c.reply)));
-    const int stored = one(QStringLiteral("SELECT count(*) FROM partship")).toInt();
     clsPartShip s = newSlip(shipLines({{"P-1", "1"}}));
-    EXPECT_EQ(s.Add(true), c.added);
-    EXPECT_EQ(s.AddReplied(), c.replied);
-    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM partship")).toInt(), stored + 1);
-    ASSERT_EQ(test::MessageTexts().size(), 1) << test::ShownMessages();
-    EXPECT_TRUE(lastShown().contains(QLatin1String(c.says))) << lastShown().toStdString();
+    expectAddReply(c, s, "partship");
     if (c.added) {
         EXPECT_EQ(s.PartShipID, one(QStringLiteral("SELECT max(partshipid) FROM partship")).toInt());
         EXPECT_FALSE(s.ShippedDate.isEmpty()) << "read again";
@@ -452,14 +430,6 @@ TEST_P(PartShipAddReply, IsASuccessOnlyWithItsNumber) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, PartShipAddReply,
-    ::testing::Values(ReplyCase{"no_row", "RETURN;", "r_partshipid integer, r_lastupdatedate text", false, false,
-                                "gave back no number"},
-                      ReplyCase{"a_number_that_is_no_number", "RETURN QUERY SELECT 'x'::text, slip.token;",
-                                "r_partshipid text, r_lastupdatedate text", false, true, "its number is not known"},
-                      ReplyCase{"the_number_without_the_token", "RETURN QUERY SELECT slip.id;", "r_partshipid integer",
-                                true, true, "was stored as number"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Replies, PartShipAddReply, ::testing::ValuesIn(replyCases()), CaseName());
 
 } // namespace
