@@ -20,8 +20,10 @@
 //                                               list-libpq (the reference list)
 // The server is reached through PGHOST, PGPORT, PGUSER and PGPASSFILE.
 
+#include "BenchSupport.h"
 #include "common/Globals.h"
 #include "common/PromptService.h"
+
 #include "common/clsTandrel.h"
 #include "common/modOdbc.h"
 #include "common/modPaths.h"
@@ -44,7 +46,9 @@
 #include <vector>
 
 using namespace tandrel;
-using Clock = std::chrono::steady_clock;
+using tandrel::bench::Clock;
+using tandrel::bench::msSince;
+using tandrel::bench::superuserPassword;
 
 namespace {
 
@@ -55,16 +59,6 @@ const QString kWorkOrderColumns = QStringLiteral("workreqno, costcenterid, equip
 // its caption (not what the column holds).
 constexpr int kWorkOrderFields = 12;
 constexpr int kSortColumnFields = 2;
-
-double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
-
-QString superuserPassword() {
-    QFile file(qEnvironmentVariable("PGPASSFILE"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList parts = QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char(':'));
-    return parts.size() >= 5 ? parts.mid(4).join(QLatin1Char(':')) : QString();
-}
 
 // A checksum of the cells a side read, in order: every side must read the
 // same texts (the wrapper trims the ends of each value, so the others do too).

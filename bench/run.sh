@@ -27,10 +27,12 @@ SELECT (100000 + g)::text, 'MAIN', timestamp '2026-01-01 08:00' + g * interval '
        'x' || (1000 + g % 9000), 0
   FROM generate_series(1, 10000) g;
 SQL
+"$top/bench/parts-flow.sh" "$db"
 "$build/bench/bench_odbc" "$db" "${1:-200}" "${2:-9}"
 "$build/bench/bench_openlist" "$db" "${2:-9}"
 "$top/bench/equipment-site.sh" "$db" >/dev/null
 "$build/bench/bench_equipmentlist" "$db" "${2:-9}"
+"$build/bench/bench_partlists" "$db" "${2:-9}"
 "$build/bench/bench_report" 20000 3
 "$build/bench/bench_sync" "$db" 1000 "${2:-9}"
 # PM work-order generation on the equipment site, in a database of its own

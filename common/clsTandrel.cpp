@@ -117,7 +117,7 @@ const ListSpec kQRTSettingList{"exec retQRTSetting ",
 const ListSpec kSortColumnList{"exec retSortColumnList", {{" @table_name = "}}, {{1}, {2}}, "\t", {}};
 const ListSpec kMyReportsList{"exec retUserReportList ", {{"@appuserid ="}}, {}, "\t", {}};
 const ListSpec kPartShipListFromOrder{
-    "exec retPartShipListFromOrder ", {{"@majorlocid ="}, {"@partorderid ="}}, {}, "\t", {}};
+    "exec retPartShipListFromOrder ", {{"@majorlocid ="}, {"@partorderid =", As::Bare}}, {}, "\t", {}};
 const ListSpec kPackingSlipList{"exec sp_getPackingSlipList ",
                                 {{"@majorlocid ="}, {"@partshipid =", As::Bare}, {"@partno ="}},
                                 {},
@@ -354,8 +354,8 @@ TextCollection clsTandrel::getMyReportsList(bool showErrors) const {
     return runList(kMyReportsList, {QString::number(OdbcConnectionInfo.AppUserID)}, showErrors);
 }
 
-TextCollection clsTandrel::getPartShipListFromOrder(const QString& partOrderId, bool showErrors) const {
-    return runList(kPartShipListFromOrder, {gMajorLocID, partOrderId}, showErrors);
+TextCollection clsTandrel::getPartShipListFromOrder(int partOrderId, bool showErrors) const {
+    return runList(kPartShipListFromOrder, {gMajorLocID, QString::number(partOrderId)}, showErrors);
 }
 
 TextCollection clsTandrel::getPackingSlipList(const QString& partNo, int partShipId) const {

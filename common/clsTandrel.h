@@ -175,7 +175,9 @@ public:
     // keyed by the field's name.
     TextCollection getListColumnTypes(const QString& tableName, bool showErrors) const;
     TextCollection getMyReportsList(bool showErrors) const;
-    TextCollection getPartShipListFromOrder(const QString& partOrderId, bool showErrors) const;
+    // The order number is written as its digits, so that nothing but a
+    // number reaches the call text.
+    TextCollection getPartShipListFromOrder(int partOrderId, bool showErrors) const;
     TextCollection getPackingSlipList(const QString& partNo, int partShipId) const;
 
     // ---- Lists whose columns and sort order the user chooses: every column
@@ -204,8 +206,8 @@ public:
     TextCollection getClassCodeList2(const QString& classCodeId, const QString& description, const QString& workGroupId,
                                      const QString& active, bool showErrors, const QString& sortOrder,
                                      const QString& columns) const;
-    // The part number, description and work order number are not sent: the
-    // database's part order search does not filter by them.
+    // The part number, description and work order number narrow the orders
+    // to those with such a line; they follow the fixed part of the call.
     TextCollection getPartOrderList(const QString& partNo, const QString& description, const QString& orderDate,
                                     const QString& workReqNo, const QString& orderLocationId, const QString& statusCode,
                                     bool showErrors, const QString& sortOrder, const QString& columns,

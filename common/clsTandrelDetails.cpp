@@ -84,12 +84,15 @@ const ListSpec kClassCodeList2 = chosen("exec retClassCodeList ", {{"  @classcod
                                                                   {", @select = "}},
                                         "");
 const ListSpec kPartOrderList = chosen("exec retPartOrderList ", {{"@majorlocid ="},
-                                                                 {"@OrderDate ="},
-                                                                 {"@OrderLocationID ="},
-                                                                 {"@StatusCode ="},
-                                                                 {"@partorderid =", As::Bare},
-                                                                 {"@sortorder="},
-                                                                 {"@select="}});
+                                                                  {"@OrderDate ="},
+                                                                  {"@OrderLocationID ="},
+                                                                  {"@StatusCode ="},
+                                                                  {"@partorderid =", As::Bare},
+                                                                  {"@sortorder="},
+                                                                  {"@select="},
+                                                                  {"@partno ="},
+                                                                  {"@description ="},
+                                                                  {"@workreqno ="}});
 const ListSpec kPartShipList = chosen("exec retPartShipList ", {{"@majorlocid ="},
                                                                {"@orderlocationid ="},
                                                                {"@partno ="},
@@ -213,12 +216,13 @@ TextCollection clsTandrel::getClassCodeList2(const QString& classCodeId, const Q
     return runList(kClassCodeList2, {classCodeId, description, workGroupId, active, sortOrder, columns}, showErrors);
 }
 
-TextCollection clsTandrel::getPartOrderList(const QString& /*partNo*/, const QString& /*description*/,
-                                            const QString& orderDate, const QString& /*workReqNo*/,
-                                            const QString& orderLocationId, const QString& statusCode, bool showErrors,
-                                            const QString& sortOrder, const QString& columns, int partOrderId) const {
+TextCollection clsTandrel::getPartOrderList(const QString& partNo, const QString& description, const QString& orderDate,
+                                            const QString& workReqNo, const QString& orderLocationId,
+                                            const QString& statusCode, bool showErrors, const QString& sortOrder,
+                                            const QString& columns, int partOrderId) const {
     return runList(kPartOrderList,
-                   {gMajorLocID, orderDate, orderLocationId, statusCode, idOrNull(partOrderId), sortOrder, columns},
+                   {gMajorLocID, orderDate, orderLocationId, statusCode, idOrNull(partOrderId), sortOrder, columns,
+                    partNo, description, workReqNo},
                    showErrors);
 }
 

@@ -13,4 +13,9 @@ QString SqlLiteral(const QString& value);
 // cannot hold them in text.
 QString SqlQuote(const QString& value);
 
+// A number as the call texts carry it bare: plain decimal digits with a
+// point, at most four decimals (money's), no exponent, no trailing zeros, a
+// whole number without decimals.
+QString CallNumber(double value);
+
 } // namespace tandrel

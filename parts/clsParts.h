@@ -16,6 +16,7 @@ public:
     QString location1;
     QString location2;
     QString location3;
+    // Money: the writes send four decimals at most, and a load rounds to four.
     double avgcost = 0.0;
     double Cost = 0.0;
     short reorderqty = 0;
@@ -31,17 +32,40 @@ public:
     QString VendorNo;
     bool Disposable = false;
 
+    // Stores the fields as a new part, at the current location or, with
+    // sUseOwnMajorlocID, at MajorlocID, and takes its token with the login
+    // that made it. The record is loaded afterwards, even when the database
+    // refused; it is found once it was stored.
+    bool Add(bool showErrors = true, bool sUseOwnMajorlocID = false);
+    // Writes every field back with the token read and takes the new one. A
+    // record never loaded or added sends nothing and answers false.
+    bool Save(bool showErrors = true, bool sUseOwnMajorlocID = false);
+    // Deletes the part with the token read, at the location that the last
+    // add or save on this object used (the current one after a load alone).
+    // Database errors are shown whatever the caller passes. The record is no
+    // longer loaded afterwards, even when the database refused.
+    bool Delete(bool showErrors = true);
     // Reads PartNo at the current location, or at MajorlocID with
-    // sUseOwnMajorlocID. True once the statement has run, also when the
-    // location does not keep the part: the fields then stay as they were, so
-    // a caller that must know tests a field. A row that cannot be read ends
-    // the reading with false; the columns before the bad one stay read.
+    // sUseOwnMajorlocID. True once the statement has run and its rows were
+    // read, and the record is then loaded; a part that the location does not
+    // keep leaves every field as it was, so whether it is kept is Found(). A
+    // row that cannot be read ends the reading with false, without a
+    // message; the columns before the bad one stay read.
     bool Load(bool showErrors = true, bool sUseOwnMajorlocID = false);
 
     bool isLoaded() const { return bIsLoaded; }
+    // Whether the last Load read the part's row, or the last Add stored it;
+    // false again once it is deleted.
+    bool Found() const { return found_; }
 
 private:
+    // The parameters that the add, the save and the delete send alike.
+    QString writeParameters() const;
+
     bool bIsLoaded = false;
+    bool found_ = false;
+    // The sUseOwnMajorlocID of the last add or save.
+    bool useOwnSite_ = false;
 };
 
 } // namespace tandrel

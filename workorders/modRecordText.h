@@ -10,10 +10,6 @@
 
 namespace tandrel {
 
-// A number as the call texts carry it: plain decimal digits with a point, no
-// exponent, no trailing zeros, a whole number without decimals.
-QString CallNumber(double value);
-
 // The text of one stored-procedure call: "exec name " and its items, each the
 // item's fixed text immediately followed by its value, joined by ", ".
 class ItemCall {

@@ -66,9 +66,10 @@ END $$;
 -- The part orders a site placed, after the order number the list keeps
 -- hidden. An order fills one row, or one row per line when the user chose or
 -- sorts by a column of the lines; the rows of one order always follow each
--- other. The status filter is a line status: it keeps the orders that have a
--- line in that status (the lines in that status when lines are shown). An
--- order number narrows the list to that order (a new order is appended so).
+-- other. The line status, part, description and work order filters apply to
+-- the lines: they keep the orders that have such a line (only those lines
+-- when lines are shown). An order number narrows the list to that order (a
+-- new order is appended so).
 CREATE FUNCTION retpartorderlist(
     majorlocid      text    DEFAULT NULL,
     orderdate       date    DEFAULT NULL,
@@ -76,13 +77,20 @@ CREATE FUNCTION retpartorderlist(
     statuscode      text    DEFAULT NULL,
     partorderid     integer DEFAULT NULL,
     sortorder       text    DEFAULT NULL,
-    "select"        text    DEFAULT NULL)
+    "select"        text    DEFAULT NULL,
+    partno          text    DEFAULT NULL,
+    description     text    DEFAULT NULL,
+    workreqno       text    DEFAULT NULL)
 RETURNS refcursor
 LANGUAGE plpgsql AS $$
 DECLARE
     bylines boolean := partlist_by_line(retpartorderlist."select", retpartorderlist.sortorder,
         ARRAY['lineno', 'partno', 'description', 'workreqno', 'orderqty', 'totshipqty', 'backorderqty',
               'receiveqty', 'lastreceivedate', 'statuscode', 'statusdesc']);
+    -- The line filters, on the lines of alias %1$s.
+    lines constant text :=
+        'tr_matches(%1$s.statuscode, $1[4]) AND tr_matches(%1$s.partno, $1[6])'
+        ' AND tr_matches(%1$s.description, $1[7]) AND tr_matches(%1$s.workreqno, $1[8])';
 BEGIN
     RETURN tr_open_list(
         'vw_partorder',
@@ -92,26 +100,30 @@ BEGIN
         ' AND tr_matches(v.orderlocationid, $1[3])'
         ' AND ($1[5] IS NULL OR v.partorderid = $1[5]::integer)'
         || CASE WHEN bylines THEN
-               ' AND tr_matches(v.statuscode, $1[4])'
+               ' AND ' || format(lines, 'v')
            ELSE
                ' AND v.lineno IS NOT DISTINCT FROM'
                ' (SELECT min(d.lineno) FROM partorderdetail d WHERE d.partorderid = v.partorderid)'
-               ' AND ($1[4] IS NULL OR EXISTS (SELECT 1 FROM partorderdetail d'
-               ' WHERE d.partorderid = v.partorderid AND tr_matches(d.status, $1[4])))'
+               ' AND (($1[4] IS NULL AND $1[6] IS NULL AND $1[7] IS NULL AND $1[8] IS NULL)'
+               ' OR EXISTS (SELECT 1 FROM vw_partorder x WHERE x.partorderid = v.partorderid AND '
+               || format(lines, 'x') || '))'
            END,
         'v.partorderid AS k_partorderid',
         retpartorderlist."select",
         concat_ws(', ', nullif(btrim(retpartorderlist.sortorder), ''), 'partorderid', 'lineno'),
         ARRAY[retpartorderlist.majorlocid, retpartorderlist.orderdate::text, retpartorderlist.orderlocationid,
-              retpartorderlist.statuscode, retpartorderlist.partorderid::text]);
+              retpartorderlist.statuscode, retpartorderlist.partorderid::text, retpartorderlist.partno,
+              retpartorderlist.description, retpartorderlist.workreqno]);
 END $$;
 
 -- Shipments, after the packing slip number the list keeps hidden. The
 -- shipment screen passes itself as the shipper (majorlocid); the packing-slip
 -- pick list passes itself as the receiver (orderlocationid) and asks for the
--- slips not yet received in full. Either site may be left out. A slip fills
--- one row, or one row per line when the user chose or sorts by a line column;
--- the part, description and not-received filters apply to the lines (to the
+-- slips not yet received in full. Either site may be left out; with both left
+-- out the list is the one slip it is given (the append of a new slip), and
+-- only when the caller works at its shipper or its ship-to. A slip fills one
+-- row, or one row per line when the user chose or sorts by a line column; the
+-- part, description and not-received filters apply to the lines (to the
 -- slips that have such a line when lines are not shown).
 CREATE FUNCTION retpartshiplist(
     majorlocid          text    DEFAULT NULL,
@@ -140,6 +152,13 @@ BEGIN
         ' AND tr_matches(v.orderlocationid, $1[2])'
         ' AND ($1[5] IS NULL OR v.shippeddate::date = $1[5]::date)'
         ' AND ($1[6] IS NULL OR v.partshipid = $1[6]::integer)'
+        || CASE WHEN retpartshiplist.majorlocid IS NULL AND retpartshiplist.orderlocationid IS NULL
+                     AND NOT EXISTS (SELECT 1 FROM partship s
+                                      WHERE s.partshipid = retpartshiplist.partshipid
+                                        AND (tr_caller_has_site(s.majorlocid)
+                                             OR tr_caller_has_site(s.orderlocationid))) THEN
+               ' AND false'
+           ELSE '' END
         || CASE WHEN bylines THEN
                ' AND ' || format(lines, 'v')
            ELSE
@@ -359,16 +378,25 @@ RETURNS TABLE (
     r_shippedqty  integer,
     r_openqty     integer,
     r_lineno      integer)
-LANGUAGE sql STABLE
+LANGUAGE plpgsql STABLE
 AS $$
-    SELECT v.partshipid, v.majorlocid::text, v.partno::text, v.description, v.shippedqty, v.openqty, v.lineno
-      FROM vw_partship v
-     WHERE v.orderlocationid = sp_getpackingsliplist.majorlocid::citext
-       AND (sp_getpackingsliplist.partshipid IS NULL OR v.partshipid = sp_getpackingsliplist.partshipid)
-       AND tr_matches(v.partno, sp_getpackingsliplist.partno)
-       AND v.openqty > 0
-     ORDER BY v.partshipid, v.lineno
-$$;
+BEGIN
+    -- Planned for the values given, so that a slip number or a plain part
+    -- number is looked up by its index rather than matched on every line.
+    RETURN QUERY EXECUTE
+        'SELECT d.partshipid, s.majorlocid::text, d.partno::text, p.description, d.shippedqty,'
+        '       d.shippedqty - d.receivedqty, d.lineno'
+        '  FROM partshipdetail d'
+        '  JOIN partship s ON s.partshipid = d.partshipid'
+        '  LEFT JOIN parts p ON p.majorlocid = d.majorlocid AND p.partno = d.partno'
+        ' WHERE s.orderlocationid = $1::citext AND d.receivedqty < d.shippedqty'
+        || CASE WHEN sp_getpackingsliplist.partshipid IS NULL THEN '' ELSE ' AND d.partshipid = $2' END
+        || CASE WHEN sp_getpackingsliplist.partno IS NULL THEN ''
+                WHEN sp_getpackingsliplist.partno ~ '[%_*]' THEN ' AND tr_matches(d.partno, $3)'
+                ELSE ' AND d.partno = $3::citext' END
+        || ' ORDER BY d.partshipid, d.lineno'
+        USING sp_getpackingsliplist.majorlocid, sp_getpackingsliplist.partshipid, sp_getpackingsliplist.partno;
+END $$;
 
 -- The ship methods a shipment may go by.
 CREATE FUNCTION sp_cbo_shipmethod()

@@ -253,7 +253,9 @@ SELECT o.partorderid,
 
 -- Shipments with their lines, one row per line. A line's status follows from
 -- what the receiving site has taken in so far. The shipped parts report
--- selects by its PartShipID.
+-- selects by its PartShipID. Every slip names both its sites, so the sites
+-- are joined outer: a list that shows neither description then reads no
+-- site at all.
 CREATE VIEW vw_partship AS
 SELECT s.partshipid,
        s.majorlocid,
@@ -277,14 +279,15 @@ SELECT s.partshipid,
             WHEN d.receivedqty < d.shippedqty THEN 'Partly Received'
             ELSE 'Received' END AS status
   FROM partship s
-  JOIN majorloc sl ON sl.majorlocid = s.majorlocid
-  JOIN majorloc rl ON rl.majorlocid = s.orderlocationid
+  LEFT JOIN majorloc sl ON sl.majorlocid = s.majorlocid
+  LEFT JOIN majorloc rl ON rl.majorlocid = s.orderlocationid
   LEFT JOIN partshipdetail d ON d.partshipid = s.partshipid
   LEFT JOIN parts p ON p.majorlocid = d.majorlocid AND p.partno = d.partno;
 
 -- Receipts with their lines, one row per line. The description is the
 -- receiving site's own, or the shipper's for a part the receiver does not
--- keep.
+-- keep. The receiving site is joined outer, as the sites of vw_partship
+-- are.
 CREATE VIEW vw_partreceive AS
 SELECT r.partreceiveid,
        r.majorlocid,
@@ -300,7 +303,7 @@ SELECT r.partreceiveid,
        coalesce(rp.description, sp.description) AS description,
        d.qty AS receivedqty
   FROM partreceive r
-  JOIN majorloc rl ON rl.majorlocid = r.majorlocid
+  LEFT JOIN majorloc rl ON rl.majorlocid = r.majorlocid
   LEFT JOIN partreceivedetail d ON d.partreceiveid = r.partreceiveid
   LEFT JOIN majorloc sl ON sl.majorlocid = d.shiplocationid
   LEFT JOIN parts rp ON rp.majorlocid = d.majorlocid AND rp.partno = d.partno

@@ -124,19 +124,22 @@ INSTANTIATE_TEST_SUITE_P(
                },
                QStringLiteral("exec retClassCodeList   @classcodeid = Null, @description = Null, @workgroupid = Null, "
                               "@active = 'Y', @sortorder = 'classcodeid ASC', @select = 'classcodeid, description'")},
-        Golden{"part_orders_all",
-               [](clsTandrel& f) {
-                   f.getPartOrderList(QStringLiteral("P1"), QStringLiteral("x"), none, QStringLiteral("55"), none, none,
-                                      false, none, QStringLiteral("orderby"), 0);
-               },
-               QStringLiteral("exec retPartOrderList @majorlocid ='M1', @OrderDate =Null, @OrderLocationID =Null, "
-                              "@StatusCode =Null, @partorderid =NULL, @sortorder=Null, @select='orderby'")},
+        Golden{
+            "part_orders_all",
+            [](clsTandrel& f) {
+                f.getPartOrderList(QStringLiteral("P1"), QStringLiteral("x"), none, QStringLiteral("55"), none, none,
+                                   false, none, QStringLiteral("orderby"), 0);
+            },
+            QStringLiteral("exec retPartOrderList @majorlocid ='M1', @OrderDate =Null, @OrderLocationID =Null, "
+                           "@StatusCode =Null, @partorderid =NULL, @sortorder=Null, @select='orderby', @partno ='P1', "
+                           "@description ='x', @workreqno ='55'")},
         Golden{"part_order_one",
                [](clsTandrel& f) {
                    f.getPartOrderList(none, none, none, none, none, none, false, none, QStringLiteral("orderby"), 17);
                },
                QStringLiteral("exec retPartOrderList @majorlocid ='M1', @OrderDate =Null, @OrderLocationID =Null, "
-                              "@StatusCode =Null, @partorderid =17, @sortorder=Null, @select='orderby'")},
+                              "@StatusCode =Null, @partorderid =17, @sortorder=Null, @select='orderby', @partno =Null, "
+                              "@description =Null, @workreqno =Null")},
         Golden{"shipments",
                [](clsTandrel& f) {
                    f.getPartShipList(none, none, none, QStringLiteral("WEST"), QStringLiteral("KV"), false, none,

@@ -166,9 +166,11 @@ INSTANTIATE_TEST_SUITE_P(EveryList, ListItems,
                                                                                   cols, 0);
                                                     }},
                                            ListCase{"PartShip", "vw_partship",
+                                                    // The shipment screen's form: its site ships.
                                                     [](const clsTandrel& f, const QString& cols) {
-                                                        return f.getPartShipList({}, {}, {}, {}, {}, true, {}, cols,
-                                                                                 false, 0);
+                                                        return f.getPartShipList({}, {}, {}, {},
+                                                                                 QStringLiteral("KVPARTS"), true, {},
+                                                                                 cols, false, 0);
                                                     }},
                                            ListCase{"PartReceive", "vw_partreceive",
                                                     [](const clsTandrel& f, const QString& cols) {

@@ -147,6 +147,9 @@ void loadFixture() {
         return;
     loaded = true;
     db().exec(QString::fromUtf8(kFixture));
+    // A slip asked for by its number alone is listed to its shipper and its
+    // ship-to only.
+    db().loginWorksAt({QStringLiteral("NORTH")});
 }
 
 struct Outcome {
@@ -268,10 +271,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"42|2024-03-15", "41|2024-03-01", "44|2024-02-10"}},
         // A line status keeps the orders that have such a line, or only those
         // lines when lines are shown.
-        CallCase{"OrdersWithALineOfTheStatus",
-                 orderList(QStringLiteral("'MAIN'"), N, N, QStringLiteral("'bo'"), QStringLiteral("NULL"), N,
-                           kOrderDefault),
-                 {"41|Central Parts Depot|2024-03-01|jmurphy|Back Ordered|Saint Brigid General Hospital"}},
+        CallCase{
+            "OrdersWithALineOfTheStatus",
+            orderList(QStringLiteral("'MAIN'"), N, N, QStringLiteral("'bo'"), QStringLiteral("NULL"), N, kOrderDefault),
+            {"41|Central Parts Depot|2024-03-01|jmurphy|Back Ordered|Saint Brigid General Hospital"}},
         CallCase{"OrderLinesOfTheStatus",
                  orderList(QStringLiteral("'MAIN'"), N, N, QStringLiteral("'BO'"), QStringLiteral("NULL"), N,
                            QStringLiteral("@select='partno, statusdesc'")),
@@ -327,6 +330,14 @@ INSTANTIATE_TEST_SUITE_P(
                  shipList(N, N, N, N, N, QStringLiteral("1045"), QStringLiteral("0"), N,
                           QStringLiteral("'majorlocid, orderlocationid, partno, status'")),
                  {"1045|MAIN|NORTH|C7|Received"}},
+        CallCase{"NoShipmentByNumberBetweenOtherSites",
+                 shipList(N, N, N, N, N, QStringLiteral("1042"), QStringLiteral("0"), N,
+                          QStringLiteral("'majorlocid, orderlocationid'")),
+                 {}},
+        CallCase{"NoShipmentWithoutSiteOrNumber",
+                 shipList(N, N, N, N, N, QStringLiteral("NULL"), QStringLiteral("0"), N,
+                          QStringLiteral("'majorlocid, orderlocationid'")),
+                 {}},
 
         CallCase{"ReceiptsDefaultColumns",
                  receiveList(QStringLiteral("'MAIN'"), N, N, N, N, QStringLiteral("null"), N,
@@ -345,8 +356,8 @@ INSTANTIATE_TEST_SUITE_P(
                              QStringLiteral("'receivedate'")),
                  {}},
         CallCase{"OneReceiptByNumberAndDay",
-                 receiveList(QStringLiteral("'MAIN'"), N, N, N, QStringLiteral("'03/04/2024'"), QStringLiteral("77"),
-                             N, QStringLiteral("'receivedate, majorlocid'")),
+                 receiveList(QStringLiteral("'MAIN'"), N, N, N, QStringLiteral("'03/04/2024'"), QStringLiteral("77"), N,
+                             QStringLiteral("'receivedate, majorlocid'")),
                  {"77|2024-03-04|MAIN"}},
 
         // The part pick list's columns and sort order; the keys are the part
@@ -364,8 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"InactivePartsOnly",
                  partList(QStringLiteral("'MAIN'"), N, N, N, QStringLiteral("'n'"), N, QStringLiteral("'description'")),
                  {"AB-200|MAIN|Air filter 24x24"}},
-        CallCase{"PartsWithoutASiteAreNone",
-                 partList(N, N, N, N, N, N, QStringLiteral("'partno, description'")), {}}),
+        CallCase{"PartsWithoutASiteAreNone", partList(N, N, N, N, N, N, QStringLiteral("'partno, description'")), {}}),
     CaseName());
 
 // ---------------------------------------------------------------------------

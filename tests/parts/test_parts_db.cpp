@@ -452,6 +452,7 @@ TEST_F(PartLoad, ReadsTheColumnsByPositionDescriptionBeforeQuantity) {
     ASSERT_FALSE(p.isLoaded());
     ASSERT_TRUE(p.Load(true, false)) << tandrel::test::ShownMessages();
     EXPECT_TRUE(p.isLoaded());
+    EXPECT_TRUE(p.Found());
     EXPECT_EQ(fields(p), (QStringList{"PartNo=A-100",
                                       "MajorlocID=MAIN",
                                       "qtyonhand=12",
@@ -494,7 +495,8 @@ TEST_F(PartLoad, ReadsTheOwnSitesRowWhenAsked) {
     EXPECT_EQ(p.Description, QStringLiteral("Air filter (North stock)"));
 }
 
-// No row: the statement ran, so the answer is true, and nothing is touched.
+// No row: the statement ran, so the answer is true, nothing is touched, and
+// the part is not found.
 struct NoRowCase {
     std::string name;
     QString partNo;
@@ -512,6 +514,7 @@ TEST_P(PartLoadNoRow, LeavesEveryFieldAsItWas) {
     EXPECT_TRUE(p.Load(true, c.useOwnSite));
     EXPECT_EQ(fields(p), before);
     EXPECT_TRUE(p.isLoaded());
+    EXPECT_FALSE(p.Found());
     EXPECT_TRUE(tandrel::test::MessageTexts().isEmpty()) << tandrel::test::ShownMessages();
 }
 
@@ -572,6 +575,7 @@ TEST_F(PartLoad, AQuantityBeyondSixteenBitsEndsTheReading) {
     EXPECT_EQ(p.reorderqty, 9);
     EXPECT_EQ(p.keyword, QStringLiteral("before-kw"));
     EXPECT_FALSE(p.isLoaded());
+    EXPECT_FALSE(p.Found());
     EXPECT_TRUE(tandrel::test::MessageTexts().isEmpty()) << tandrel::test::ShownMessages();
 }
 

@@ -27,9 +27,12 @@ bool LoginSession::connected() const { return PQstatus(conn_) == CONNECTION_OK; 
 
 QString LoginSession::error() const { return QString::fromUtf8(PQerrorMessage(conn_)); }
 
-Result LoginSession::run(const QString& sql) const {
+namespace {
+
+// The outcome of one statement's result; a failed one inside a transaction
+// rolls it back.
+Result outcome(pg_conn* conn, PGresult* res) {
     Result r;
-    PGresult* res = PQexec(conn_, sql.toUtf8().constData());
     const ExecStatusType status = PQresultStatus(res);
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
         r.columns = PQnfields(res);
@@ -45,10 +48,26 @@ Result LoginSession::run(const QString& sql) const {
         r.message = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY));
     }
     PQclear(res);
-    if (PQtransactionStatus(conn_) == PQTRANS_INERROR)
-        PQclear(PQexec(conn_, "ROLLBACK"));
+    if (PQtransactionStatus(conn) == PQTRANS_INERROR)
+        PQclear(PQexec(conn, "ROLLBACK"));
     return r;
 }
+
+} // namespace
+
+Result LoginSession::run(const QString& sql) const { return outcome(conn_, PQexec(conn_, sql.toUtf8().constData())); }
+
+bool LoginSession::send(const QString& sql) const { return PQsendQuery(conn_, sql.toUtf8().constData()) == 1; }
+
+Result LoginSession::finish() const {
+    // One statement gives one result, and a null one after it.
+    PGresult* first = PQgetResult(conn_);
+    while (PGresult* more = PQgetResult(conn_))
+        PQclear(more);
+    return first ? outcome(conn_, first) : Result{};
+}
+
+int LoginSession::backendPid() const { return PQbackendPID(conn_); }
 
 Result LoginSession::cursor(const QString& call) const {
     run(QStringLiteral("BEGIN"));

@@ -38,6 +38,14 @@ public:
     // fetches them: after the routine has returned.
     Result cursor(const QString& call) const;
 
+    // Sends one statement without waiting for it, so that another session
+    // can act while this one waits on a lock; finish() then waits for it and
+    // gives its outcome as run() does. False when it could not be sent.
+    bool send(const QString& sql) const;
+    Result finish() const;
+    // The server process that serves this session (pg_locks.pid).
+    int backendPid() const;
+
 private:
     pg_conn* conn_ = nullptr;
 };
