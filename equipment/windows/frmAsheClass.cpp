@@ -77,8 +77,7 @@ frmAsheClass::frmAsheClass(QWidget* parent) : MaintenanceFrame(kFormName, classV
             grid->addWidget(new QLabel(QStringLiteral("Risk Group:"), criteria), 2, 0);
             grid->addWidget(cmbSelAsheGroup_, 2, 1);
             grid->addWidget(cmdSelAsheGroupClear_, 2, 2);
-            connect(cmdSelAsheGroupClear_, &QPushButton::clicked, this,
-                    [this] { cmbSelAsheGroup_->setListIndex(-1); });
+            connect(cmdSelAsheGroupClear_, &QPushButton::clicked, this, [this] { cmbSelAsheGroup_->setListIndex(-1); });
         }
 
     auto* area = new QGridLayout(detailArea());
@@ -163,9 +162,7 @@ QString frmAsheClass::sGetAsheGroupCode(const QString& description) const {
 
 void frmAsheClass::ReleaseRecordObject() { record_.reset(); }
 
-void frmAsheClass::NewRecordObject() {
-    record_ = gFacade ? gFacade->getAsheClass() : std::make_unique<clsAsheClass>();
-}
+void frmAsheClass::NewRecordObject() { record_ = gFacade ? gFacade->getAsheClass() : std::make_unique<clsAsheClass>(); }
 
 void frmAsheClass::SetRecordKey(int row) {
     record_->AsheClass = grid()->textMatrix(row, 0);
@@ -266,7 +263,8 @@ void frmAsheClass::RecordStored() {
 TextCollection frmAsheClass::SearchList(const QString& code, const QString& description, const QString& active) {
     if (!gFacade)
         return {};
-    const QString group = cmbSelAsheGroup_ && cmbSelAsheGroup_->listIndex() >= 0 ? cmbSelAsheGroup_->value() : QString();
+    const QString group =
+        cmbSelAsheGroup_ && cmbSelAsheGroup_->listIndex() >= 0 ? cmbSelAsheGroup_->value() : QString();
     return gFacade->getAsheClassList(code, description, group + QLatin1Char('%'), active, true);
 }
 

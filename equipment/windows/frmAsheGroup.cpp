@@ -21,17 +21,13 @@ MaintenanceValues groupValues() {
 
 } // namespace
 
-frmAsheGroup::frmAsheGroup(QWidget* parent) : MaintenanceFrame(kFormName, groupValues(), parent) {
-    resize(720, 420);
-}
+frmAsheGroup::frmAsheGroup(QWidget* parent) : MaintenanceFrame(kFormName, groupValues(), parent) { resize(720, 420); }
 
 frmAsheGroup::~frmAsheGroup() = default;
 
 void frmAsheGroup::ReleaseRecordObject() { record_.reset(); }
 
-void frmAsheGroup::NewRecordObject() {
-    record_ = gFacade ? gFacade->getAsheGroup() : std::make_unique<clsAsheGroup>();
-}
+void frmAsheGroup::NewRecordObject() { record_ = gFacade ? gFacade->getAsheGroup() : std::make_unique<clsAsheGroup>(); }
 
 void frmAsheGroup::SetRecordKey(int row) { record_->AsheGroup = grid()->textMatrix(row, 0); }
 

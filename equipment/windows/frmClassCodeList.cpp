@@ -470,10 +470,10 @@ void frmClassCodeList::ClearClassCodeFields() {
     for (const char* name :
          {"flxNotes", "flxProblems", "flxSolutionCategory", "flxSolutions", "flxFiles", "flxEquipment", "flxHistory"})
         ignoringErrors([this, name] { FormatTabGrid(name); });
-    for (const char* name : {"cmdAddNote", "cmdEditNote", "cmdDeleteNote", "cmdAddProblem", "cmdEditProblem",
-                             "cmdDeleteProblem", "cmdAddSolution", "cmdEditSolution", "cmdDeleteSolution",
-                             "cmdAddSolutionCategory", "cmdEditSolutionCategory", "cmdDeleteSolutionCategory",
-                             "cmdAddFile", "cmdDeleteFile", "cmdMakeDisk"})
+    for (const char* name :
+         {"cmdAddNote", "cmdEditNote", "cmdDeleteNote", "cmdAddProblem", "cmdEditProblem", "cmdDeleteProblem",
+          "cmdAddSolution", "cmdEditSolution", "cmdDeleteSolution", "cmdAddSolutionCategory", "cmdEditSolutionCategory",
+          "cmdDeleteSolutionCategory", "cmdAddFile", "cmdDeleteFile", "cmdMakeDisk"})
         ignoringErrors([this, name] { tabButton(name)->setEnabled(false); });
 }
 

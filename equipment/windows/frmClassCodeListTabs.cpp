@@ -50,7 +50,11 @@ struct GridSpec {
     bool fixedFirst;
 };
 const GridSpec kGrids[] = {
-    {"flxNotes", frmClassCodeList::kNotes, " |<Note ID|<Create Date|<Created by|<Description|<Update Date", {1, 5}, true},
+    {"flxNotes",
+     frmClassCodeList::kNotes,
+     " |<Note ID|<Create Date|<Created by|<Description|<Update Date",
+     {1, 5},
+     true},
     {"flxProblems", frmClassCodeList::kProblems, " |<Problem ID|<Description|<Update Date", {3}, true},
     {"flxSolutionCategory",
      frmClassCodeList::kSolutions,
@@ -59,9 +63,15 @@ const GridSpec kGrids[] = {
      true},
     {"flxSolutions", frmClassCodeList::kSolutions, " |<Solution ID|<Description|<Update Date", {1, 3}, true},
     {"flxFiles", frmClassCodeList::kFiles, "^|<Class Code|<Filename|<Description", {1}, false},
-    {"flxEquipment", frmClassCodeList::kEquipment, "<Equipment|<Equipment|<Description|<Cost Center|<Status", {0},
+    {"flxEquipment",
+     frmClassCodeList::kEquipment,
+     "<Equipment|<Equipment|<Description|<Cost Center|<Status",
+     {0},
      false},
-    {"flxHistory", frmClassCodeList::kHistory, "<History ID|<Complete Date|<Equipment ID|<WorkOrder #|<Solution", {},
+    {"flxHistory",
+     frmClassCodeList::kHistory,
+     "<History ID|<Complete Date|<Equipment ID|<WorkOrder #|<Solution",
+     {},
      false},
 };
 
@@ -259,8 +269,9 @@ void frmClassCodeList::connectTabs() {
 
     // Only the tick column of the documents can be edited.
     DataGrid* files = grid("flxFiles");
-    connect(files, &DataGrid::beforeEdit, this, [](int, int col, bool& cancel) { cancel = col != 0; },
-            Qt::DirectConnection);
+    connect(
+        files, &DataGrid::beforeEdit, this, [](int, int col, bool& cancel) { cancel = col != 0; },
+        Qt::DirectConnection);
     connect(files, &DataGrid::afterEdit, this, [this](int row, int col) {
         if (col == 0)
             FileTickChanged(row);
@@ -328,8 +339,7 @@ void frmClassCodeList::UpdateTabButtons(const char* gridName) {
     else if (name == QLatin1String("flxSolutions"))
         set({"cmdEditSolution", "cmdDeleteSolution"}, onRow);
     else if (name == QLatin1String("flxSolutionCategory"))
-        set({"cmdEditSolutionCategory", "cmdDeleteSolutionCategory", "cmdAddSolution"},
-            onRow && mode() == kModeShown);
+        set({"cmdEditSolutionCategory", "cmdDeleteSolutionCategory", "cmdAddSolution"}, onRow && mode() == kModeShown);
     else if (name == QLatin1String("flxFiles")) {
         // Make Disk follows the ticks, not the row.
         tabButton("cmdDeleteFile")->setEnabled(onRow);
@@ -539,8 +549,7 @@ void frmClassCodeList::cmdAddProblem_Click() {
 
 void frmClassCodeList::cmdEditProblem_Click() {
     const int row = tabRow("flxProblems");
-    if (row >= 0 &&
-        editRecordText(frmNote::kClassCodeProblem, grid("flxProblems")->textMatrix(row, 1).toInt(), {}, 0))
+    if (row >= 0 && editRecordText(frmNote::kClassCodeProblem, grid("flxProblems")->textMatrix(row, 1).toInt(), {}, 0))
         FillProblemsGrid();
 }
 
