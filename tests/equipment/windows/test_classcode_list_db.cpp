@@ -16,6 +16,8 @@
 #include "common/widgets/FieldEdit.h"
 #include "common/widgets/modForms.h"
 
+#include <gmock/gmock.h>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -58,9 +60,8 @@ class ClassCodeListDb : public EquipmentListDb {
 protected:
     void SetUp() override {
         EquipmentListDb::SetUp();
-        static bool loaded = false;
-        if (!std::exchange(loaded, true))
-            db().exec(QString::fromUtf8(kClassCodes));
+        // Each time: the items' reload empties the notes by its cascade.
+        db().exec(QString::fromUtf8(kClassCodes));
     }
     static std::unique_ptr<frmClassCodeList> openCodes() {
         auto s = std::make_unique<ClassCodeScreen>();
@@ -81,7 +82,7 @@ protected:
     }
 };
 
-TEST_F(ClassCodeListDb, DISABLED_DetailsButtonsFollowTheModeAndChangedTables) {
+TEST_F(ClassCodeListDb, DetailsButtonsFollowTheModeAndChangedTables) {
     auto s = openCodes();
     struct Case {
         const char* name;
@@ -96,11 +97,15 @@ TEST_F(ClassCodeListDb, DISABLED_DetailsButtonsFollowTheModeAndChangedTables) {
         {"shown, changed",
          [](frmClassCodeList& s) { text(s, "txtFields_1")->setText(QStringLiteral("Infusion pump, large")); },
          {{"new", false}, {"save", true}, {"delete", false}, {"cancel", true}}},
-        {"new",
+        // The discarded changes clear the flag after the mode's rules: save
+        // and cancel wait for the first change.
+        {"new after a discard",
          [](frmClassCodeList& s) {
              prompts().queueAnswer(MsgResult::Yes);
              s.RunClassCodeCommand(QStringLiteral("new_classcode"));
          },
+         {{"new", false}, {"save", false}, {"delete", false}, {"refresh", false}, {"cancel", false}}},
+        {"new, changed", [](frmClassCodeList& s) { text(s, "txtFields_0")->setText(QStringLiteral("NEWTYPE")); },
          {{"new", false}, {"save", true}, {"delete", false}, {"refresh", false}, {"cancel", true}}},
     };
     for (const Case& c : cases) {
@@ -111,7 +116,7 @@ TEST_F(ClassCodeListDb, DISABLED_DetailsButtonsFollowTheModeAndChangedTables) {
     }
 }
 
-TEST_F(ClassCodeListDb, DISABLED_EachDetailTabIsQueriedOncePerRecord) {
+TEST_F(ClassCodeListDb, EachDetailTabIsQueriedOncePerRecord) {
     auto s = openCodes();
     showCode(*s, QStringLiteral("INFPUMP"));
     auto notesQueries = [&s] {
@@ -133,24 +138,31 @@ TEST_F(ClassCodeListDb, DISABLED_EachDetailTabIsQueriedOncePerRecord) {
     s->grab().save(shotPath("classcode_details.png"));
 }
 
-TEST_F(ClassCodeListDb, DISABLED_ARefusedDeleteFromTheListLeavesTheShownRecordToSave) {
+TEST_F(ClassCodeListDb, ARefusedDeleteFromTheListLeavesTheShownRecordToSave) {
     auto s = openCodes();
     showCode(*s, QStringLiteral("SPARE"));
-    text(*s, "txtFields_1")->setText(QStringLiteral("Spare type, renamed"));
-    s->RunClassCodeCommand(QStringLiteral("save_classcode"));
-    ASSERT_FALSE(s->changed()) << test::ShownMessages();
-    text(*s, "txtFields_1")->setText(QStringLiteral("Spare type, again"));
+    const QString token = s->currentClassCode()->LastUpdateDate;
     // INFPUMP is used by equipment: the database refuses its deletion.
     s->tabMain()->setTab(kListTab);
+    ASSERT_EQ(s->tabMain()->tab(), kListTab) << test::ShownMessages();
     s->flxList()->setRow(s->flxList()->findRow(QStringLiteral("INFPUMP"), 1, 0));
-    const QString before = one(QStringLiteral("SELECT description || lastupdatedate FROM classcode WHERE classcodeid = 'INFPUMP'"));
-    prompts().queueAnswer(MsgResult::Yes); // discard? no: the changes go on
+    const QString infpump = QStringLiteral("SELECT description || lastupdatedate FROM classcode WHERE classcodeid = 'INFPUMP'");
+    const QString before = one(infpump);
     prompts().queueAnswer(MsgResult::Yes);
     s->RunClassCodeCommand(QStringLiteral("delete_classcode"));
-    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM classcode WHERE classcodeid = 'INFPUMP'")), QStringLiteral("1"));
-    EXPECT_EQ(one(QStringLiteral("SELECT description || lastupdatedate FROM classcode WHERE classcodeid = 'INFPUMP'")),
-              before);
+    EXPECT_THAT(test::ShownMessages(), ::testing::HasSubstr("still used")) << test::ShownMessages();
+    EXPECT_EQ(one(infpump), before);
+    EXPECT_GE(s->flxList()->findRow(QStringLiteral("INFPUMP"), 1, 0), 1);
     ASSERT_EQ(s->currentClassCode()->ClassCodeID, QStringLiteral("SPARE"));
+    EXPECT_EQ(s->currentClassCode()->LastUpdateDate, token);
+    EXPECT_EQ(s->ClassCodeMode(), kModeShown);
+    // The fields shown still save to the class code they came from.
+    text(*s, "txtFields_1")->setText(QStringLiteral("Spare type, renamed"));
+    s->RunClassCodeCommand(QStringLiteral("save_classcode"));
+    EXPECT_FALSE(s->changed()) << test::ShownMessages();
+    EXPECT_EQ(one(QStringLiteral("SELECT description FROM classcode WHERE classcodeid = 'SPARE'")),
+              QStringLiteral("Spare type, renamed"));
+    EXPECT_EQ(one(infpump), before);
 }
 
 TEST_F(ClassCodeListDb, FilterWritesOnOkOnlyAndAFrameCloseIsCancel) {
@@ -302,14 +314,14 @@ TEST_F(RiskScreensDb, NewApplyAndDeleteOnBothScreens) {
     }
 }
 
-TEST_F(RiskScreensDb, DISABLED_AClassWhoseGroupIsNotListedKeepsIt) {
+TEST_F(RiskScreensDb, AClassWhoseGroupIsNotListedKeepsIt) {
     OdbcConnectionInfo.Administrator = true;
     frmAsheClass s;
     s.show();
     s.Form_Load();
     s.stateTimer()->stop();
+    // The class is active; only its group is not.
     s.searchCode()->setText(QStringLiteral("OLD1"));
-    s.showActive()->setChecked(false);
     s.Search();
     ASSERT_EQ(s.mode(), MaintenanceFrame::Shown) << test::ShownMessages();
     EXPECT_EQ(s.cmbAsheGroup()->value(), QStringLiteral("RETIRED"));
