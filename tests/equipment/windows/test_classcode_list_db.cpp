@@ -165,6 +165,29 @@ TEST_F(ClassCodeListDb, ARefusedDeleteFromTheListLeavesTheShownRecordToSave) {
     EXPECT_EQ(one(infpump), before);
 }
 
+TEST_F(ClassCodeListDb, AClassCodeInUseIsRefusedAndKeepsWhatWasTyped) {
+    auto s = openCodes();
+    showCode(*s, QStringLiteral("INFPUMP"));
+    const QString stored = QStringLiteral("SELECT description || lastupdatedate FROM classcode WHERE classcodeid = 'INFPUMP'");
+    const QString before = one(stored);
+    text(*s, "txtFields_1")->setText(QStringLiteral("Infusion pump, typed"));
+    s->stateTimer()->tick();
+    prompts().queueAnswer(MsgResult::Yes); // go on without saving
+    prompts().queueAnswer(MsgResult::Yes); // delete
+    s->RunClassCodeCommand(QStringLiteral("delete_classcode"));
+    EXPECT_THAT(test::ShownMessages(), ::testing::HasSubstr("still used by 2 equipment item(s)"));
+    EXPECT_EQ(one(stored), before);
+    EXPECT_EQ(s->ClassCodeMode(), kModeShown);
+    EXPECT_EQ(s->tabMain()->tab(), kDetailsTab);
+    EXPECT_EQ(text(*s, "txtFields_1")->text(), QStringLiteral("Infusion pump, typed"));
+    EXPECT_TRUE(s->changed());
+    // What was typed still saves.
+    s->RunClassCodeCommand(QStringLiteral("save_classcode"));
+    EXPECT_FALSE(s->changed()) << test::ShownMessages();
+    EXPECT_EQ(one(QStringLiteral("SELECT description FROM classcode WHERE classcodeid = 'INFPUMP'")),
+              QStringLiteral("Infusion pump, typed"));
+}
+
 TEST_F(ClassCodeListDb, FilterWritesOnOkOnlyAndAFrameCloseIsCancel) {
     ini(frmClassCodeFilter::kSection, QStringLiteral("UseFilter"), QStringLiteral("0"));
     struct Case {
@@ -310,6 +333,45 @@ TEST_F(RiskScreensDb, NewApplyAndDeleteOnBothScreens) {
         EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = '%3'").arg(c.table, c.key, c.code)),
                   QStringLiteral("0"))
             << c.name << test::ShownMessages();
+        prompts().clear();
+    }
+}
+
+TEST_F(RiskScreensDb, ARiskClassOrGroupInUseIsRefusedAndKeepsWhatWasTyped) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<MaintenanceFrame>()> open;
+        QString code;
+        QString stored;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"class", [] { return std::unique_ptr<MaintenanceFrame>(new frmAsheClass()); }, QStringLiteral("LS1"),
+         QStringLiteral("SELECT description || lastupdatedate FROM asheclass WHERE asheclass = 'LS1'"),
+         "still used by 1 class code(s)"},
+        {"group", [] { return std::unique_ptr<MaintenanceFrame>(new frmAsheGroup()); }, QStringLiteral("LIFESUP"),
+         QStringLiteral("SELECT description || lastupdatedate FROM ashegroup WHERE ashegroup = 'LIFESUP'"),
+         "still used by 1 risk class(es)"},
+    };
+    OdbcConnectionInfo.Administrator = true;
+    for (const Case& c : cases) {
+        auto s = c.open();
+        s->show();
+        s->Form_Load();
+        s->stateTimer()->stop();
+        s->searchCode()->setText(c.code);
+        s->Search();
+        ASSERT_EQ(s->mode(), MaintenanceFrame::Shown) << c.name << test::ShownMessages();
+        const QString before = one(c.stored);
+        s->descField()->setText(QStringLiteral("Typed, not saved"));
+        prompts().clear();
+        prompts().queueAnswer(MsgResult::Yes);
+        s->Delete();
+        EXPECT_THAT(test::ShownMessages(), ::testing::HasSubstr(c.message)) << c.name;
+        EXPECT_EQ(one(c.stored), before) << c.name;
+        EXPECT_EQ(s->mode(), MaintenanceFrame::Shown) << c.name;
+        EXPECT_EQ(s->descField()->text(), QStringLiteral("Typed, not saved")) << c.name;
+        EXPECT_TRUE(s->changed()) << c.name;
         prompts().clear();
     }
 }
