@@ -280,6 +280,8 @@ void frmClassCodeList::buildGeneralPage(QWidget* page) {
     pair(inner, 2, kPairs[2]);
     pair(inner, 3, kPairs[3]);
     inner->setColumnStretch(2, 1);
+    // The rows stay together at the top of the frame.
+    inner->setRowStretch(4, 1);
     grid->addWidget(defaults, 0, 3, 7, 1);
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(3, 1);

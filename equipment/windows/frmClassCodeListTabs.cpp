@@ -413,6 +413,8 @@ void fillRows(DataGrid& g, const TextCollection& rows, const QString& prefix, in
     g.setAutoSizeMode(DataGrid::AutoSizeMode::RowHeight);
     g.autoSize(0, g.cols() - 1);
     g.setAutoSizeMode(DataGrid::AutoSizeMode::ColWidth);
+    // The texts are read whole, not cut at the width of the heading.
+    g.autoSize(0, g.cols() - 1, kFitTwips);
 }
 
 } // namespace

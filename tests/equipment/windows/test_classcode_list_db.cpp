@@ -133,7 +133,7 @@ TEST_F(ClassCodeListDb, EachDetailTabIsQueriedOncePerRecord) {
     s->tabDetails()->setTab(frmClassCodeList::kSolutions);
     EXPECT_EQ(s->grid("flxSolutionCategory")->rows(), 2);
     EXPECT_EQ(s->grid("flxSolutions")->rows(), 2);
-    s->grid("flxSolutions")->grab().save(shotPath("classcode_solutions.png"));
+    s->grab().save(shotPath("classcode_solutions.png"));
     s->tabDetails()->setTab(frmClassCodeList::kGeneral);
     s->grab().save(shotPath("classcode_details.png"));
 }
