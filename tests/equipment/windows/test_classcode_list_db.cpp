@@ -90,9 +90,11 @@ TEST_F(ClassCodeListDb, DetailsButtonsFollowTheModeAndChangedTables) {
         QMap<QString, bool> enabled;
     };
     const Case cases[] = {
-        {"none", [](frmClassCodeList&) {},
+        {"none",
+         [](frmClassCodeList&) {},
          {{"new", true}, {"save", false}, {"delete", false}, {"refresh", false}, {"next", false}, {"cancel", false}}},
-        {"shown", [this](frmClassCodeList& s) { showCode(s, QStringLiteral("INFPUMP")); },
+        {"shown",
+         [this](frmClassCodeList& s) { showCode(s, QStringLiteral("INFPUMP")); },
          {{"new", true}, {"save", false}, {"delete", true}, {"refresh", true}, {"next", true}, {"cancel", false}}},
         {"shown, changed",
          [](frmClassCodeList& s) { text(s, "txtFields_1")->setText(QStringLiteral("Infusion pump, large")); },
@@ -105,14 +107,16 @@ TEST_F(ClassCodeListDb, DetailsButtonsFollowTheModeAndChangedTables) {
              s.RunClassCodeCommand(QStringLiteral("new_classcode"));
          },
          {{"new", false}, {"save", false}, {"delete", false}, {"refresh", false}, {"cancel", false}}},
-        {"new, changed", [](frmClassCodeList& s) { text(s, "txtFields_0")->setText(QStringLiteral("NEWTYPE")); },
+        {"new, changed",
+         [](frmClassCodeList& s) { text(s, "txtFields_0")->setText(QStringLiteral("NEWTYPE")); },
          {{"new", false}, {"save", true}, {"delete", false}, {"refresh", false}, {"cancel", true}}},
     };
     for (const Case& c : cases) {
         c.step(*s);
         s->stateTimer()->tick();
         for (auto it = c.enabled.begin(); it != c.enabled.end(); ++it)
-            EXPECT_EQ(s->button(kDetailsTab, it.key())->isEnabled(), it.value()) << c.name << " " << it.key().toStdString();
+            EXPECT_EQ(s->button(kDetailsTab, it.key())->isEnabled(), it.value())
+                << c.name << " " << it.key().toStdString();
     }
 }
 
@@ -146,7 +150,8 @@ TEST_F(ClassCodeListDb, ARefusedDeleteFromTheListLeavesTheShownRecordToSave) {
     s->tabMain()->setTab(kListTab);
     ASSERT_EQ(s->tabMain()->tab(), kListTab) << test::ShownMessages();
     s->flxList()->setRow(s->flxList()->findRow(QStringLiteral("INFPUMP"), 1, 0));
-    const QString infpump = QStringLiteral("SELECT description || lastupdatedate FROM classcode WHERE classcodeid = 'INFPUMP'");
+    const QString infpump =
+        QStringLiteral("SELECT description || lastupdatedate FROM classcode WHERE classcodeid = 'INFPUMP'");
     const QString before = one(infpump);
     prompts().queueAnswer(MsgResult::Yes);
     s->RunClassCodeCommand(QStringLiteral("delete_classcode"));
@@ -168,7 +173,8 @@ TEST_F(ClassCodeListDb, ARefusedDeleteFromTheListLeavesTheShownRecordToSave) {
 TEST_F(ClassCodeListDb, AClassCodeInUseIsRefusedAndKeepsWhatWasTyped) {
     auto s = openCodes();
     showCode(*s, QStringLiteral("INFPUMP"));
-    const QString stored = QStringLiteral("SELECT description || lastupdatedate FROM classcode WHERE classcodeid = 'INFPUMP'");
+    const QString stored =
+        QStringLiteral("SELECT description || lastupdatedate FROM classcode WHERE classcodeid = 'INFPUMP'");
     const QString before = one(stored);
     text(*s, "txtFields_1")->setText(QStringLiteral("Infusion pump, typed"));
     s->stateTimer()->tick();
@@ -197,20 +203,26 @@ TEST_F(ClassCodeListDb, FilterWritesOnOkOnlyAndAFrameCloseIsCancel) {
         QString useFilter;
     };
     const Case cases[] = {
-        {"ok", [](frmClassCodeFilter& d) {
+        {"ok",
+         [](frmClassCodeFilter& d) {
              d.optUse()->setChecked(true);
              d.chkClassCode()->setChecked(true);
              d.txtClassCode()->setText(QStringLiteral("INF"));
              d.cmdOK()->click();
-         }, true, QStringLiteral("1")},
-        {"cancel", [](frmClassCodeFilter& d) {
+         },
+         true, QStringLiteral("1")},
+        {"cancel",
+         [](frmClassCodeFilter& d) {
              d.optNoFilter()->setChecked(true);
              d.cmdCancel()->click();
-         }, false, QStringLiteral("1")},
-        {"frame", [](frmClassCodeFilter& d) {
+         },
+         false, QStringLiteral("1")},
+        {"frame",
+         [](frmClassCodeFilter& d) {
              d.optNoFilter()->setChecked(true);
              d.close();
-         }, false, QStringLiteral("1")},
+         },
+         false, QStringLiteral("1")},
     };
     frmClassCodeFilter dialog;
     for (const Case& c : cases) {
@@ -285,7 +297,8 @@ protected:
             db().exec(QStringLiteral(
                 "SELECT tr_register_permission_objects(ARRAY['frmAsheClass', 'frmAsheClass.cmdNew', "
                 "'frmAsheClass.cmdApply', 'frmAsheClass.cmdDelete', 'frmAsheClass.cmdSearch', 'frmAsheGroup', "
-                "'frmAsheGroup.cmdNew', 'frmAsheGroup.cmdApply', 'frmAsheGroup.cmdDelete', 'frmAsheGroup.cmdSearch'])"));
+                "'frmAsheGroup.cmdNew', 'frmAsheGroup.cmdApply', 'frmAsheGroup.cmdDelete', "
+                "'frmAsheGroup.cmdSearch'])"));
         OdbcConnectionInfo.AppGroupID = 1;
     }
 };
