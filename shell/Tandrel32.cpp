@@ -9,6 +9,7 @@
 #include "common/widgets/modForms.h"
 #include "common/widgets/WidgetPrompts.h"
 #include "equipment/clsEquipment.h"
+#include "equipment/windows/frmClassCodeList.h"
 #include "equipment/windows/frmEquipmentList.h"
 #include "reports/clsCrystalReport.h"
 #include "reports/windows/frmEventSignature.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     tandrel::InstallWidgetServices();
     tandrel::RegisterWorkOrderWindows();
     tandrel::RegisterEquipmentWindows();
+    tandrel::RegisterClassCodeWindows();
     tandrel::RegisterReportWindows();
     // The start-up windows open after each logon: the report runner of the
     // session is made with them.

@@ -696,7 +696,8 @@ bool MaintenanceFrame::UpdateRecord() {
 
 bool MaintenanceFrame::DeleteRecord() {
     if (!DeleteRecordObject()) {
-        changed_ = values_.failedDeleteLeavesChanged;
+        // Edits typed before the refused deletion are still to be saved.
+        changed_ = changed_ || values_.failedDeleteLeavesChanged;
         return false;
     }
     results_.Remove(resultKey());

@@ -72,7 +72,8 @@ struct MaintenanceValues {
     // loaded."; off for a record class that shows its own error.
     bool failedLoadMessage = true;
     // A refused deletion leaves the window changed, so that Apply stays
-    // offered; off: it leaves the window unchanged.
+    // offered; off: it leaves the changed flag as it was, so that edits
+    // typed before it still ask to be saved.
     bool failedDeleteLeavesChanged = false;
     // The window reads its whole list again after every store (RecordStored)
     // and shows its first row.

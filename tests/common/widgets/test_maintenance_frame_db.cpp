@@ -520,6 +520,12 @@ TEST_F(Frame, ARefusedOrUnconfirmedDeleteKeepsTheEntry) {
     EXPECT_EQ(window->mode(), MaintenanceFrame::Shown);
     EXPECT_FALSE(window->changed());
     EXPECT_EQ(shown(), QStringLiteral("BOIL|Boiler plant|Active"));
+    // Edits typed before a refused deletion still ask to be saved.
+    window->descField()->setText(QStringLiteral("Boiler plant, typed"));
+    prompts().queueAnswer(MsgResult::Yes);
+    window->Delete();
+    EXPECT_TRUE(window->changed());
+    EXPECT_EQ(shown(), QStringLiteral("BOIL|Boiler plant, typed|Active"));
 }
 
 TEST_F(Frame, AFailedLoadSaysSoAndLeavesNothingToDelete) {
