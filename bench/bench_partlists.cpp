@@ -37,7 +37,7 @@ namespace {
 
 // The rows a side read, as the facade's items are: the cells, blanks
 // trimmed, joined by TABs; a checksum of them in order, and their count.
-struct Checksum {
+struct RowChecksum {
     std::uint64_t hash = 1469598103934665603ull;
     long rows = 0;
     void add(const QByteArray& row) {
@@ -46,18 +46,18 @@ struct Checksum {
         hash = (hash ^ 0xFFu) * 1099511628211ull;
         ++rows;
     }
-    bool operator==(const Checksum& other) const { return hash == other.hash && rows == other.rows; }
+    bool operator==(const RowChecksum& other) const { return hash == other.hash && rows == other.rows; }
 };
 
-Checksum checksum(const TextCollection& items) {
-    Checksum sum;
+RowChecksum checksum(const TextCollection& items) {
+    RowChecksum sum;
     for (int i = 1; i <= items.Count(); ++i)
         sum.add(items.Item(i).toUtf8());
     return sum;
 }
 
-Checksum checksum(const PGresult* result) {
-    Checksum sum;
+RowChecksum checksum(const PGresult* result) {
+    RowChecksum sum;
     for (int r = 0; r < PQntuples(result); ++r) {
         QByteArray row;
         for (int c = 0; c < PQnfields(result); ++c) {
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     for (const Figure& figure : kFigures) {
         gMajorLocID = QLatin1String(figure.site);
         Timings facade, direct;
-        Checksum facadeRows, directRows;
+        RowChecksum facadeRows, directRows;
         const std::function<void(double&)> sides[2] = {[&](double& ms) {
                                                            const auto start = Clock::now();
                                                            const TextCollection rows = figure.facade();

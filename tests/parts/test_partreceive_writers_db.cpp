@@ -517,8 +517,9 @@ TEST_P(PartReceiveAddReply, IsASuccessOnlyWithItsNumber) {
     clsPartReceive receipt;
     receipt.ReceiveDetailsString(receiptLines({{"1", "DEPOT", "P-1", "1"}}));
     expectAddReply(c, receipt, "partreceive");
-    if (c.added)
+    if (c.added) {
         EXPECT_FALSE(receipt.ReceiveDate.isEmpty()) << "read again";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, PartReceiveAddReply, ::testing::ValuesIn(replyCases()), CaseName());

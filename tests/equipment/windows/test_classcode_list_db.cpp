@@ -94,21 +94,21 @@ TEST_F(ClassCodeListDb, DetailsButtonsFollowTheModeAndChangedTables) {
          [](frmClassCodeList&) {},
          {{"new", true}, {"save", false}, {"delete", false}, {"refresh", false}, {"next", false}, {"cancel", false}}},
         {"shown",
-         [this](frmClassCodeList& s) { showCode(s, QStringLiteral("INFPUMP")); },
+         [this](frmClassCodeList& screen) { showCode(screen, QStringLiteral("INFPUMP")); },
          {{"new", true}, {"save", false}, {"delete", true}, {"refresh", true}, {"next", true}, {"cancel", false}}},
         {"shown, changed",
-         [](frmClassCodeList& s) { text(s, "txtFields_1")->setText(QStringLiteral("Infusion pump, large")); },
+         [](frmClassCodeList& screen) { text(screen, "txtFields_1")->setText(QStringLiteral("Infusion pump, large")); },
          {{"new", false}, {"save", true}, {"delete", false}, {"cancel", true}}},
         // The discarded changes clear the flag after the mode's rules: save
         // and cancel wait for the first change.
         {"new after a discard",
-         [](frmClassCodeList& s) {
+         [](frmClassCodeList& screen) {
              prompts().queueAnswer(MsgResult::Yes);
-             s.RunClassCodeCommand(QStringLiteral("new_classcode"));
+             screen.RunClassCodeCommand(QStringLiteral("new_classcode"));
          },
          {{"new", false}, {"save", false}, {"delete", false}, {"refresh", false}, {"cancel", false}}},
         {"new, changed",
-         [](frmClassCodeList& s) { text(s, "txtFields_0")->setText(QStringLiteral("NEWTYPE")); },
+         [](frmClassCodeList& screen) { text(screen, "txtFields_0")->setText(QStringLiteral("NEWTYPE")); },
          {{"new", false}, {"save", true}, {"delete", false}, {"refresh", false}, {"cancel", true}}},
     };
     for (const Case& c : cases) {
