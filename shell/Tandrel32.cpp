@@ -10,6 +10,7 @@
 #include "common/widgets/WidgetPrompts.h"
 #include "equipment/clsEquipment.h"
 #include "equipment/windows/frmEquipmentList.h"
+#include "handheld/windows/frmSatelliteForms2.h"
 #include "reports/clsCrystalReport.h"
 #include "reports/windows/frmEventSignature.h"
 #include "reports/windows/frmImage.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     tandrel::InstallWidgetServices();
     tandrel::RegisterWorkOrderWindows();
     tandrel::RegisterEquipmentWindows();
+    tandrel::RegisterHandheldWindows();
     tandrel::RegisterReportWindows();
     // The start-up windows open after each logon: the report runner of the
     // session is made with them.

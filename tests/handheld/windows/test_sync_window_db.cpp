@@ -1,0 +1,289 @@
+// The main program's sync window, offscreen and logged on as the test login:
+// its loading, its folder choice and rebuild, and whole HotSyncs of
+// simulated handhelds through it, on the real database.
+
+#include "HandheldFixture.h"
+#include "Prompts.h"
+#include "TestDatabase.h"
+#include "UploadFixture.h"
+
+#include "common/Globals.h"
+#include "common/PromptService.h"
+#include "common/modIni.h"
+#include "common/modPaths.h"
+#include "common/widgets/DataGrid.h"
+#include "common/widgets/NumberEdit.h"
+#include "common/widgets/modForms.h"
+#include "handheld/session/HandheldDevice.h"
+#include "handheld/session/HotSyncManager.h"
+#include "handheld/session/SatForms.h"
+#include "handheld/session/SyncFolder.h"
+#include "handheld/windows/frmSatelliteForms2.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace tandrel {
+namespace {
+
+using session::HandheldDevice;
+using session::HotSyncManager;
+using session::RecordKind;
+using session::SyncOptions;
+using session::SyncResult;
+
+test::TestDatabase& db() { return test::TestDatabase::instance(); }
+const QString kTechnicians = QStringLiteral("QKM2");
+PromptService& prompts() { return PromptService::instance(); }
+
+const QString kVersion = QStringLiteral(TANDREL_VERSION);
+const QString kOldVersion = QStringLiteral("0.9.0");
+
+void CopyFolder(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(path, target);
+    }
+}
+
+// Work records of 1001 at MAIN as a technician types them.
+std::vector<std::pair<QString, QString>> WorkFields(const QString& workOrder, const QString& problem) {
+    return {{"MajorLoc", "MAIN"}, {"EmployeeNo", "1001"}, {"WorkReqNo", workOrder}, {"CompDate", "03/10/2025"},
+            {"CompTime", "14:30"}, {"WorkHours", "1"},     {"WorkMin", "30"},         {"WorkType", "CM"},
+            {"WorkGroup", "BIOMED"}, {"Problem", problem}, {"Completed", "True"}};
+}
+
+class SyncWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::SeedHandhelds(); }
+
+    void SetUp() override {
+        db().useForOdbc();
+        db().loginWorksAt({QStringLiteral("MAIN")});
+        test::ClearUploads();
+        prompts().setScripted(true);
+        prompts().clear();
+        SetProgramFolder(path("prog"));
+        SetMachineFolder(path("machine"));
+        qputenv("TANDREL_HOTSYNC_FOLDER", path("nosync").toUtf8());
+        CopyFolder(QStringLiteral(TANDREL_PACKAGE_FOLDER), path("palmpilot"));
+        gUserIni = path("user.ini");
+        gPalmFolder = path("prog/Users/tester/palmpilot") + QLatin1Char('/');
+        QDir().mkpath(gPalmFolder);
+        session::MakeSyncFolder(sync());
+        WriteIni(QStringLiteral("Hotsync"), QStringLiteral("Directory"), sync(), gUserIni);
+        area.resize(900, 700);
+        MdiHost host;
+        host.area = &area;
+        SetMdiHost(host);
+    }
+
+    void TearDown() override {
+        if (window) {
+            window->cmdClose->click();
+            QApplication::processEvents();
+        }
+        SetMdiHost({});
+        SetProgramFolder({});
+        SetMachineFolder({});
+        qunsetenv("TANDREL_HOTSYNC_FOLDER");
+        prompts().setScripted(false);
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString sync() const { return path("sync"); }
+    QString device() const { return path("device"); }
+
+    bool open() {
+        window = new frmSatelliteForms2();
+        const bool shown = ShowChildForm(window);
+        if (!shown)
+            window = nullptr;
+        return shown;
+    }
+    QStringList logList() const { return window->LogList().Lines(); }
+
+    // Pat Jones's handheld with the serial of 1001 at MAIN, two pieces of
+    // work on work orders 100 and 101 and a part used on 100.
+    void makeDevice(const QString& version, const QString& serial = QStringLiteral("SN-MAIN"),
+                    const QString& folder = {}) {
+        const QString at = folder.isEmpty() ? device() : folder;
+        HandheldDevice::Create(at, QStringLiteral("Pat Jones"), serial, kTechnicians, version,
+                               QStringLiteral("MAIN"));
+        HandheldDevice d(at);
+        d.Enter(RecordKind::Work, WorkFields(QStringLiteral("100"), QStringLiteral("Pump alarms")));
+        d.Enter(RecordKind::Work, WorkFields(QStringLiteral("101"), QStringLiteral("Monitor checked")));
+        d.Enter(RecordKind::Part, {{"EmpNo", "1001"}, {"WorkReqNo", "100"}, {"PartNumber", "FUSE-5A"},
+                                   {"Quantity", "2"}});
+    }
+
+    SyncResult syncDevice(SyncOptions options = {}, const QString& folder = {}) {
+        HandheldDevice d(folder.isEmpty() ? device() : folder);
+        options.syncFolder = sync();
+        HotSyncManager manager;
+        return manager.Sync(d, options);
+    }
+
+    QStringList workActivity() {
+        return db().query(QStringLiteral("SELECT workreqno || ':' || coalesce(description, '') FROM event "
+                                         "WHERE lastupdateuser = 'DBO' ORDER BY 1"));
+    }
+
+    QTemporaryDir dir;
+    QMdiArea area;
+    QPointer<frmSatelliteForms2> window;
+};
+
+// ---- loading ----
+
+TEST_F(SyncWindow, LoadsItsCaptionLogListTemplatesFolderAndDays) {
+    WriteIni(QStringLiteral("Palm Pilot"), QStringLiteral("PM Days"), QStringLiteral("14"), gUserIni);
+    ASSERT_TRUE(open()) << test::ShownMessages();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Palm Pilot Sync"));
+    EXPECT_EQ(window->flxLog->cols(), 1);
+    EXPECT_EQ(window->flxLog->textMatrix(0, 0), QStringLiteral("Message"));
+    EXPECT_TRUE(logList().isEmpty()) << logList().join('\n').toStdString();
+    EXPECT_EQ(window->txtHotsyncDir->text(), sync());
+    EXPECT_TRUE(window->SatForms().IsHolding());
+    EXPECT_TRUE(window->SatForms().Enabled());
+    EXPECT_EQ(window->txtDays->value(), 14);
+    for (const QString& table : HandheldTables())
+        EXPECT_TRUE(QFile::exists(gPalmFolder + QStringLiteral("EQKM20100_") + table + QStringLiteral(".PDB")))
+            << table.toStdString();
+    // The days go back as a whole number when the window closes.
+    window->txtDays->setValue(21);
+    window->cmdClose->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(ReadIni(QStringLiteral("Palm Pilot"), QStringLiteral("PM Days"), gUserIni), QStringLiteral("21"));
+}
+
+TEST_F(SyncWindow, AMissingTemplateIsLoggedAndTheOthersAreCopied) {
+    const QString pkg = path("palmpilot/AppPkg/Palm (0100 - QKM2)/EQKM20100_TRFLOOR.PDB");
+    ASSERT_TRUE(QFile::remove(pkg));
+    QFile::remove(path("palmpilot/TRFLOOR.MDB"));
+    QFile::remove(path("palmpilot/EQKM20100_TRFLOOR.PDB"));
+    ASSERT_TRUE(open()) << test::ShownMessages();
+    ASSERT_EQ(logList().size(), 1) << logList().join('\n').toStdString();
+    EXPECT_TRUE(logList().at(0).endsWith(QStringLiteral(" [TRFLOOR]\nSynchronization not recommended.")))
+        << logList().at(0).toStdString();
+    EXPECT_FALSE(QFile::exists(gPalmFolder + QStringLiteral("EQKM20100_TRFLOOR.PDB")));
+    EXPECT_TRUE(QFile::exists(gPalmFolder + QStringLiteral("EQKM20100_TRROOM.PDB")));
+}
+
+TEST_F(SyncWindow, WithoutASyncFolderTheFallbacksAreTriedThenTheChoice) {
+    WriteIni(QStringLiteral("Hotsync"), QStringLiteral("Directory"), path("gone"), gUserIni);
+    // A fallback folder is shown but not stored.
+    const QString fallback = FallbackHotSyncFolders().at(0);
+    session::MakeSyncFolder(fallback);
+    ASSERT_TRUE(open()) << test::ShownMessages();
+    EXPECT_EQ(window->txtHotsyncDir->text(), fallback);
+    EXPECT_EQ(window->SatForms().HeldFolder(), fallback);
+    EXPECT_EQ(ReadIni(QStringLiteral("Hotsync"), QStringLiteral("Directory"), gUserIni), path("gone"));
+    window->cmdClose->click();
+    QApplication::processEvents();
+
+    // None found and the choice cancelled: the window does not open.
+    QDir(fallback).removeRecursively();
+    prompts().clear();
+    prompts().queueInput(std::nullopt);
+    EXPECT_FALSE(open());
+    ASSERT_FALSE(prompts().recorded().isEmpty());
+    EXPECT_EQ(prompts().recorded().at(0).kind, PromptRecord::Kind::OpenFile);
+    EXPECT_EQ(prompts().recorded().at(0).title, QStringLiteral("Hotsync Directory"));
+    EXPECT_TRUE(test::MessageTexts().join('\n').contains(
+        QStringLiteral("Cannot continue without specifying the HotSync directory.")))
+        << test::ShownMessages();
+}
+
+TEST_F(SyncWindow, TheFolderChoiceTakesOnlyTheMarkerInAnyCase) {
+    ASSERT_TRUE(open());
+    const QString other = path("other");
+    session::MakeSyncFolder(other);
+    const struct {
+        const char* name;
+        std::optional<QString> chosen;
+        QString folder; // afterwards
+        bool box;       // the cancel's box
+    } cases[] = {
+        {"cancel", std::nullopt, sync(), true},
+        {"another file", other + QStringLiteral("/Notepad.exe"), sync(), false},
+        {"the marker in lower case", other + QStringLiteral("/hotsync.exe"), other, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts().clear();
+        prompts().queueInput(c.chosen);
+        window->cmdHotsyncDir->click();
+        EXPECT_EQ(window->txtHotsyncDir->text(), c.folder);
+        EXPECT_EQ(window->SatForms().HeldFolder(), c.folder);
+        EXPECT_EQ(ReadIni(QStringLiteral("Hotsync"), QStringLiteral("Directory"), gUserIni), c.folder);
+        EXPECT_EQ(test::MessageTexts(),
+                  c.box ? QStringList{QStringLiteral("Cannot continue without specifying the HotSync directory.")}
+                        : QStringList{});
+    }
+}
+
+TEST_F(SyncWindow, TheRebuildAsksAndSaysWhenItsScriptIsMissing) {
+    ASSERT_TRUE(open());
+    prompts().clear();
+    prompts().queueAnswer(MsgResult::No);
+    window->cmdUpdatePalm->click();
+    ASSERT_EQ(prompts().recorded().size(), 1);
+    EXPECT_EQ(prompts().recorded().at(0).title, QStringLiteral("Rebuild Palm Pilot?"));
+    EXPECT_EQ(prompts().recorded().at(0).buttons, MsgButtons::YesNo);
+    EXPECT_EQ(prompts().recorded().at(0).icon, MsgIcon::Question);
+    EXPECT_EQ(prompts().recorded().at(0).text,
+              QStringLiteral("This feature will update the Tandrel software which is on the Palm Pilot. Any Tandrel "
+                             "data currently on the unit will NOT be deleted. If you wish to continue, press YES."));
+
+    ASSERT_TRUE(QFile::remove(path("palmpilot/Update_Handheld.bat")));
+    prompts().clear();
+    prompts().queueAnswer(MsgResult::Yes);
+    window->cmdUpdatePalm->click();
+    EXPECT_EQ(test::MessageTexts().value(1),
+              QStringLiteral("The system is unable to rebuild the palm pilot because the following file could not be "
+                             "found. {") +
+                  QDir::cleanPath(path("palmpilot/Update_Handheld.bat")) + QLatin1Char('}'));
+}
+
+// ---- whole HotSyncs ----
+
+TEST_F(SyncWindow, ASyncStoresTheWorkAndSendsTheTablesAndTheLogSaysEachStep) {
+    makeDevice(kVersion);
+    ASSERT_TRUE(open());
+    const SyncResult result = syncDevice();
+    EXPECT_EQ(result.end, SyncResult::End::Whole) << result.message.toStdString();
+    EXPECT_EQ(workActivity(), (QStringList{"100:Pump alarms", "101:Monitor checked"}));
+    const QStringList lines = logList();
+    EXPECT_EQ(lines.value(0), QStringLiteral("All operations were successfull")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Running stored procedure: sp_xferTRevent")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Success Uploading: ...EQKM20100_TREVENT.PDB")) ||
+                lines.join('\n').contains(QStringLiteral("Success Uploading: ...")));
+    HandheldDevice d(device());
+    EXPECT_TRUE(d.Rows(QStringLiteral("TREVENT")).isEmpty());
+    EXPECT_TRUE(d.Rows(QStringLiteral("TRUPARTS")).isEmpty());
+    EXPECT_FALSE(d.Rows(QStringLiteral("TRWORKRE")).isEmpty());
+    EXPECT_EQ(d.Version(kTechnicians), kVersion);
+
+    ASSERT_TRUE(QDir::current().mkpath(QStringLiteral("screenshots")));
+    window->resize(640, 520);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(QDir::current().filePath(QStringLiteral("screenshots/frmSatelliteForms2.png"))));
+}
+
+} // namespace
+} // namespace tandrel
