@@ -1,14 +1,14 @@
 #include "frmSatelliteForms2.h"
 
-#include "common/Globals.h"
-#include "common/PromptService.h"
 #include "common/FlagScope.h"
-#include "common/TandrelError.h"
+#include "common/Globals.h"
 #include "common/modIni.h"
 #include "common/modPaths.h"
+#include "common/PromptService.h"
+#include "common/TandrelError.h"
 #include "common/widgets/DataGrid.h"
-#include "common/widgets/NumberEdit.h"
 #include "common/widgets/modWindows.h"
+#include "common/widgets/NumberEdit.h"
 #include "handheld/modHandheldTables.h"
 #include "handheld/modInstallFiles.h"
 #include "handheld/modTableDownload.h"
@@ -36,8 +36,8 @@ const QString kCaption = QStringLiteral("Palm Pilot Sync");
 
 // The four tables the handheld brings up at the start of every HotSync, in
 // the order they are asked for.
-const QStringList kUploadTables = {QStringLiteral("TRUPARTS"), QStringLiteral("TRCONFIG"),
-                                   QStringLiteral("TRVERSIO"), QStringLiteral("TREVENT")};
+const QStringList kUploadTables = {QStringLiteral("TRUPARTS"), QStringLiteral("TRCONFIG"), QStringLiteral("TRVERSIO"),
+                                   QStringLiteral("TREVENT")};
 
 // The tables that go back to the handheld when a download refilled them, in
 // the order they are queued.
@@ -140,7 +140,8 @@ void frmSatelliteForms2::Form_Load() {
         CopyTableTemplate(*state_, table, state_->Settings.Directory, state_->UserFolder);
     findHotSyncFolder();
     bool numeric = false;
-    const int days = ReadIni(QStringLiteral("Palm Pilot"), QStringLiteral("PM Days"), gUserIni).trimmed().toInt(&numeric);
+    const int days =
+        ReadIni(QStringLiteral("Palm Pilot"), QStringLiteral("PM Days"), gUserIni).trimmed().toInt(&numeric);
     if (numeric)
         txtDays->setValue(days);
     ActivateWindowTab(kCaption);

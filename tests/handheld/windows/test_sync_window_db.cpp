@@ -8,12 +8,13 @@
 #include "UploadFixture.h"
 
 #include "common/Globals.h"
-#include "common/PromptService.h"
 #include "common/modIni.h"
 #include "common/modPaths.h"
+#include "common/PromptService.h"
 #include "common/widgets/DataGrid.h"
-#include "common/widgets/NumberEdit.h"
 #include "common/widgets/modForms.h"
+#include "common/widgets/NumberEdit.h"
+#include "handheld/clsPDAEvent.h"
 #include "handheld/session/HandheldDevice.h"
 #include "handheld/session/HotSyncManager.h"
 #include "handheld/session/SatForms.h"
@@ -284,6 +285,158 @@ TEST_F(SyncWindow, ASyncStoresTheWorkAndSendsTheTablesAndTheLogSaysEachStep) {
     QApplication::processEvents();
     EXPECT_TRUE(window->grab().save(QDir::current().filePath(QStringLiteral("screenshots/frmSatelliteForms2.png"))));
 }
+
+// ---- the edge cases of a HotSync, each a whole sync of a simulated device ----
+
+struct SyncCase {
+    std::string name;
+    QString version = kVersion; // the device's application
+    bool upgrade = false;       // chkUpgrade
+    bool initialize = false;    // chkInitialize
+    int failTransfer = 0;       // the upload of that number fails
+    bool refusedRecord = false; // one work record the database refuses
+    bool emptyConfig = false;   // the device's TRCONFIG holds no row
+    bool secondDevice = false;  // another device synced first in the same window
+    bool manyUsers = false;     // 1000 other users in the sync folder before this one
+    // Afterwards:
+    QString versionAfter = kVersion; // the device's installed version
+    int workLeft = 0;                // TREVENT rows still on the device
+    int activity = 2;                // work activity made by this device's sync
+    bool installs = false;           // "Automatically updating ..." logged
+    bool serialLine = false;         // "Serial number not found. ..." logged
+    bool downloads = true;           // TRWORKRE reached the device
+    QString outcome = QStringLiteral("All operations were successfull");
+};
+
+void PrintTo(const SyncCase& c, std::ostream* os) { *os << c.name; }
+
+class SyncCases : public SyncWindow, public ::testing::WithParamInterface<SyncCase> {};
+
+TEST_P(SyncCases, TheDeviceAfterTheSessionHoldsWhatTheRunSent) {
+    const SyncCase& c = GetParam();
+    ASSERT_TRUE(open());
+    if (c.secondDevice) {
+        makeDevice(kVersion, QStringLiteral("SN-MAIN"), path("first"));
+        ASSERT_EQ(syncDevice({}, path("first")).end, SyncResult::End::Whole);
+        test::ClearUploads();
+    }
+    makeDevice(c.version, c.secondDevice ? QStringLiteral("SN-OTHER") : QStringLiteral("SN-MAIN"));
+    if (c.refusedRecord) {
+        // The device's second record clashes with one of that id stored
+        // before with other values.
+        const QStringList ids = test::FileIds(HandheldDevice(device()).TablePath(kTechnicians, "TREVENT"));
+        ASSERT_EQ(ids.size(), 2);
+        clsPDAEvent earlier;
+        earlier.ID = ids.at(1);
+        earlier.EmployeeNo = QStringLiteral("1001");
+        earlier.MajorLoc = QStringLiteral("MAIN");
+        earlier.WorkTime = QStringLiteral("15");
+        ASSERT_TRUE(earlier.Insert());
+    }
+    if (c.emptyConfig || c.secondDevice) {
+        HandheldDevice d(device());
+        std::shared_ptr<tables::TableStore> config =
+            tables::TableStore::Open(d.TablePath(kTechnicians, QStringLiteral("TRCONFIG")));
+        for (qint64 row : config->selectRows())
+            config->deleteRow(row);
+    }
+    if (c.manyUsers)
+        for (int i = 0; i < 1000; ++i)
+            session::JoinSyncUsers(sync(), QStringLiteral("Someone %1").arg(i), QStringLiteral("someone%1").arg(i));
+    window->chkUpgrade->setChecked(c.upgrade);
+    window->chkInitialize->setChecked(c.initialize);
+
+    SyncOptions options;
+    options.failTransfer = c.failTransfer;
+    const SyncResult result = syncDevice(options);
+    EXPECT_TRUE(result.Taken()) << result.message.toStdString();
+
+    const QStringList lines = logList();
+    const std::string shown = lines.join('\n').toStdString();
+    EXPECT_EQ(lines.value(0), c.outcome) << shown;
+    EXPECT_EQ(lines.contains(QStringLiteral("Automatically updating the software on the palm pilot...")), c.installs)
+        << shown;
+    EXPECT_EQ(lines.contains(QStringLiteral("Serial number not found.  No tables to download.")), c.serialLine)
+        << shown;
+    EXPECT_EQ(lines.contains(QStringLiteral("Unable to find user's directory. Signatures won't be retrieved.")),
+              c.manyUsers)
+        << shown;
+    EXPECT_FALSE(window->chkInitialize->isChecked());
+    EXPECT_EQ(window->chkUpgrade->isChecked(), c.upgrade);
+    EXPECT_TRUE(window->cmdUpdatePalm->isEnabled());
+    EXPECT_TRUE(window->cmdHotsyncDir->isEnabled());
+    EXPECT_EQ(db().query(QStringLiteral("SELECT count(*) FROM event WHERE lastupdateuser = 'DBO'")),
+              QStringList{QString::number(c.activity)});
+
+    HandheldDevice d(device());
+    EXPECT_EQ(d.Version(kTechnicians), c.versionAfter);
+    EXPECT_EQ(d.Rows(QStringLiteral("TREVENT")).size(), c.workLeft);
+    EXPECT_EQ(!d.Rows(QStringLiteral("TRWORKRE")).isEmpty(), c.downloads);
+    // The version table names a version for every table it has rows of.
+    for (const QString& row : d.Rows(QStringLiteral("TRVERSIO")))
+        EXPECT_TRUE(row.contains(QStringLiteral("Version="))) << row.toStdString();
+    if (c.downloads)
+        EXPECT_FALSE(d.Rows(QStringLiteral("TRVERSIO")).isEmpty());
+}
+
+SyncCase Named(std::string name, std::function<void(SyncCase&)> change) {
+    SyncCase c;
+    c.name = std::move(name);
+    change(c);
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, SyncCases,
+                         ::testing::Values(Named("EqualVersions", [](SyncCase&) {}),
+                                           Named("AVersionChange",
+                                                 [](SyncCase& c) {
+                                                     c.version = kOldVersion;
+                                                     c.installs = true;
+                                                 }),
+                                           Named("UpgradeTicked",
+                                                 [](SyncCase& c) {
+                                                     c.upgrade = true;
+                                                     c.installs = true;
+                                                 }),
+                                           Named("InitializeTicked", [](SyncCase& c) { c.initialize = true; }),
+                                           Named("AFailedUpload",
+                                                 [](SyncCase& c) {
+                                                     c.failTransfer = 1;
+                                                     c.workLeft = 2;
+                                                     c.activity = 0;
+                                                     c.serialLine = true;
+                                                     c.downloads = false;
+                                                     c.outcome = QStringLiteral("Some commands failed.");
+                                                 }),
+                                           Named("ARefusedRecordWithAVersionChange",
+                                                 [](SyncCase& c) {
+                                                     c.version = kOldVersion;
+                                                     c.refusedRecord = true;
+                                                     c.versionAfter = kOldVersion;
+                                                     c.workLeft = 1;
+                                                     c.outcome = QStringLiteral("Some commands failed.");
+                                                 }),
+                                           Named("AnEmptyConfigurationTable",
+                                                 [](SyncCase& c) {
+                                                     c.emptyConfig = true;
+                                                     c.serialLine = true;
+                                                     c.downloads = false;
+                                                     // Stored, and kept on the device until a sync that knows it:
+                                                     // the receipts keep a second sending from doubling them.
+                                                     c.workLeft = 2;
+                                                 }),
+                                           Named("ASecondHandheldWithoutConfiguration",
+                                                 [](SyncCase& c) {
+                                                     c.secondDevice = true;
+                                                     c.serialLine = true;
+                                                     c.downloads = false;
+                                                     // Stored, and kept on the device until a sync that knows it:
+                                                     // the receipts keep a second sending from doubling them.
+                                                     c.workLeft = 2;
+                                                 }),
+                                           Named("ASyncUserNotAmongTheFirst999",
+                                                 [](SyncCase& c) { c.manyUsers = true; })),
+                         [](const ::testing::TestParamInfo<SyncCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace tandrel
