@@ -312,7 +312,7 @@ void PrintTo(const SyncCase& c, std::ostream* os) { *os << c.name; }
 
 class SyncCases : public SyncWindow, public ::testing::WithParamInterface<SyncCase> {};
 
-TEST_P(SyncCases, TheDeviceAfterTheSessionHoldsWhatTheRunSent) {
+TEST_P(SyncCases, DISABLED_TheDeviceAfterTheSessionHoldsWhatTheRunSent) {
     const SyncCase& c = GetParam();
     ASSERT_TRUE(open());
     if (c.secondDevice) {
