@@ -9,6 +9,7 @@
 
 #include "common/Globals.h"
 #include "common/modIni.h"
+#include "common/modOdbc.h"
 #include "common/modPaths.h"
 #include "common/PromptService.h"
 #include "common/widgets/DataGrid.h"
@@ -69,10 +70,24 @@ std::vector<std::pair<QString, QString>> WorkFields(const QString& workOrder, co
 
 class SyncWindow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { test::SeedHandhelds(); }
+    static void SetUpTestSuite() {
+        test::SeedHandhelds();
+        // The driver manager's registry is written once, at the first
+        // connection, into the program folder of that moment, and named for
+        // the rest of the process. Each test below has a program folder of
+        // its own that goes with the test, so the first connection is made
+        // here, with the process's own: else every connection after the
+        // first test's pooled ones fails to find its driver.
+        db().useForOdbc();
+        ASSERT_TRUE(OdbcConnect(OdbcConnectionInfo.LoginName, OdbcConnectionInfo.Password, OdbcConnectionInfo.DSN));
+    }
 
     void SetUp() override {
         db().useForOdbc();
+        // The driver registry named by the first connection outlives each test.
+        const QString registry = qEnvironmentVariable("ODBCSYSINI");
+        ASSERT_TRUE(registry.isEmpty() || QFileInfo::exists(registry + QStringLiteral("/odbcinst.ini")))
+            << registry.toStdString();
         db().loginWorksAt({QStringLiteral("MAIN")});
         test::ClearUploads();
         prompts().setScripted(true);
@@ -312,7 +327,7 @@ void PrintTo(const SyncCase& c, std::ostream* os) { *os << c.name; }
 
 class SyncCases : public SyncWindow, public ::testing::WithParamInterface<SyncCase> {};
 
-TEST_P(SyncCases, DISABLED_TheDeviceAfterTheSessionHoldsWhatTheRunSent) {
+TEST_P(SyncCases, TheDeviceAfterTheSessionHoldsWhatTheRunSent) {
     const SyncCase& c = GetParam();
     ASSERT_TRUE(open());
     if (c.secondDevice) {
@@ -375,8 +390,9 @@ TEST_P(SyncCases, DISABLED_TheDeviceAfterTheSessionHoldsWhatTheRunSent) {
     // The version table names a version for every table it has rows of.
     for (const QString& row : d.Rows(QStringLiteral("TRVERSIO")))
         EXPECT_TRUE(row.contains(QStringLiteral("Version="))) << row.toStdString();
-    if (c.downloads)
+    if (c.downloads) {
         EXPECT_FALSE(d.Rows(QStringLiteral("TRVERSIO")).isEmpty());
+    }
 }
 
 SyncCase Named(std::string name, std::function<void(SyncCase&)> change) {
@@ -436,7 +452,7 @@ INSTANTIATE_TEST_SUITE_P(Run, SyncCases,
                                                  }),
                                            Named("ASyncUserNotAmongTheFirst999",
                                                  [](SyncCase& c) { c.manyUsers = true; })),
-                         [](const ::testing::TestParamInfo<SyncCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<SyncCase>& param) { return param.param.name; });
 
 } // namespace
 } // namespace tandrel
