@@ -27,13 +27,16 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace tandrel {
 namespace {
@@ -299,6 +302,71 @@ TEST_F(SyncWindow, ASyncStoresTheWorkAndSendsTheTablesAndTheLogSaysEachStep) {
     window->resize(640, 520);
     QApplication::processEvents();
     EXPECT_TRUE(window->grab().save(QDir::current().filePath(QStringLiteral("screenshots/frmSatelliteForms2.png"))));
+}
+
+// handheldsim in a process of its own plays the handheld, as a technician's
+// HotSync at this PC does, while the window is open here.
+TEST_F(SyncWindow, AHandheldsimSyncWhileTheWindowIsOpenAndACloseDuringItIsRefused) {
+    makeDevice(kOldVersion);
+    ASSERT_TRUE(open());
+    QPointer<QMdiSubWindow> shown = window->frame();
+    ASSERT_TRUE(shown);
+
+    // A close asked for once the first upload is in, and again at the end's
+    // notice, while the session still stands.
+    int closesAsked = 0;
+    bool openAfterEachClose = true;
+    QObject::connect(&window->SatForms(), &session::SatForms::HotSyncStatus, window, [&](int phase, int) {
+        if (phase != 3 && phase != 2)
+            return;
+        if (phase == 3 && closesAsked > 0)
+            return;
+        ++closesAsked;
+        window->cmdClose->click();
+        QApplication::processEvents();
+        openAfterEachClose = openAfterEachClose && !window.isNull() && shown && area.subWindowList().contains(shown);
+    });
+
+    QProcess sim;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("TANDREL_HANDHELD_FAULT"));
+    sim.setProcessEnvironment(env);
+    sim.start(QStringLiteral(HANDHELDSIM_BINARY),
+              {QStringLiteral("sync"), device(), QStringLiteral("--folder"), sync()});
+    ASSERT_TRUE(sim.waitForStarted(10000));
+    QEventLoop loop;
+    QObject::connect(&sim, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (sim.state() != QProcess::NotRunning)
+        loop.exec();
+    ASSERT_EQ(sim.state(), QProcess::NotRunning) << "handheldsim did not end";
+    EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sim.exitCode(), 0) << sim.readAllStandardOutput().toStdString()
+                                 << sim.readAllStandardError().toStdString();
+
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(closesAsked, 2);
+    EXPECT_TRUE(openAfterEachClose);
+    const QStringList lines = logList();
+    const std::string text = lines.join('\n').toStdString();
+    EXPECT_EQ(lines.count(QStringLiteral("Cannot close form while hotsynching")), 2) << text;
+    EXPECT_TRUE(lines.contains(QStringLiteral("Automatically updating the software on the palm pilot..."))) << text;
+    EXPECT_EQ(workActivity(), (QStringList{"100:Pump alarms", "101:Monitor checked"}));
+    HandheldDevice d(device());
+    EXPECT_TRUE(d.Rows(QStringLiteral("TREVENT")).isEmpty());
+    EXPECT_FALSE(d.Rows(QStringLiteral("TRWORKRE")).isEmpty());
+    EXPECT_EQ(d.Version(kTechnicians), kVersion);
+
+    ASSERT_TRUE(QDir::current().mkpath(QStringLiteral("screenshots")));
+    window->resize(640, 520);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(
+        QDir::current().filePath(QStringLiteral("screenshots/frmSatelliteForms2_handheldsim.png"))));
+
+    // Once the session is over the window closes.
+    window->cmdClose->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(window.isNull());
 }
 
 // ---- the edge cases of a HotSync, each a whole sync of a simulated device ----
