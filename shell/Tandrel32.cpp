@@ -11,6 +11,7 @@
 #include "equipment/clsEquipment.h"
 #include "equipment/windows/frmClassCodeList.h"
 #include "equipment/windows/frmEquipmentList.h"
+#include "handheld/windows/frmSatelliteForms2.h"
 #include "reports/clsCrystalReport.h"
 #include "reports/windows/frmEventSignature.h"
 #include "reports/windows/frmImage.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     tandrel::RegisterWorkOrderWindows();
     tandrel::RegisterEquipmentWindows();
     tandrel::RegisterClassCodeWindows();
+    tandrel::RegisterHandheldWindows();
     tandrel::RegisterReportWindows();
     // The start-up windows open after each logon: the report runner of the
     // session is made with them.
