@@ -194,6 +194,28 @@ TEST_F(ClassCodeListDb, AClassCodeInUseIsRefusedAndKeepsWhatWasTyped) {
               QStringLiteral("Infusion pump, typed"));
 }
 
+// Another user deleted the class code: its row says so and shows nothing, and
+// the one on show cannot be saved back into being.
+TEST_F(ClassCodeListDb, AClassCodeDeletedMeanwhileSaysSoAndIsNotSavedAgain) {
+    auto s = openCodes();
+    db().exec(QStringLiteral("DELETE FROM classcode WHERE classcodeid = 'SPARE'"));
+    s->flxList()->setRow(s->flxList()->findRow(QStringLiteral("SPARE"), 1, 0));
+    EXPECT_FALSE(s->tabMain()->setTab(kDetailsTab) && s->currentKey() == QLatin1String("SPARE"));
+    EXPECT_EQ(messages(), QStringList{"The record no longer exists"});
+    EXPECT_EQ(s->mode(), kModeNone);
+    EXPECT_EQ(s->currentKey(), QString());
+
+    prompts().clear();
+    db().exec(QString::fromUtf8(kClassCodes));
+    showCode(*s, QStringLiteral("SPARE"));
+    db().exec(QStringLiteral("DELETE FROM classcode WHERE classcodeid = 'SPARE'"));
+    text(*s, "txtFields_1")->setText(QStringLiteral("Typed meanwhile"));
+    s->Action(QStringLiteral("save_classcode"));
+    EXPECT_FALSE(messages().isEmpty());
+    EXPECT_EQ(text(*s, "txtFields_1")->text(), QStringLiteral("Typed meanwhile"));
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM classcode WHERE classcodeid = 'SPARE'")), QStringLiteral("0"));
+}
+
 TEST_F(ClassCodeListDb, FilterWritesOnOkOnlyAndAFrameCloseIsCancel) {
     ini(frmClassCodeFilter::kSection, QStringLiteral("UseFilter"), QStringLiteral("0"));
     struct Case {
