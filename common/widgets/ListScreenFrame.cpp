@@ -989,6 +989,17 @@ void ListScreenFrame::fitColumns() {
         flxList_->autoSize(0, flxList_->cols() - 1, kFitTwips);
 }
 
+void ListScreenFrame::BringPageForwardOnFocus(DataGrid* grid, int page) {
+    connect(grid, &DataGrid::gotFocus, this, [this, page] {
+        RunGuarded([this, page] {
+            if (tabMain_->tab() != kDetailsTab)
+                tabMain_->setTab(kDetailsTab);
+            if (tabMain_->tab() == kDetailsTab && tabDetails_ && tabDetails_->tab() != page)
+                tabDetails_->setTab(page);
+        });
+    });
+}
+
 void ListScreenFrame::NumberListRows() {
     if (values_.numberRows)
         flxList_->numberRows(0);

@@ -357,6 +357,10 @@ signals:
     void commandStarting(const QString& commandKey);
 
 protected:
+    // A grid of a details page that takes the focus brings the Details tab
+    // and then its page forward (the tab's own rules may refuse the first).
+    void BringPageForwardOnFocus(DataGrid* grid, int page);
+
     // ==== Hooks. Each default is what a screen without that part needs. ====
 
     // Form_Load's screen part (database options, combos, detail and report

@@ -279,14 +279,7 @@ void frmClassCodeList::connectTabs() {
 
     // A control that takes the focus brings its tab forward.
     for (const GridSpec& g : kGrids)
-        connect(grid(g.name), &DataGrid::gotFocus, this, [this, tab = g.tab] {
-            RunGuarded([this, tab] {
-                if (tabMain()->tab() != kDetailsTab)
-                    tabMain()->setTab(kDetailsTab);
-                if (tabMain()->tab() == kDetailsTab && tabDetails()->tab() != tab)
-                    tabDetails()->setTab(tab);
-            });
-        });
+        BringPageForwardOnFocus(grid(g.name), g.tab);
 }
 
 DataGrid* frmClassCodeList::grid(const char* name) const {

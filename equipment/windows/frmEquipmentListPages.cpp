@@ -249,14 +249,7 @@ void frmEquipmentList::connectPages() {
                                                  {"flxImages", kImagesPage},
                                                  {kNotesGrid, kNotesPage}};
     for (const auto& [name, page] : pages)
-        connect(pageGrid(name), &DataGrid::gotFocus, this, [this, page] {
-            RunGuarded([this, page] {
-                if (tabMain()->tab() != kDetailsTab)
-                    tabMain()->setTab(kDetailsTab);
-                if (tabMain()->tab() == kDetailsTab && tabDetails()->tab() != page)
-                    tabDetails()->setTab(page);
-            });
-        });
+        BringPageForwardOnFocus(pageGrid(name), page);
 }
 
 DataGrid* frmEquipmentList::pageGrid(const char* name) const {

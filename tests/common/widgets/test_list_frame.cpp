@@ -145,6 +145,7 @@ const QList<Part> kParts{{"A-100", "Pump seal"}, {"B-200", "Filter"}, {"C-300", 
 
 class TestPartScreen : public ListScreenFrame {
 public:
+    using ListScreenFrame::BringPageForwardOnFocus;
     explicit TestPartScreen(ListScreenValues values = PartValues()) : ListScreenFrame(std::move(values)) {
         auto* form = new QFormLayout(detailsSubPage(0));
         txtPartNo = new QLineEdit;
@@ -540,6 +541,23 @@ TEST_F(ListFrameTest, ReportsToDetailsLoadsNothingAndListFocusBringsTheListForwa
     emit s->flxList()->gotFocus();
     EXPECT_EQ(s->tabMain()->tab(), kDetailsTab);
     EXPECT_EQ(promptTexts(), QStringList{kSaveFirst});
+}
+
+// A page's grid taking the focus brings the Details tab and its page forward.
+TEST_F(ListFrameTest, APagesGridTakingTheFocusBringsItsPageForward) {
+    auto s = open();
+    auto* grid = new DataGrid(s->detailsSubPage(2));
+    s->BringPageForwardOnFocus(grid, 2);
+    emit grid->gotFocus();
+    EXPECT_EQ(s->tabMain()->tab(), kDetailsTab);
+    EXPECT_EQ(s->tabDetails()->tab(), 2);
+
+    // From another tab and another page.
+    s->tabDetails()->setTab(0);
+    goTo(*s, kReportsTab);
+    emit grid->gotFocus();
+    EXPECT_EQ(s->tabMain()->tab(), kDetailsTab);
+    EXPECT_EQ(s->tabDetails()->tab(), 2);
 }
 
 TEST_F(ListFrameTest, CancelDropsEditsWithoutAQuestionAndClosingAsksFirst) {
