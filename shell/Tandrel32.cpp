@@ -12,6 +12,8 @@
 #include "equipment/windows/frmClassCodeList.h"
 #include "equipment/windows/frmEquipmentList.h"
 #include "handheld/windows/frmSatelliteForms2.h"
+#include "parts/windows/modPartsWindows.h"
+#include "reference/windows/modReferenceWindows.h"
 #include "reports/clsCrystalReport.h"
 #include "reports/windows/frmEventSignature.h"
 #include "reports/windows/frmImage.h"
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
     tandrel::RegisterClassCodeWindows();
     tandrel::RegisterHandheldWindows();
     tandrel::RegisterReportWindows();
+    tandrel::RegisterPartsWindows();
+    tandrel::RegisterReferenceWindows();
     // The start-up windows open after each logon: the report runner of the
     // session is made with them.
     tandrel::RegisterStartupWindow(QStringLiteral("frmOpenWorkOrdersList"), [] {
