@@ -63,6 +63,7 @@ const char* const kParts = R"sql(
 TRUNCATE parts CASCADE;
 DELETE FROM linkedreport;
 UPDATE majorloc SET shareparts = 0;
+DELETE FROM setting WHERE settingtype = 'Option' AND settingdesc = 'Hide Work Group';
 INSERT INTO parts (majorlocid, partno, description, qtyonhand, location1, avgcost, cost, reorderqty, keyword,
                    manufacturerno, altpartno1, active, workgroupid, vendorno, disposable, lastupdatedate,
                    lastupdateuser) VALUES

@@ -14,6 +14,7 @@
 #include "common/widgets/KeyedStatusBar.h"
 #include "common/widgets/KeyPreview.h"
 #include "common/widgets/modForms.h"
+#include "common/widgets/UpDown.h"
 #include "parts/clsParts.h"
 #include "parts/windows/modPartsWindows.h"
 #include "reports/windows/LinkedReportsTab.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 using namespace tandrel;
@@ -653,6 +655,39 @@ TEST_F(PartListDb, TheVendorButtonsFollowTheModeAndTheVendorsGridOnceTheirWindow
     EXPECT_FALSE(remove->isEnabled()) << "no vendor row";
     s->Action(QStringLiteral("new_part"));
     EXPECT_FALSE(add->isEnabled()) << "only a stored part takes vendors";
+}
+
+// After a load the focus is on Alt. Part No. 1; a General field or a
+// vendor button that takes the focus brings its sub-tab forward.
+TEST_F(PartListDb, TheFocusGoesToTheFirstEditableFieldAndBringsItsSubTabForward) {
+    auto s = open();
+    s->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.get()));
+    show(*s, QStringLiteral("A-100"));
+    EXPECT_EQ(s->focusWidget(), text(*s, "txtFields_1"));
+    s->tabDetails()->setTab(2);
+    text(*s, "txtFields_3")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(s->tabDetails()->tab(), 0);
+    s->tabDetails()->setTab(1);
+    number(*s, "fldCost")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(s->tabDetails()->tab(), 0);
+}
+
+TEST_F(PartListDb, TheWorkGroupIsHiddenWhereTheOptionSaysSoAndStillKept) {
+    db().exec(QStringLiteral("INSERT INTO setting (settingtype, settingdesc, settingvalue) VALUES "
+                             "('Option', 'Hide Work Group', '1')"));
+    auto s = open();
+    for (const char* name : {"txtWorkGroupID", "cboWorkGroupDesc", "lblWorkgroup"})
+        EXPECT_TRUE(child<QWidget>(*s, name)->isHidden()) << name;
+    show(*s, QStringLiteral("B-200"));
+    // The up-down steps the quantity and marks the part changed.
+    child<UpDown>(*s, "updnQty")->stepUp();
+    EXPECT_EQ(number(*s, "lblQuantity")->value(), 4);
+    EXPECT_TRUE(s->changed());
+    s->Action(QStringLiteral("save_part"));
+    EXPECT_EQ(stored(QStringLiteral("B-200"), QStringLiteral("qtyonhand, workgroupid")), QStringLiteral("4|HVAC"));
 }
 
 // ---- sharing ----
