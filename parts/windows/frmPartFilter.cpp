@@ -131,9 +131,10 @@ void frmPartFilter::FillFromSection() {
 
 void frmPartFilter::ApplyOption() {
     const bool use = optUse_->isChecked();
-    const std::pair<QCheckBox*, QWidget*> pairs[] = {
-        {chkPartNo_, txtPartNo_}, {chkDescription_, txtDescription_}, {chkWorkgroup_, cboWorkgroup_},
-        {chkActive_, cboActive_}};
+    const std::pair<QCheckBox*, QWidget*> pairs[] = {{chkPartNo_, txtPartNo_},
+                                                     {chkDescription_, txtDescription_},
+                                                     {chkWorkgroup_, cboWorkgroup_},
+                                                     {chkActive_, cboActive_}};
     for (const auto& [b, field] : pairs) {
         b->setEnabled(use);
         field->setEnabled(use && b->isChecked());
@@ -160,7 +161,7 @@ void frmPartFilter::cmdOK_Click() {
     QString active;
     if (use && chkActive_->isChecked())
         active = cboActive_->text().compare(kActiveItem, Qt::CaseInsensitive) == 0 ? QStringLiteral("Y")
-                                                                                    : QStringLiteral("N");
+                                                                                   : QStringLiteral("N");
     store(kActive, active);
     store(kUseFilter, use ? QStringLiteral("1") : QStringLiteral("0"));
     result_ = true;

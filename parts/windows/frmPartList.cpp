@@ -91,8 +91,9 @@ ListScreenValues PartListValues() {
     v.detailsChangedRows = StandardDetailsChangedRows();
     // Without the receipt dialog the button never comes on.
     const bool receipts = bool(PartListHooks().receivePart);
-    v.detailsModeRows.append({QStringLiteral("quantity"),
-                              {{kModeShown, receipts ? kEnable : kDisable}, {kModeNew, kDisable}, {kModeNone, kDisable}}});
+    v.detailsModeRows.append(
+        {QStringLiteral("quantity"),
+         {{kModeShown, receipts ? kEnable : kDisable}, {kModeNew, kDisable}, {kModeNone, kDisable}}});
     v.detailsChangedRows.append(
         {QStringLiteral("quantity"), kDisable, kDisable, {{kModeShown, receipts ? kEnable : kDisable}}});
     // Cancel: on for a new part, otherwise left as it is.
@@ -227,21 +228,22 @@ void frmPartList::AfterAdded() {
 
 bool frmPartList::DeleteFromDatabase(const QString& key, bool loadFirst) {
     QCoreApplication::processEvents();
+    // The delete works on a record of its own. From the list the part is
+    // read first, so that the delete carries its current token; from the
+    // Details tab the part shown goes as it was read, and stays loaded
+    // there when the database refuses (a delete unloads its record).
     clsParts target;
     if (loadFirst) {
         target.PartNo = key;
-        if (!target.Load(true, false))
-            return false;
-        if (!target.Found()) {
+        const bool read = target.Load(true, false);
+        if (read && !target.Found())
             SayRecordMissing();
+        if (!read || !target.Found())
             return false;
-        }
-    } else {
-        if (!current_)
-            return false;
-        // A delete unloads its record even when refused: the one shown stays
-        // loaded, for the save that may follow.
+    } else if (current_) {
         target = *current_;
+    } else {
+        return false;
     }
     const bool deleted = target.Delete(true);
     QCoreApplication::processEvents();

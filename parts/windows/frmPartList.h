@@ -126,10 +126,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A control of the Details tab by its name; null for a name of none.
+    template <class T> T* fieldAs(const char* name) const {
+        return qobject_cast<T*>(fields_.value(QLatin1String(name)));
+    }
     void buildGeneralPage(QWidget* page);
     void buildUsedPage(QWidget* page);
     void buildVendorsPage(QWidget* page);
     void FormatDetailGrid(const char* name);
+    // A grid of TAB-separated rows, read afresh.
+    void FillDetailGrid(const char* name, const std::function<TextCollection()>& read);
     FieldEdit* addText(const QString& name);
     QLabel* addLabel(const QString& name, const QString& caption);
     // A stored code that the combo's list lacks (inactive, or beyond the

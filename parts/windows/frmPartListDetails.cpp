@@ -54,9 +54,8 @@ struct TextSpec {
     int index;
     const char* caption;
 };
-const TextSpec kTexts[] = {{0, "Part Number:"}, {1, "Alt. Part No. 1:"}, {2, "Alt. Part No. 2:"},
-                           {3, "Description:"}, {5, "Keyword(s):"},      {6, "Location 1:"},
-                           {7, "Location 2:"},  {8, "Location 3:"}};
+const TextSpec kTexts[] = {{0, "Part Number:"}, {1, "Alt. Part No. 1:"}, {2, "Alt. Part No. 2:"}, {3, "Description:"},
+                           {5, "Keyword(s):"},  {6, "Location 1:"},      {7, "Location 2:"},      {8, "Location 3:"}};
 
 struct GridSpec {
     const char* name;
@@ -104,24 +103,12 @@ QLabel* frmPartList::addLabel(const QString& name, const QString& caption) {
     return label;
 }
 
-CodeCombo* frmPartList::combo(const char* name) const {
-    return qobject_cast<CodeCombo*>(fields_.value(QLatin1String(name)));
-}
-QLineEdit* frmPartList::codeBox(const char* name) const {
-    return qobject_cast<QLineEdit*>(fields_.value(QLatin1String(name)));
-}
-NumberEdit* frmPartList::numberField(const char* name) const {
-    return qobject_cast<NumberEdit*>(fields_.value(QLatin1String(name)));
-}
-QCheckBox* frmPartList::checkBox(const char* name) const {
-    return qobject_cast<QCheckBox*>(fields_.value(QLatin1String(name)));
-}
-QPushButton* frmPartList::vendorButton(const char* name) const {
-    return qobject_cast<QPushButton*>(fields_.value(QLatin1String(name)));
-}
-DataGrid* frmPartList::detailGrid(const char* name) const {
-    return qobject_cast<DataGrid*>(fields_.value(QLatin1String(name)));
-}
+DataGrid* frmPartList::detailGrid(const char* name) const { return fieldAs<DataGrid>(name); }
+NumberEdit* frmPartList::numberField(const char* name) const { return fieldAs<NumberEdit>(name); }
+CodeCombo* frmPartList::combo(const char* name) const { return fieldAs<CodeCombo>(name); }
+QLineEdit* frmPartList::codeBox(const char* name) const { return fieldAs<QLineEdit>(name); }
+QCheckBox* frmPartList::checkBox(const char* name) const { return fieldAs<QCheckBox>(name); }
+QPushButton* frmPartList::vendorButton(const char* name) const { return fieldAs<QPushButton>(name); }
 
 void frmPartList::buildGeneralPage(QWidget* page) {
     txtFields_.resize(9);
@@ -252,7 +239,8 @@ void frmPartList::buildGeneralPage(QWidget* page) {
 void frmPartList::buildUsedPage(QWidget* page) {
     auto* box = new QVBoxLayout(page);
     box->setContentsMargins(8, 8, 8, 8);
-    for (const auto& [name, caption] : {std::pair{"flxUsed", "Parts Used:"}, std::pair{"flxOrdered", "Parts Ordered:"}}) {
+    for (const auto& [name, caption] :
+         {std::pair{"flxUsed", "Parts Used:"}, std::pair{"flxOrdered", "Parts Ordered:"}}) {
         box->addWidget(addLabel(QStringLiteral("lbl") + QLatin1String(name + 3), QLatin1String(caption)));
         auto* grid = new DataGrid(this);
         grid->setObjectName(QLatin1String(name));
@@ -296,8 +284,7 @@ void frmPartList::buildVendorsPage(QWidget* page) {
 
 bool frmPartList::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
-        const bool vendors =
-            watched == vendorButton("cmdAddVendor") || watched == vendorButton("cmdDeleteVendor");
+        const bool vendors = watched == vendorButton("cmdAddVendor") || watched == vendorButton("cmdDeleteVendor");
         const int page = vendors ? kVendors : kGeneral;
         RunGuarded([this, page] {
             if (tabMain()->tab() != kDetailsTab)
@@ -327,8 +314,8 @@ QWidget* frmPartList::KeyField() const { return txtFields(0); }
 
 void frmPartList::PrepareScreen() {
     const bool hideWorkGroup =
-        gFacade && gFacade->GetSetting(QStringLiteral("Option"), QStringLiteral("Hide Work Group"), QStringLiteral("0")) ==
-                       QLatin1String("1");
+        gFacade && gFacade->GetSetting(QStringLiteral("Option"), QStringLiteral("Hide Work Group"),
+                                       QStringLiteral("0")) == QLatin1String("1");
     // Every row of the lists, so that a stored code is found in them.
     FillManufacturerCombo();
     FillLookupComboAllRows(3, *combo("cboWorkGroupDesc"));
@@ -430,8 +417,8 @@ void frmPartList::FieldsToPart(clsParts& r) {
     r.Active = checkBox("chkActive")->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
     // Checked by NumbersValid before any save; a value beyond the record is
     // never taken.
-    for (auto [field, target] : {std::pair{numberField("fldReorderQty"), &r.reorderqty},
-                                 std::pair{numberField("lblQuantity"), &r.qtyonhand}})
+    for (auto [field, target] :
+         {std::pair{numberField("fldReorderQty"), &r.reorderqty}, std::pair{numberField("lblQuantity"), &r.qtyonhand}})
         if (field->value() >= kQtyLowest && field->value() <= kQtyHighest)
             *target = short(field->value());
     letEventsRun();
@@ -448,8 +435,9 @@ bool frmPartList::NumbersValid() {
          {std::pair{"lblQuantity", "Qty Onhand"}, std::pair{"fldReorderQty", "Reorder Qty"}}) {
         NumberEdit* field = numberField(name);
         if (!field->text().trimmed().isEmpty() && field->isEmpty())
-            return refuse(field, QStringLiteral("%1: %2 is not a whole number.")
-                                     .arg(QLatin1String(caption), field->text().trimmed()));
+            return refuse(
+                field,
+                QStringLiteral("%1: %2 is not a whole number.").arg(QLatin1String(caption), field->text().trimmed()));
         if (!field->inRange())
             return refuse(field, QStringLiteral("%1 must be between -32768 and 32767: %2 is not taken.")
                                      .arg(QLatin1String(caption), field->text().trimmed()));
@@ -457,8 +445,8 @@ bool frmPartList::NumbersValid() {
     for (const auto& [name, caption] : {std::pair{"fldAvgCost", "Price"}, std::pair{"fldCost", "Cost"}}) {
         NumberEdit* field = numberField(name);
         if (!field->text().trimmed().isEmpty() && field->isEmpty())
-            return refuse(field,
-                          QStringLiteral("%1: %2 is not an amount.").arg(QLatin1String(caption), field->text().trimmed()));
+            return refuse(
+                field, QStringLiteral("%1: %2 is not an amount.").arg(QLatin1String(caption), field->text().trimmed()));
     }
     return true;
 }
@@ -499,28 +487,24 @@ void frmPartList::LoadLookupGrid(const QString& partNo, bool showAlternates) {
     letEventsRun();
 }
 
-void frmPartList::LoadUsedGrid(const QString& partNo) {
+void frmPartList::FillDetailGrid(const char* name, const std::function<TextCollection()>& read) {
     WaitCursor busy;
     letEventsRun();
-    FormatDetailGrid("flxUsed");
-    DataGrid* g = detailGrid("flxUsed");
-    const TextCollection rows = gFacade ? gFacade->getPartsUsed(partNo) : TextCollection{};
+    FormatDetailGrid(name);
+    DataGrid* g = detailGrid(name);
+    const TextCollection rows = gFacade ? read() : TextCollection{};
     g->addItems(rows);
     if (rows.Count() > 0)
         fit(*g);
     letEventsRun();
 }
 
+void frmPartList::LoadUsedGrid(const QString& partNo) {
+    FillDetailGrid("flxUsed", [&partNo] { return gFacade->getPartsUsed(partNo); });
+}
+
 void frmPartList::LoadOrderedGrid(const QString& partNo) {
-    WaitCursor busy;
-    letEventsRun();
-    FormatDetailGrid("flxOrdered");
-    DataGrid* g = detailGrid("flxOrdered");
-    const TextCollection rows = gFacade ? gFacade->getPartsOrdered(partNo) : TextCollection{};
-    g->addItems(rows);
-    if (rows.Count() > 0)
-        fit(*g);
-    letEventsRun();
+    FillDetailGrid("flxOrdered", [&partNo] { return gFacade->getPartsOrdered(partNo); });
 }
 
 void frmPartList::LoadVendorsGrid(const QString& partNo) {
@@ -529,8 +513,8 @@ void frmPartList::LoadVendorsGrid(const QString& partNo) {
     FormatDetailGrid("flxVendors");
     DataGrid* g = detailGrid("flxVendors");
     clsTandrel::TextArray rows;
-    if (gFacade && gFacade->getLookupInfo(rows, QStringLiteral("partsvendor"), partNo, QString(), QString(), true,
-                                          false)) {
+    if (gFacade &&
+        gFacade->getLookupInfo(rows, QStringLiteral("partsvendor"), partNo, QString(), QString(), true, false)) {
         const int count = rows.size() >= 2 ? int(std::min(rows.at(0).size(), rows.at(1).size())) : 0;
         for (int i = 0; i < count; ++i)
             g->addItem(rows.at(0).at(i) + QLatin1Char('\t') + rows.at(1).at(i));

@@ -120,12 +120,12 @@ TEST_P(PartFilterClosing, WritesNothingAndAnswersFalse) {
     EXPECT_EQ(section(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, PartFilterClosing,
-    ::testing::Values(CloseCase{"cancel", [](frmPartFilter& d) { d.cmdCancel()->click(); }},
-                      CloseCase{"escape", [](frmPartFilter& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
-                      CloseCase{"close_box", [](frmPartFilter& d) { d.close(); }}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Ways, PartFilterClosing,
+                         ::testing::Values(CloseCase{"cancel", [](frmPartFilter& d) { d.cmdCancel()->click(); }},
+                                           CloseCase{"escape",
+                                                     [](frmPartFilter& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+                                           CloseCase{"close_box", [](frmPartFilter& d) { d.close(); }}),
+                         test::CaseName());
 
 // The list's filter command: OK refills the list by the new section, Cancel
 // leaves it as it was.

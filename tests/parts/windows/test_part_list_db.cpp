@@ -182,9 +182,9 @@ TEST_P(PartStates, SetButtonsAndFieldsByModeAndChangedFlag) {
     fields << (text(*s, "txtFields_0")->isEnabled() ? "key on" : "key off");
     bool allOn = true;
     bool allOff = true;
-    for (const char* name : {"txtFields_1", "txtFields_2", "txtFields_3", "txtFields_5", "txtFields_6", "txtFields_7",
-                             "txtFields_8", "fldAvgCost", "fldCost", "fldReorderQty", "cboManufacturer", "lblQuantity",
-                             "updnQty", "chkActive"}) {
+    for (const char* name :
+         {"txtFields_1", "txtFields_2", "txtFields_3", "txtFields_5", "txtFields_6", "txtFields_7", "txtFields_8",
+          "fldAvgCost", "fldCost", "fldReorderQty", "cboManufacturer", "lblQuantity", "updnQty", "chkActive"}) {
         const bool on = child<QWidget>(*s, name)->isEnabled();
         allOn = allOn && on;
         allOff = allOff && !on;
@@ -195,16 +195,15 @@ TEST_P(PartStates, SetButtonsAndFieldsByModeAndChangedFlag) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PartStates,
-    ::testing::Values(
-        StateCase{"none", nullptr, false, false, false, "new cancel", "key off, fields off"},
-        StateCase{"shown", "B-200", false, false, false, "new delete refresh previous next cancel",
-                  "key off, fields on"},
-        StateCase{"shown_with_receipts", "B-200", false, false, true,
-                  "new delete refresh quantity previous next cancel", "key off, fields on"},
-        StateCase{"shown_changed", "B-200", false, true, true, "save refresh previous next cancel",
-                  "key off, fields on"},
-        StateCase{"new", nullptr, true, false, true, "save cancel", "key on, fields on"},
-        StateCase{"new_changed", nullptr, true, true, true, "save cancel", "key on, fields on"}),
+    ::testing::Values(StateCase{"none", nullptr, false, false, false, "new cancel", "key off, fields off"},
+                      StateCase{"shown", "B-200", false, false, false, "new delete refresh previous next cancel",
+                                "key off, fields on"},
+                      StateCase{"shown_with_receipts", "B-200", false, false, true,
+                                "new delete refresh quantity previous next cancel", "key off, fields on"},
+                      StateCase{"shown_changed", "B-200", false, true, true, "save refresh previous next cancel",
+                                "key off, fields on"},
+                      StateCase{"new", nullptr, true, false, true, "save cancel", "key on, fields on"},
+                      StateCase{"new_changed", nullptr, true, true, true, "save cancel", "key on, fields on"}),
     CaseName());
 
 // ---- function keys ----
@@ -451,14 +450,13 @@ TEST_P(PartNumbers, AreRefusedWithAMessageAndNothingTypedIsLost) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PartNumbers,
-    ::testing::Values(
-        NumberCase{"quantity_above", "lblQuantity", "40000",
-                   "Qty Onhand must be between -32768 and 32767: 40000 is not taken."},
-        NumberCase{"quantity_below", "lblQuantity", "-32769",
-                   "Qty Onhand must be between -32768 and 32767: -32769 is not taken."},
-        NumberCase{"reorder_above", "fldReorderQty", "32768",
-                   "Reorder Qty must be between -32768 and 32767: 32768 is not taken."},
-        NumberCase{"price_no_number", "fldAvgCost", "$", "Price: $ is not an amount."}),
+    ::testing::Values(NumberCase{"quantity_above", "lblQuantity", "40000",
+                                 "Qty Onhand must be between -32768 and 32767: 40000 is not taken."},
+                      NumberCase{"quantity_below", "lblQuantity", "-32769",
+                                 "Qty Onhand must be between -32768 and 32767: -32769 is not taken."},
+                      NumberCase{"reorder_above", "fldReorderQty", "32768",
+                                 "Reorder Qty must be between -32768 and 32767: 32768 is not taken."},
+                      NumberCase{"price_no_number", "fldAvgCost", "$", "Price: $ is not an amount."}),
     CaseName());
 
 // ---- deleting ----
