@@ -12,6 +12,7 @@
 #include "common/widgets/CodePairs.h"
 #include "common/widgets/DataGrid.h"
 #include "common/widgets/FieldEdit.h"
+#include "common/widgets/ImageLists.h"
 #include "common/widgets/modCombos.h"
 #include "common/widgets/modWindows.h"
 #include "common/widgets/NumberEdit.h"
@@ -265,7 +266,7 @@ void frmPartList::buildVendorsPage(QWidget* page) {
         auto* button = new QPushButton(this);
         button->setObjectName(QLatin1String(name));
         button->setToolTip(QLatin1String(tip));
-        button->setText(QLatin1String(name[3] == 'A' ? "+" : "-"));
+        button->setIcon(imgMain().icon(QLatin1String(name[3] == 'A' ? "new" : "delete")));
         button->setFixedSize(32, 32);
         button->setEnabled(false);
         fields_.insert(button->objectName(), button);

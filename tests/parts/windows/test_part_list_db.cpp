@@ -334,8 +334,18 @@ TEST_F(PartListDb, ANewPartIsAddedAtTheTopOfTheListAndShownAsStored) {
     auto s = open();
     s->Action(QStringLiteral("new_part"));
     EXPECT_EQ(s->mode(), kModeNew);
-    type(text(*s, "txtFields_0"), QStringLiteral("D-400"));
+    // A number the location keeps already: refused, and everything stays
+    // as typed for a correction.
+    type(text(*s, "txtFields_0"), QStringLiteral("B-200"));
     text(*s, "txtFields_3")->setText(QStringLiteral("Drive belt"));
+    EXPECT_EQ(sent([&] { s->Action(QStringLiteral("save_part")); }).size(), 1);
+    EXPECT_FALSE(messages().isEmpty());
+    EXPECT_EQ(s->mode(), kModeNew);
+    EXPECT_TRUE(s->changed());
+    EXPECT_EQ(text(*s, "txtFields_3")->text(), QStringLiteral("Drive belt"));
+    EXPECT_EQ(stored(QStringLiteral("B-200"), QStringLiteral("description")), QStringLiteral("Belt"));
+    prompts().clear();
+    type(text(*s, "txtFields_0"), QStringLiteral("D-400"));
     number(*s, "lblQuantity")->setValue(5);
     number(*s, "fldAvgCost")->setValue(2.5);
     text(*s, "txtVendorNo")->setText(QStringLiteral("303"));
