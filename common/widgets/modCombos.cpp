@@ -47,10 +47,10 @@ void setUpCodeCombo(CodeCombo& combo) {
 
 // The lookup's rows, or nothing when the call failed (the database message
 // has been shown) or raised an error (shown here).
-std::optional<clsTandrel::TextArray> readLookup(const QString& name) {
+std::optional<clsTandrel::TextArray> readLookup(const QString& name, bool limitRows = true) {
     clsTandrel::TextArray rows;
     try {
-        if (!gFacade->getLookupInfo(rows, name, gMajorLocID, kLookupForm, QString(), true, true))
+        if (!gFacade->getLookupInfo(rows, name, gMajorLocID, kLookupForm, QString(), true, limitRows))
             return clsTandrel::TextArray{};
     } catch (const TandrelError& error) {
         MsgBox(error.description(), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
@@ -90,12 +90,14 @@ QString LookupName(std::int32_t lookupType) {
     return QString::fromLatin1(kLookupNames[size_t(lookupType)]);
 }
 
-void FillLookupCombo(std::int32_t lookupType, CodeCombo& combo) {
+namespace {
+
+void fillDescriptions(std::int32_t lookupType, CodeCombo& combo, bool limitRows) {
     // A type outside the table leaves the name empty; the lookup then
     // refuses it through the database message.
     const QString name = LookupName(lookupType);
     setUpDescriptionCombo(combo);
-    const auto rows = readLookup(name);
+    const auto rows = readLookup(name, limitRows);
     if (!rows)
         return;
     const QString separator = combo.columnSeparator();
@@ -106,6 +108,12 @@ void FillLookupCombo(std::int32_t lookupType, CodeCombo& combo) {
             combo.addItem(*shown + separator + *code);
     }
 }
+
+} // namespace
+
+void FillLookupCombo(std::int32_t lookupType, CodeCombo& combo) { fillDescriptions(lookupType, combo, true); }
+
+void FillLookupComboAllRows(std::int32_t lookupType, CodeCombo& combo) { fillDescriptions(lookupType, combo, false); }
 
 void FillIdDescCombos(std::int32_t lookupType, CodeCombo& codeCombo, CodeCombo& descCombo) {
     const QString name = lookupType <= kLastPairType ? LookupName(lookupType) : QString();

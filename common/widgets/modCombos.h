@@ -29,6 +29,9 @@ QString LookupName(std::int32_t lookupType);
 
 // Fills one description combo (types 1 to 20); no row is chosen afterwards.
 void FillLookupCombo(std::int32_t lookupType, CodeCombo& combo);
+// The same with every row of the lookup, past the "MaxRowCount" limit: for a
+// record screen whose stored codes must all be found in the list.
+void FillLookupComboAllRows(std::int32_t lookupType, CodeCombo& combo);
 
 // Fills a code combo (rows are the bare codes, the whole row its value) and
 // a description combo with the same lookup rows in the same order (types 1

@@ -165,7 +165,7 @@ bool LinkedReportsTab::DeleteLinkedReport(int linkedReportId) {
             link.LinkedReportID = linkedReportId;
             // Only a link that was read is deleted: a missing one would send
             // empty fields, and "all links" of report 0.
-            if (link.Load(true, &missing)) {
+            if (link.Load(!quietLinkLoad, &missing)) {
                 deleted = link.Delete(true, all == MsgResult::Yes);
                 goneMeanwhile = !deleted && OdbcConnectionInfo.NativeError == kErrRowGone;
             }

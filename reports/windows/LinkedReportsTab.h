@@ -74,6 +74,10 @@ public:
     // PreviewReportFile).
     std::function<void(const QString& screenKey)> addLink;
     std::function<void(const QString& fileName)> preview;
+    // The link read before a delete runs with database errors not shown:
+    // a read that fails deletes nothing, and the delete itself still shows
+    // why it was refused.
+    bool quietLinkLoad = false;
 
 private:
     QString screenKey_;
