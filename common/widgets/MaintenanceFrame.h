@@ -81,6 +81,8 @@ struct MaintenanceValues {
     // Cancel of a new entry leaves what was typed in the details, locked
     // until New or a row is chosen; off: it clears them.
     bool cancelNewKeepsTyping = false;
+    // The title of the question before a deletion.
+    QString deleteTitle = QStringLiteral("Delete Record???");
 };
 
 // The frame of the small maintenance windows: a search area and a result
