@@ -1,0 +1,21 @@
+#pragma once
+
+// The parts screen's way into the vendors, receipts and sharing of a part:
+// one call per command, each modal, each saying whether the screen has
+// something to show again.
+
+#include <QString>
+
+namespace tandrel {
+
+// The Vendors sub-tab's Add button: the vendor dialog for the part. True
+// when a vendor was linked; the screen then reloads its vendors grid.
+bool AddVendorToPart(const QString& partNo);
+
+// The Delete vendor button, after the screen's own question: the link of
+// the vendor to the part at the current location, read and removed with
+// its token. True when it was removed; the screen then reloads its vendors
+// grid.
+bool DeletePartVendor(const QString& vendorNo, const QString& partNo);
+
+} // namespace tandrel
