@@ -1,6 +1,7 @@
 #include "modPartVendors.h"
 
 #include "frmAddPartsVendor.h"
+#include "frmPartsReceived.h"
 
 #include "parts/clsPartsVendor.h"
 
@@ -23,6 +24,12 @@ bool DeletePartVendor(const QString& vendorNo, const QString& partNo) {
     const bool deleted = link.Load(true) && link.Delete(true);
     QApplication::processEvents();
     return deleted;
+}
+
+bool ReceiveParts(clsParts& part) {
+    frmPartsReceived dialog;
+    dialog.Part(&part);
+    return dialog.ReceivePart();
 }
 
 } // namespace tandrel

@@ -8,6 +8,8 @@
 
 namespace tandrel {
 
+class clsParts;
+
 // The Vendors sub-tab's Add button: the vendor dialog for the part. True
 // when a vendor was linked; the screen then reloads its vendors grid.
 bool AddVendorToPart(const QString& partNo);
@@ -17,5 +19,11 @@ bool AddVendorToPart(const QString& partNo);
 // its token. True when it was removed; the screen then reloads its vendors
 // grid.
 bool DeletePartVendor(const QString& vendorNo, const QString& partNo);
+
+// "Receive Parts" on the part shown (saved and unchanged): the receipt
+// dialog. True when a receipt was stored; the part record has then been
+// read again with the stock and average cost the database made, and the
+// screen shows it.
+bool ReceiveParts(clsParts& part);
 
 } // namespace tandrel
