@@ -2,6 +2,7 @@
 
 #include "frmAddPartsVendor.h"
 #include "frmPartsReceived.h"
+#include "frmShareParts.h"
 
 #include "parts/clsPartsVendor.h"
 
@@ -31,5 +32,7 @@ bool ReceiveParts(clsParts& part) {
     dialog.Part(&part);
     return dialog.ReceivePart();
 }
+
+void SharePart(const QString& partNo) { frmShareParts::Display(partNo); }
 
 } // namespace tandrel

@@ -26,4 +26,8 @@ bool DeletePartVendor(const QString& vendorNo, const QString& partNo);
 // screen shows it.
 bool ReceiveParts(clsParts& part);
 
+// After the user agreed to share a part just added or saved: the share
+// window for it. Nothing to show again here.
+void SharePart(const QString& partNo);
+
 } // namespace tandrel
