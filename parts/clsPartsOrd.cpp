@@ -40,8 +40,8 @@ QString clsPartsOrd::ReceiptParams() const {
 }
 
 bool clsPartsOrd::Add() {
-    return RunAdd<int>(QStringLiteral("exec addpartsord ") + ReceiptParams(), true, kSource, partsordid,
-                       LastUpdateDate, LastUpdateUser, state_);
+    return RunAdd<int>(QStringLiteral("exec addpartsord ") + ReceiptParams(), true, kSource, partsordid, LastUpdateDate,
+                       LastUpdateUser, state_);
 }
 
 bool clsPartsOrd::Save() {

@@ -7,7 +7,7 @@
 namespace tandrel {
 
 // An entry of the vendors' address book.
-class clsVendor {
+class clsVendor : public AddressBookRecord<clsVendor> {
 public:
     clsVendor() = default;
 
@@ -31,27 +31,10 @@ public:
     QString LastUpdateDate;
     QString LastUpdateUser;
 
-    // Each operation runs one statement and shows its database errors. Add
-    // stores a new entry and takes the number the database gave and the
-    // token; Save writes every field with the token read and takes the new
-    // one (an entry never added nor loaded sends nothing and answers false);
-    // Delete sends every field, the token among them; Load reads the entries
-    // that VendorNo, Name and Active select, the last one staying. Load is true
-    // when the statement ran, also when no row came back: Found() says
-    // whether one did.
-    bool Add();
-    bool Save();
-    bool Delete();
-    bool Load();
-
-    bool isLoaded() const { return state_.loaded; }
-    bool Found() const { return state_.found; }
-
     // The fields in the order they are sent and read.
     AddressFields fields();
 
-private:
-    RecordState state_;
+    static const AddressBook kBook;
 };
 
 } // namespace tandrel

@@ -11,10 +11,9 @@ namespace {
 
 // The parameters after the number, in field order.
 const char* const kParameters[kAddressFields - 1] = {
-    "@name = ",      "@addr1 = ",      "@addr2 = ",     "@city = ",       "@state = ",     "@zipcode = ",
-    "@phone1 = ",    "@phone2 = ",     "@fax1 = ",      "@fax2 = ",       "@lastname1 = ", "@firstname1 = ",
-    "@lastname2 = ", "@firstname2 = ", "@comments = ",  "@active = ",     "@lastupdatedate = ",
-    "@lastupdateuser = ",
+    "@name = ",      "@addr1 = ",      "@addr2 = ",    "@city = ",   "@state = ",          "@zipcode = ",
+    "@phone1 = ",    "@phone2 = ",     "@fax1 = ",     "@fax2 = ",   "@lastname1 = ",      "@firstname1 = ",
+    "@lastname2 = ", "@firstname2 = ", "@comments = ", "@active = ", "@lastupdatedate = ", "@lastupdateuser = ",
 };
 
 constexpr int kName = 1;
@@ -60,11 +59,11 @@ bool AddressDelete(const AddressBook& book, const AddressFields& fields, RecordS
 }
 
 bool AddressLoad(const AddressBook& book, const AddressFields& fields, RecordState& state) {
-    const QString text = QStringLiteral("exec ") + book.read + QLatin1Char(' ') +
-                         QStringList{book.keyParameter + SqlLiteral(*fields[0]),
-                                     QStringLiteral("@name = ") + SqlLiteral(*fields[kName]),
-                                     QStringLiteral("@active = ") + SqlLiteral(*fields[kActive])}
-                             .join(QStringLiteral(", "));
+    const QString text =
+        QStringLiteral("exec ") + book.read + QLatin1Char(' ') +
+        QStringList{book.keyParameter + SqlLiteral(*fields[0]), QStringLiteral("@name = ") + SqlLiteral(*fields[kName]),
+                    QStringLiteral("@active = ") + SqlLiteral(*fields[kActive])}
+            .join(QStringLiteral(", "));
     // A row is taken whole or not at all.
     const RecordCall call = RunRecordCall(text, true, [&] {
         std::array<QString, kAddressFields> row;

@@ -44,4 +44,29 @@ bool AddressDelete(const AddressBook& book, const AddressFields& fields, RecordS
 // ran, also with no row: whether one came back is state.found.
 bool AddressLoad(const AddressBook& book, const AddressFields& fields, RecordState& state);
 
+// The four operations of an entry, for a record whose fields() hands its
+// fields over in order and whose kBook says how its book is called. Each
+// runs one statement and shows its database errors. Add stores a new entry
+// and takes the number the database gave and the token; Save writes every
+// field with the token read and takes the new one (an entry never added nor
+// loaded sends nothing and answers false); Delete sends every field, the
+// token among them; Load reads the entries that the number, the name and
+// the active flag select, the last one staying. Load is true when the
+// statement ran, also when no row came back: Found() says whether one did.
+template <class Entry> class AddressBookRecord {
+public:
+    bool Add() { return AddressAdd(Entry::kBook, self().fields(), state_); }
+    bool Save() { return AddressSave(Entry::kBook, self().fields(), state_); }
+    bool Delete() { return AddressDelete(Entry::kBook, self().fields(), state_); }
+    bool Load() { return AddressLoad(Entry::kBook, self().fields(), state_); }
+
+    bool isLoaded() const { return state_.loaded; }
+    bool Found() const { return state_.found; }
+
+private:
+    Entry& self() { return static_cast<Entry&>(*this); }
+
+    RecordState state_;
+};
+
 } // namespace tandrel

@@ -21,12 +21,6 @@ namespace {
 
 const QString kSeparator = QStringLiteral("\t");
 
-QString errorText(const std::exception& e) {
-    if (const auto* own = dynamic_cast<const TandrelError*>(&e))
-        return own->description();
-    return QString::fromLocal8Bit(e.what());
-}
-
 } // namespace
 
 frmAddPartsVendor::frmAddPartsVendor(const QString& partNo, QWidget* parent) : QDialog(parent), partNo_(partNo) {
@@ -71,7 +65,7 @@ frmAddPartsVendor::frmAddPartsVendor(const QString& partNo, QWidget* parent) : Q
     try {
         FillVendorCombo();
     } catch (const std::exception& e) {
-        MsgBox(errorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramFileTitle);
+        MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramFileTitle);
     }
 }
 
@@ -108,7 +102,7 @@ void frmAddPartsVendor::cmdOK_Click() {
         if (!link.Add(true))
             return;
     } catch (const std::exception& e) {
-        MsgBox(errorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+        MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
         return;
     }
     added_ = true;

@@ -20,8 +20,8 @@ const QString kPhoneMask = QStringLiteral("###-###-####");
 
 // Record fields 2 to 15 (name to the second contact's first name) and
 // their edits, in record order.
-const char* const kEditNames[] = {"fldName",   "fldAddr1",     "fldAddr2",      "fldCity",      "fldState",
-                                  "fldZipCode", "fldPhone1",    "fldPhone2",     "fldFax1",      "fldFax2",
+const char* const kEditNames[] = {"fldName",      "fldAddr1",      "fldAddr2",     "fldCity",      "fldState",
+                                  "fldZipCode",   "fldPhone1",     "fldPhone2",    "fldFax1",      "fldFax2",
                                   "fldLastName1", "fldFirstName1", "fldLastName2", "fldFirstName2"};
 constexpr int kEdits = int(std::size(kEditNames));
 constexpr int kComments = 15;
@@ -94,10 +94,12 @@ frmAddressBook::frmAddressBook(AddressBookScreen screen, QWidget* parent)
     line(QStringLiteral("City:"), field(QStringLiteral("fldCity")));
     line(QStringLiteral("State:"), field(QStringLiteral("fldState")), QStringLiteral("Zip Code:"),
          field(QStringLiteral("fldZipCode")));
-    line(QStringLiteral("Contact 1:"), field(QStringLiteral("fldLastName1")), {}, field(QStringLiteral("fldFirstName1")));
+    line(QStringLiteral("Contact 1:"), field(QStringLiteral("fldLastName1")), {},
+         field(QStringLiteral("fldFirstName1")));
     line(QStringLiteral("Phone:"), field(QStringLiteral("fldPhone1")), QStringLiteral("Fax:"),
          field(QStringLiteral("fldFax1")));
-    line(QStringLiteral("Contact 2:"), field(QStringLiteral("fldLastName2")), {}, field(QStringLiteral("fldFirstName2")));
+    line(QStringLiteral("Contact 2:"), field(QStringLiteral("fldLastName2")), {},
+         field(QStringLiteral("fldFirstName2")));
     line(QStringLiteral("Phone:"), field(QStringLiteral("fldPhone2")), QStringLiteral("Fax:"),
          field(QStringLiteral("fldFax2")));
     grid->addWidget(label(area, QStringLiteral("Comments:"), txtComments_), row, 0, Qt::AlignTop);

@@ -8,13 +8,14 @@
 namespace tandrel {
 
 frmManufacturer::frmManufacturer(QWidget* parent)
-    : frmAddressBook(
-          {kFormName, QStringLiteral("Manufacturers"), QStringLiteral("fldMfgNo"), QStringLiteral("Mfg No.:"),
-           QStringLiteral("No Manufacturer(s) were found which matches the existing criteria."), QStringLiteral("manufacturers"), QStringLiteral("<Mfg No.      |<Name"),
-           [] { return std::make_unique<AddressEntryOf<clsManufacturer>>(gFacade->getManufacturer()); },
-           [](const QString& number, const QString& name, const QString& active) {
-               return gFacade->getManufacturerList(number, name, active, true, true);
-           }},
-          parent) {}
+    : frmAddressBook({kFormName, QStringLiteral("Manufacturers"), QStringLiteral("fldMfgNo"),
+                      QStringLiteral("Mfg No.:"),
+                      QStringLiteral("No Manufacturer(s) were found which matches the existing criteria."),
+                      QStringLiteral("manufacturers"), QStringLiteral("<Mfg No.      |<Name"),
+                      [] { return std::make_unique<AddressEntryOf<clsManufacturer>>(gFacade->getManufacturer()); },
+                      [](const QString& number, const QString& name, const QString& active) {
+                          return gFacade->getManufacturerList(number, name, active, true, true);
+                      }},
+                     parent) {}
 
 } // namespace tandrel

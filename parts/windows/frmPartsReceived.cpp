@@ -144,9 +144,9 @@ void frmPartsReceived::FillReceiveVendors() {
     const QString chosen = cmbVendors_->listIndex() >= 0 ? cmbVendors_->text() : QString();
     syncing_ = true;
     cmbVendors_->clear();
-    vendors_ = gFacade ? gFacade->getVendorList(QStringLiteral("%"), QStringLiteral("%"), QStringLiteral("Y"), false,
-                                                 true)
-                       : TextCollection();
+    vendors_ = gFacade
+                   ? gFacade->getVendorList(QStringLiteral("%"), QStringLiteral("%"), QStringLiteral("Y"), false, true)
+                   : TextCollection();
     for (const QString& row : vendors_)
         cmbVendors_->addItem(row.section(QLatin1Char('\t'), 1));
     // A refill while the list opens keeps the vendor chosen.

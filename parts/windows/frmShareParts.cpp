@@ -33,12 +33,6 @@ const QString kRefresh = QStringLiteral("refresh");
 const QString kCancel = QStringLiteral("cancel");
 const QString kStatus = QStringLiteral("status");
 
-QString errorText(const std::exception& e) {
-    if (const auto* own = dynamic_cast<const TandrelError*>(&e))
-        return own->description();
-    return QString::fromLocal8Bit(e.what());
-}
-
 // Why the database refused the last statement, as it said it.
 QString lastRefusal() {
     const QString text = OdbcConnectionInfo.ErrorText.trimmed();
@@ -158,7 +152,7 @@ void frmShareParts::FillShareGrid() {
         tlbDetails_->setButtonEnabled(kSave, false);
     } catch (const std::exception& e) {
         tlbDetails_->setButtonEnabled(kSave, false);
-        MsgBox(errorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+        MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
     }
 }
 
@@ -266,7 +260,7 @@ bool frmShareParts::ShareSelectedLocations() {
         }
     } catch (const std::exception& e) {
         end();
-        MsgBox(errorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+        MsgBox(ErrorText(e), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
         return false;
     }
     end();

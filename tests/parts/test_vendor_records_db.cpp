@@ -157,7 +157,9 @@ TYPED_TEST(AddressBookDb, CallsAreSpelledWithTheBooksKeyAndEveryFieldInOrder) {
                        "@fax2 = Null, @lastname1 = 'Burke', @firstname1 = Null, @lastname2 = Null, "
                        "@firstname2 = 'Ann', @comments = 'Net 30', @active = 'Y', @lastupdatedate = Null, "
                        "@lastupdateuser = Null");
-    EXPECT_EQ(sent.first(), QStringLiteral("exec %1 %2Null, ").arg(this->text(Spelling::procedures[0]), this->text(Spelling::keyParameter)) + params);
+    EXPECT_EQ(sent.first(), QStringLiteral("exec %1 %2Null, ")
+                                    .arg(this->text(Spelling::procedures[0]), this->text(Spelling::keyParameter)) +
+                                params);
     // The number the sequence gives, past the entry already in its way.
     const QString number = Spelling::key(e);
     EXPECT_EQ(number, this->text(Spelling::nextNumber));
@@ -173,17 +175,19 @@ TYPED_TEST(AddressBookDb, CallsAreSpelledWithTheBooksKeyAndEveryFieldInOrder) {
     const QString read = mine.LastUpdateDate;
     const QStringList saves = loggedStatements([&] { ASSERT_TRUE(mine.Save()) << test::ShownMessages(); });
     ASSERT_EQ(saves.size(), 1);
-    EXPECT_TRUE(saves.first().startsWith(QStringLiteral("exec %1 %2'%3', @name = 'O''Brien Supply'")
-                                             .arg(this->text(Spelling::procedures[1]), this->text(Spelling::keyParameter), number)))
+    EXPECT_TRUE(saves.first().startsWith(
+        QStringLiteral("exec %1 %2'%3', @name = 'O''Brien Supply'")
+            .arg(this->text(Spelling::procedures[1]), this->text(Spelling::keyParameter), number)))
         << saves.first().toStdString();
-    EXPECT_TRUE(saves.first().endsWith(QStringLiteral("@lastupdatedate = '%1', @lastupdateuser = '%2'")
-                                           .arg(read, db().login().toLower())))
+    EXPECT_TRUE(saves.first().endsWith(
+        QStringLiteral("@lastupdatedate = '%1', @lastupdateuser = '%2'").arg(read, db().login().toLower())))
         << saves.first().toStdString();
 
     const QStringList deletes = loggedStatements([&] { ASSERT_TRUE(mine.Delete()) << test::ShownMessages(); });
     ASSERT_EQ(deletes.size(), 1);
     EXPECT_TRUE(deletes.first().startsWith(
-        QStringLiteral("exec %1 %2'%3', @name = ").arg(this->text(Spelling::procedures[2]), this->text(Spelling::keyParameter), number)));
+        QStringLiteral("exec %1 %2'%3', @name = ")
+            .arg(this->text(Spelling::procedures[2]), this->text(Spelling::keyParameter), number)));
     EXPECT_TRUE(deletes.first().endsWith(QStringLiteral("@lastupdatedate = '%1', @lastupdateuser = '%2'")
                                              .arg(mine.LastUpdateDate, mine.LastUpdateUser)));
     EXPECT_EQ(this->stored(number), QString());
@@ -229,7 +233,8 @@ TYPED_TEST(AddressBookDb, IsLoadedSavedAndRefusedOverAnotherUsersChangeAGoneEntr
 
     // Deleted by someone else: a load runs and finds nothing, and a save
     // says the entry is gone.
-    db().exec(QStringLiteral("DELETE FROM %1 WHERE %2 = '%3'").arg(this->text(Spelling::table), this->text(Spelling::keyColumn), number));
+    db().exec(QStringLiteral("DELETE FROM %1 WHERE %2 = '%3'")
+                  .arg(this->text(Spelling::table), this->text(Spelling::keyColumn), number));
     TypeParam gone;
     Spelling::key(gone) = number;
     gone.Name = QStringLiteral("kept");
@@ -248,7 +253,8 @@ TYPED_TEST(AddressBookDb, IsLoadedSavedAndRefusedOverAnotherUsersChangeAGoneEntr
     TypeParam used = this->byNumber(this->text(Spelling::inUse));
     EXPECT_FALSE(used.Delete());
     EXPECT_TRUE(shownAs(50002)) << test::ShownMessages();
-    EXPECT_TRUE(test::MessageTexts().last().contains(QStringLiteral("cannot be deleted: it is still used by 1 part(s)")))
+    EXPECT_TRUE(
+        test::MessageTexts().last().contains(QStringLiteral("cannot be deleted: it is still used by 1 part(s)")))
         << test::ShownMessages();
     EXPECT_EQ(this->byNumber(this->text(Spelling::inUse)).Found(), true);
 }
@@ -281,8 +287,8 @@ TEST_F(VendorRecordsDb, AVendorIsLinkedRefusedWhenLinkedAlreadyAndUnlinkedAtTheC
     EXPECT_FALSE(again.Add());
     EXPECT_TRUE(shownAs(50002)) << test::ShownMessages();
     EXPECT_TRUE(test::MessageTexts().last().contains(QStringLiteral("is linked to part A-100 already")));
-    for (const auto& [part, vendor, native] : {std::tuple{"A-100", "999", 50004}, std::tuple{"NONE", "302", 50004},
-                                               std::tuple{"A-100", "", 50002}}) {
+    for (const auto& [part, vendor, native] :
+         {std::tuple{"A-100", "999", 50004}, std::tuple{"NONE", "302", 50004}, std::tuple{"A-100", "", 50002}}) {
         clsPartsVendor bad;
         bad.PartNo = QString::fromLatin1(part);
         bad.VendorNo = QString::fromLatin1(vendor);
@@ -410,7 +416,12 @@ TEST_F(VendorRecordsDb, ReceiptsTheDatabaseCannotBookAreRefusedAndChangeNoStock)
     const Case cases[] = {
         {"no quantity", [](clsPartsOrd& r) { r.qtyreceived = 0; }, 50002},
         {"a receipt of less than none", [](clsPartsOrd& r) { r.qtyreceived = -1; }, 50002},
-        {"an adjustment of none", [](clsPartsOrd& r) { r.qtyreceived = 0; r.adjustment = true; }, 50002},
+        {"an adjustment of none",
+         [](clsPartsOrd& r) {
+             r.qtyreceived = 0;
+             r.adjustment = true;
+         },
+         50002},
         {"more stock than the part holds", [](clsPartsOrd& r) { r.qtyreceived = 32767; }, 50002},
         {"a cost below none", [](clsPartsOrd& r) { r.qtycost = -1; }, 50002},
         {"a day the month lacks", [](clsPartsOrd& r) { r.ReceiveDate = QStringLiteral("02/30/2024"); }, 50002},
@@ -418,7 +429,8 @@ TEST_F(VendorRecordsDb, ReceiptsTheDatabaseCannotBookAreRefusedAndChangeNoStock)
         {"an unknown vendor", [](clsPartsOrd& r) { r.vendorid = QStringLiteral("999"); }, 50004},
         {"a part the site lacks", [](clsPartsOrd& r) { r.PartNo = QStringLiteral("NONE"); }, 50004},
     };
-    const QString before = one(QStringLiteral("SELECT jsonb_agg(to_jsonb(p) ORDER BY majorlocid, partno) FROM parts p"));
+    const QString before =
+        one(QStringLiteral("SELECT jsonb_agg(to_jsonb(p) ORDER BY majorlocid, partno) FROM parts p"));
     const QString receipts = one(QStringLiteral("SELECT count(*) FROM partsord"));
     for (const Case& c : cases) {
         prompts().clear();
@@ -436,7 +448,8 @@ TEST_F(VendorRecordsDb, ReceiptsTheDatabaseCannotBookAreRefusedAndChangeNoStock)
 // records send the current site, so the user works at NORTH without it.
 TEST_F(VendorRecordsDb, ASiteOutsideTheUsersLocationsIsRefusedByEveryWriter) {
     gMajorLocID = QStringLiteral("NORTH");
-    const QString before = one(QStringLiteral("SELECT jsonb_agg(to_jsonb(p) ORDER BY majorlocid, partno) FROM parts p"));
+    const QString before =
+        one(QStringLiteral("SELECT jsonb_agg(to_jsonb(p) ORDER BY majorlocid, partno) FROM parts p"));
     clsPartsVendor link;
     link.PartNo = QStringLiteral("A-100");
     link.VendorNo = QStringLiteral("301");

@@ -69,9 +69,7 @@ protected:
         gMaxRowCount = 100;
         prompts().clear();
     }
-    void TearDown() override {
-        OdbcConnectionInfo.AppGroupID = 0;
-    }
+    void TearDown() override { OdbcConnectionInfo.AppGroupID = 0; }
 
     static clsParts part(const QString& partNo = QStringLiteral("A-100")) {
         clsParts p;

@@ -176,7 +176,8 @@ TEST_P(AddressBooks, AnEntryIsAddedChangedAndDeleted) {
     EXPECT_EQ(rows().value(0), QStringLiteral("4|Coldline Refrigeration"));
     EXPECT_EQ(window->grid()->row(), 1);
     EXPECT_EQ(window->mode(), MaintenanceFrame::Shown);
-    EXPECT_EQ(stored(QStringLiteral("4")), QStringLiteral("Coldline Refrigeration|Dayton|937-555-0100|Walk-in coolers|Y"));
+    EXPECT_EQ(stored(QStringLiteral("4")),
+              QStringLiteral("Coldline Refrigeration|Dayton|937-555-0100|Walk-in coolers|Y"));
 
     // Changed: the row keeps its place with the new name.
     type(QStringLiteral("fldName"), QStringLiteral("Coldline Ltd"));
@@ -239,7 +240,8 @@ TEST_P(AddressBooks, ARefusedDeletionLeavesTheEntryShownAndTheNextApplyChangesIt
     prompts().queueAnswer(MsgResult::Yes);
     window->Delete();
     tick();
-    EXPECT_TRUE(test::MessageTexts().last().contains(QStringLiteral("cannot be deleted: it is still used by 1 part(s)")))
+    EXPECT_TRUE(
+        test::MessageTexts().last().contains(QStringLiteral("cannot be deleted: it is still used by 1 part(s)")))
         << test::ShownMessages();
     EXPECT_EQ(window->mode(), MaintenanceFrame::Shown);
     EXPECT_FALSE(window->changed());

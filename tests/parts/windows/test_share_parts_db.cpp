@@ -97,8 +97,8 @@ TEST_F(ShareParts, ThePartIsAddedWhereItIsNotKeptAndWrittenOverWhereItIs) {
     w.GridClicked(0, 0);
     shoot(w, "frmShareParts.png");
     ASSERT_TRUE(w.ShareSelectedLocations()) << test::ShownMessages();
-    EXPECT_EQ(w.statusTexts(), QStringList({QStringLiteral("Saving record (1 of 2)"),
-                                            QStringLiteral("Saving record (2 of 2)")}));
+    EXPECT_EQ(w.statusTexts(),
+              QStringList({QStringLiteral("Saving record (1 of 2)"), QStringLiteral("Saving record (2 of 2)")}));
     EXPECT_EQ(w.pbShare()->value(), 0);
     EXPECT_EQ(w.sbList()->panelText(QStringLiteral("status")), QString());
     EXPECT_TRUE(messages().last().startsWith(QStringLiteral("Part A-100 was copied to every location checked.")))
