@@ -6,6 +6,7 @@
 #include "ImageLists.h"
 #include "KeyPreview.h"
 #include "modGrid.h"
+#include "modListLayout.h"
 #include "modWindows.h"
 
 #include "common/Globals.h"
@@ -122,6 +123,27 @@ void MaintenanceFrame::buildLayout() {
         criteria->addWidget(descLabel, 1, 0);
         criteria->addWidget(secondBox, 1, 1);
         criteria->addWidget(cmdSearch_, 0, 2, 2, 1);
+        for (const SearchCriterion& further : std::as_const(values_.searchCriteria)) {
+            const int index = int(criteria_.size());
+            auto* list = new CodeCombo(pnlSelCri2_);
+            list->setObjectName(further.name);
+            auto* clear = new QPushButton(QStringLiteral("Clear"), pnlSelCri2_);
+            clear->setObjectName(further.clearName);
+            clear->setAutoDefault(false);
+            auto* label = new QLabel(further.label, pnlSelCri2_);
+            label->setBuddy(list);
+            criteria->addWidget(label, 2 + index, 0);
+            criteria->addWidget(list, 2 + index, 1);
+            criteria->addWidget(clear, 2 + index, 2);
+            connect(list, &CodeCombo::enterPressed, this, [this] { Search(); });
+            // Taking a criterion away is no command: nothing to check.
+            connect(clear, &QPushButton::clicked, this, [this, list, index] {
+                list->setListIndex(-1);
+                emit criterionCleared(index);
+            });
+            criteria_.append(list);
+            criteriaClear_.append(clear);
+        }
         auto* box = new QVBoxLayout(pnlSelCriteria_);
         box->addWidget(pnlSelCri2_);
         if (values_.showActiveBox) {
@@ -136,6 +158,11 @@ void MaintenanceFrame::buildLayout() {
             if (searchBox)
                 searchBox->installEventFilter(new EnterFilter(searchBox, [this] { Search(); }));
         connect(cmdSearch_, &QPushButton::clicked, this, &MaintenanceFrame::Search);
+        if (values_.storeColumnWidths)
+            connect(grid_, &DataGrid::afterUserResize, this, [this](int row, int) {
+                if (row < 0)
+                    SaveGridColumnWidths(*grid_, objectName());
+            });
     } else {
         selection->addWidget(grid_, 1);
     }
@@ -249,6 +276,8 @@ void MaintenanceFrame::buildTimer() {
     // The frame's lines; a window without a search area or a New button
     // simply has fewer controls in them.
     QList<QPointer<QWidget>> search{fldSelCode_, fldSelDesc_, cmbSelList_, cmdSearch_};
+    for (int i = 0; i < criteria_.size(); ++i)
+        search << criteria_.at(i) << criteriaClear_.at(i);
     QList<QPointer<QWidget>> fields{fldDesc_, cmbStatus_};
     fields.append(detailControls_);
     const ControlState editable{Tri::On, Tri::On};
@@ -403,13 +432,17 @@ void MaintenanceFrame::Search() {
     results_ = SearchList(fldSelCode_->text() + QLatin1Char('%'), second + QLatin1Char('%'), active);
     if (results_.Count() == 0) {
         MsgBox(values_.notFoundText, MsgButtons::Ok, MsgIcon::None, kProgramTitle);
+        applyColumnWidths();
         return;
     }
     movingRow_ = true;
     for (const QString& row : results_)
         grid_->addItem(row);
     movingRow_ = false;
-    grid_->widenToFit(0, grid_->cols() - 1, 100);
+    if (values_.storeColumnWidths)
+        applyColumnWidths();
+    else
+        grid_->widenToFit(0, grid_->cols() - 1, 100);
     setGridRow(1);
     LoadSelectedRow();
     SelectGridRow(*grid_);
@@ -418,6 +451,16 @@ void MaintenanceFrame::Search() {
         MsgBox(QStringLiteral("Maximum record count of ") + QString::number(gMaxRowCount) +
                    QStringLiteral(" exceeded.  Please refine your search criteria to see additional records"),
                MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+}
+
+void MaintenanceFrame::applyColumnWidths() {
+    if (!values_.storeColumnWidths || grid_->cols() == 0)
+        return;
+    if (!LoadGridColumnWidths(*grid_, objectName()))
+        grid_->autoSize(0, grid_->cols() - 1, kListFitTwips);
+    grid_->setAutoSizeMode(DataGrid::AutoSizeMode::RowHeight);
+    grid_->autoSize(0, grid_->cols() - 1, kListFitTwips);
+    grid_->setAutoSizeMode(DataGrid::AutoSizeMode::ColWidth);
 }
 
 void MaintenanceFrame::ClickStep() {

@@ -22,6 +22,15 @@ class CodeCombo;
 class DataGrid;
 class KeyPreview;
 
+// A further criterion of the search: a list to choose from below the search
+// boxes, with a "Clear" button that takes its choice away. Its rows are the
+// window's to fill; Enter in it searches.
+struct SearchCriterion {
+    QString name;      // "cboSelBuildingID"
+    QString label;     // "Building:"
+    QString clearName; // "cmdSelBClear"
+};
+
 // What a small maintenance window gives the frame: its caption, its list and
 // its texts. Everything else of the window is the frame's, or the window's
 // own fields and hooks.
@@ -81,6 +90,14 @@ struct MaintenanceValues {
     // Cancel of a new entry leaves what was typed in the details, locked
     // until New or a row is chosen; off: it clears them.
     bool cancelNewKeepsTyping = false;
+    // The list's column widths kept per user in the section "<form>-<grid
+    // name>" (keys "COL_0", ...), stored whenever the user resizes a column
+    // and applied after every search; while none are stored the columns fit
+    // their contents. The rows' heights then fit their contents.
+    bool storeColumnWidths = false;
+    // Further criteria, in this order below the search boxes; they lock and
+    // unlock with the search boxes.
+    QList<SearchCriterion> searchCriteria;
     // The title of the question before a deletion.
     QString deleteTitle = QStringLiteral("Delete Record???");
 };
@@ -129,6 +146,9 @@ public:
     // The search list of searchListName; null without one.
     CodeCombo* searchList() const { return cmbSelList_; }
     QCheckBox* showActive() const { return chkShowActive_; }
+    // The further criteria of searchCriteria, by position; null outside.
+    CodeCombo* criterion(int index) const { return criteria_.value(index); }
+    QPushButton* criterionClear(int index) const { return criteriaClear_.value(index); }
     QPushButton* searchButton() const { return cmdSearch_; }
     QLineEdit* codeField() const { return fldCode_; }
     QLineEdit* descField() const { return fldDesc_; }
@@ -149,6 +169,10 @@ public:
     void showStatus(const QString& active);
     // "Y", "N", or the given value when no entry is selected.
     QString readStatus(const QString& unchanged) const;
+
+signals:
+    // The "Clear" of a further criterion took its choice away.
+    void criterionCleared(int index);
 
 protected:
     // ---- hooks: the window's record ----
@@ -246,6 +270,7 @@ private:
     bool askContinueWithoutSaving();
     void buildLayout();
     void buildTimer();
+    void applyColumnWidths();
 
     MaintenanceValues values_;
     TextCollection results_;
@@ -265,6 +290,8 @@ private:
     QLineEdit* fldSelCode_ = nullptr;
     QLineEdit* fldSelDesc_ = nullptr;
     CodeCombo* cmbSelList_ = nullptr;
+    QList<CodeCombo*> criteria_;
+    QList<QPushButton*> criteriaClear_;
     QPushButton* cmdSearch_ = nullptr;
     QCheckBox* chkShowActive_ = nullptr;
     QGroupBox* pnlDetail_ = nullptr;

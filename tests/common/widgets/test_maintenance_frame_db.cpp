@@ -6,15 +6,17 @@
 
 #include "TestDatabase.h"
 
-#include "common/Globals.h"
-#include "common/PromptService.h"
 #include "common/clsTandrel.h"
+#include "common/Globals.h"
+#include "common/modIni.h"
 #include "common/modOdbc.h"
+#include "common/PromptService.h"
 #include "common/widgets/CodeCombo.h"
 #include "common/widgets/DataGrid.h"
 #include "common/widgets/KeyPreview.h"
 #include "common/widgets/MaintenanceFrame.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -25,9 +27,9 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -130,7 +132,10 @@ protected:
         record->active = active;
     }
     TextCollection SearchList(const QString& code, const QString& description, const QString& active) override {
-        store_.searches << code + QLatin1Char('|') + description + QLatin1Char('|') + active;
+        QString search = code + QLatin1Char('|') + description + QLatin1Char('|') + active;
+        for (int i = 0; criterion(i); ++i)
+            search += QLatin1Char('|') + criterion(i)->value();
+        store_.searches << search;
         TextCollection found;
         const QString codePrefix = code.chopped(1);
         for (const Entry& e : std::as_const(store_.entries)) {
@@ -711,6 +716,126 @@ TEST_F(Frame, Screenshot) {
     window->show();
     ASSERT_TRUE(QDir::current().mkpath(QStringLiteral("screenshots")));
     EXPECT_TRUE(window->grab().save(QDir::current().filePath(QStringLiteral("screenshots/maintenance-frame.png"))));
+}
+
+// ---- the values of the windows that keep their widths or search further ----
+
+class FrameValues : public Frame {
+protected:
+    void SetUp() override {
+        Frame::SetUp();
+        savedIni_ = gUserIni;
+        gUserIni = folder_.filePath(QStringLiteral("Tandrel32.ini"));
+    }
+    void TearDown() override {
+        Frame::TearDown();
+        gUserIni = savedIni_;
+    }
+    void reopen(const MaintenanceValues& v) {
+        delete window.data();
+        window = new frmRefTest(store, v);
+        window->Form_Load();
+        tick();
+    }
+    static QString stored(const QString& key) {
+        return ReadIni(QStringLiteral("frmRefTest-vsfSearchList"), key, gUserIni);
+    }
+    QTemporaryDir folder_;
+    QString savedIni_;
+};
+
+TEST_F(FrameValues, ColumnWidthsAreKeptPerUserAndAppliedAfterEverySearch) {
+    MaintenanceValues v = frmRefTest::values();
+    v.storeColumnWidths = true;
+    reopen(v);
+    // None stored yet: the columns fit their contents.
+    search();
+    DataGrid* grid = window->grid();
+    const int fitted = grid->colWidth(1);
+    EXPECT_GT(fitted, 0);
+    // A row's height resized is no column width.
+    grid->afterUserResize(2, -1);
+    EXPECT_TRUE(stored(QStringLiteral("COL_1")).isEmpty());
+    grid->setColWidth(1, fitted + 2000);
+    grid->afterUserResize(-1, 1);
+    EXPECT_EQ(stored(QStringLiteral("COL_0")), QString::number(grid->colWidth(0)));
+    EXPECT_EQ(stored(QStringLiteral("COL_1")), QString::number(fitted + 2000));
+
+    // A new window applies them after its search, found or not.
+    reopen(v);
+    search();
+    EXPECT_EQ(window->grid()->colWidth(1), fitted + 2000);
+    window->grid()->setColWidth(1, 500);
+    prompts().clear();
+    search(QStringLiteral("NONE"));
+    EXPECT_EQ(window->grid()->colWidth(1), fitted + 2000);
+
+    // A window without the value stores nothing.
+    ASSERT_TRUE(
+        WriteIni(QStringLiteral("frmRefTest-vsfSearchList"), QStringLiteral("COL_1"), QStringLiteral("777"), gUserIni));
+    reopen(frmRefTest::values());
+    search();
+    EXPECT_NE(window->grid()->colWidth(1), 777);
+    window->grid()->setColWidth(1, 900);
+    window->grid()->afterUserResize(-1, 1);
+    EXPECT_EQ(stored(QStringLiteral("COL_1")), QStringLiteral("777"));
+}
+
+TEST_F(FrameValues, FurtherCriteriaSearchOnEnterClearAndLockWithTheSearchBoxes) {
+    MaintenanceValues v = frmRefTest::values();
+    v.searchCriteria = {{QStringLiteral("cboSelGroup"), QStringLiteral("Group:"), QStringLiteral("cmdSelGroupClear")},
+                        {QStringLiteral("cboSelKind"), QStringLiteral("Kind:"), QStringLiteral("cmdSelKindClear")}};
+    reopen(v);
+    ASSERT_NE(window->criterion(1), nullptr);
+    EXPECT_EQ(window->criterion(2), nullptr);
+    CodeCombo* group = window->criterion(0);
+    QPushButton* clear = window->criterionClear(0);
+    EXPECT_EQ(group->objectName(), QStringLiteral("cboSelGroup"));
+    EXPECT_EQ(clear->objectName(), QStringLiteral("cmdSelGroupClear"));
+    EXPECT_EQ(clear->text(), QStringLiteral("Clear"));
+    group->addItem(QStringLiteral("PLANT;Plant"));
+    group->addItem(QStringLiteral("WATER;Water"));
+    group->setValueColumn(0);
+
+    // Enter in a criterion searches; the window reads the choices.
+    group->setListIndex(1);
+    QTest::keyClick(group->focusTarget(), Qt::Key_Return);
+    tick();
+    EXPECT_EQ(store.searches, QStringList{QStringLiteral("%|%|Y|WATER|")});
+    EXPECT_EQ(window->mode(), MaintenanceFrame::Shown);
+
+    // Clear takes the choice away and says which, without a permission check.
+    db().exec(QStringLiteral("UPDATE apppermission SET allow = false WHERE appgroupid = 1"));
+    QList<int> cleared;
+    QObject::connect(window.data(), &MaintenanceFrame::criterionCleared, [&](int index) { cleared << index; });
+    clear->click();
+    db().exec(QStringLiteral("UPDATE apppermission SET allow = true WHERE appgroupid = 1"));
+    EXPECT_EQ(group->listIndex(), -1);
+    EXPECT_EQ(cleared, QList<int>{0});
+    EXPECT_TRUE(prompts().recorded().isEmpty());
+
+    // Locked while a new entry is typed or an edit waits, as the search boxes are.
+    auto searchSide = [&] {
+        QString states;
+        for (QWidget* w :
+             {static_cast<QWidget*>(window->searchCode()), static_cast<QWidget*>(group), static_cast<QWidget*>(clear),
+              static_cast<QWidget*>(window->criterion(1)), static_cast<QWidget*>(window->criterionClear(1))})
+            states += w->isEnabled() ? QLatin1Char('+') : QLatin1Char('-');
+        return states;
+    };
+    EXPECT_EQ(searchSide(), QStringLiteral("+++++"));
+    window->descField()->setText(QStringLiteral("edited"));
+    tick();
+    EXPECT_EQ(searchSide(), QStringLiteral("-----"));
+    window->Cancel();
+    tick();
+    EXPECT_EQ(searchSide(), QStringLiteral("+++++"));
+    window->New();
+    tick();
+    EXPECT_EQ(searchSide(), QStringLiteral("-----"));
+    window->Cancel();
+    tick();
+    EXPECT_EQ(searchSide(), QStringLiteral("+++++"));
 }
 
 } // namespace
