@@ -120,4 +120,18 @@ TEST_F(PartVendors, BadQuantitiesAndAmountsAreRefusedBeforeAnythingIsSentAndARef
     EXPECT_EQ(one("SELECT count(*) FROM partsord"), QStringLiteral("0"));
 }
 
+// Apply checks the button's own right: a group without it stores nothing.
+TEST_F(PartVendors, ApplyWithoutTheRightStoresNothing) {
+    clsParts shown = part();
+    frmPartsReceived dialog;
+    dialog.Part(&shown);
+    dialog.fldQtyReceived()->setText(QStringLiteral("5"));
+    OdbcConnectionInfo.AppGroupID = 999;
+    const QStringList sent = sentExec([&] { dialog.cmdApply_Click(); });
+    EXPECT_TRUE(sent.filter(QStringLiteral("addpartsord")).isEmpty());
+    EXPECT_EQ(messages().value(0), QStringLiteral("The current user is not allowed access to this feature."));
+    EXPECT_FALSE(dialog.received());
+    EXPECT_EQ(stock(), QStringLiteral("10|2.5000"));
+}
+
 } // namespace

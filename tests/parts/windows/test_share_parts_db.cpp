@@ -14,6 +14,7 @@
 #include "shell/clsAppUser.h"
 
 #include <QProgressBar>
+#include <QTest>
 
 using namespace tandrel;
 using namespace tandrel::test;
@@ -180,6 +181,23 @@ TEST_F(ShareParts, ASourceThatCannotBeFoundOrReadCopiesNothingAndKeepsTheWindowO
     db().exec(QStringLiteral("GRANT EXECUTE ON FUNCTION retparts TO tandrel_user"));
     EXPECT_FALSE(messages().isEmpty()) << "the failed read is shown";
     EXPECT_EQ(one("SELECT count(*) FROM parts WHERE partno = 'A-100'"), QStringLiteral("2"));
+}
+
+// F3 saves only while Save is offered; F6 refreshes, F12 closes unsaved.
+TEST_F(ShareParts, TheFunctionKeysRunTheirCommands) {
+    frmShareParts w;
+    w.setPartNo(QStringLiteral("A-100"));
+    w.FillShareGrid();
+    QTest::keyClick(&w, Qt::Key_F3);
+    EXPECT_TRUE(w.outcomes().isEmpty());
+    EXPECT_EQ(w.result(), 0);
+    w.GridClicked(0, 0);
+    QTest::keyClick(&w, Qt::Key_F6);
+    EXPECT_FALSE(w.tlbDetails()->isButtonEnabled(QStringLiteral("save"))) << "the checks are gone";
+    w.GridClicked(0, 0);
+    QTest::keyClick(&w, Qt::Key_F12);
+    EXPECT_EQ(w.result(), int(QDialog::Rejected));
+    EXPECT_EQ(one("SELECT count(*) FROM parts WHERE partno = 'A-100'"), QStringLiteral("2")) << "nothing saved";
 }
 
 } // namespace
