@@ -1,11 +1,13 @@
 #pragma once
 
+#include "modAddressBook.h"
+
 #include <QString>
 
 namespace tandrel {
 
 // An entry of the manufacturers' address book.
-class clsManufacturer {
+class clsManufacturer : public AddressBookRecord<clsManufacturer> {
 public:
     clsManufacturer() = default;
 
@@ -28,6 +30,11 @@ public:
     QString Active;
     QString LastUpdateDate;
     QString LastUpdateUser;
+
+    // The fields in the order they are sent and read.
+    AddressFields fields();
+
+    static const AddressBook kBook;
 };
 
 } // namespace tandrel

@@ -3,15 +3,18 @@
 // registers them here, before start-up, so that the shell knows them only by
 // name.
 
+#include "clsAppUser.h"
 #include "frmMainMDI.h"
 #include "modTANDREL.h"
 
+#include "common/modOdbc.h"
 #include "common/widgets/modForms.h"
 #include "common/widgets/WidgetPrompts.h"
 #include "equipment/clsEquipment.h"
 #include "equipment/windows/frmClassCodeList.h"
 #include "equipment/windows/frmEquipmentList.h"
 #include "handheld/windows/frmSatelliteForms2.h"
+#include "parts/windows/frmShareParts.h"
 #include "parts/windows/modPartsWindows.h"
 #include "reference/windows/modReferenceWindows.h"
 #include "reports/clsCrystalReport.h"
@@ -83,6 +86,15 @@ int main(int argc, char** argv) {
         v.VendorNo = item.VendorNo;
         v.Manufacturer = item.ManufacturerName;
         return v;
+    });
+    // The share window copies a part to the logged-on user's other
+    // locations, which the user record knows.
+    tandrel::SetSelectedLocationsLoader([]() -> std::optional<QStringList> {
+        tandrel::clsAppUser user;
+        user.AppUserID = tandrel::OdbcConnectionInfo.AppUserID;
+        if (!user.LoadSelectedLocations(true, false))
+            return std::nullopt;
+        return user.SelectedLocations;
     });
     // The PM instructions and the PMs due.
     tandrel::RegisterPMWindows();

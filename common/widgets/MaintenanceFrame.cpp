@@ -772,7 +772,7 @@ void MaintenanceFrame::Delete() {
         return;
     // Always asked on these windows, whatever the confirmation setting says.
     if (MsgBox(QStringLiteral("Do you wish to delete the current record?"), MsgButtons::YesNo, MsgIcon::Question,
-               QStringLiteral("Delete Record???"), MsgResult::No) != MsgResult::Yes)
+               values_.deleteTitle, MsgResult::No) != MsgResult::Yes)
         return;
     mode_ = Deleting;
     if (SaveChanges())

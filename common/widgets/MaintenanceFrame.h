@@ -98,6 +98,8 @@ struct MaintenanceValues {
     // Further criteria, in this order below the search boxes; they lock and
     // unlock with the search boxes.
     QList<SearchCriterion> searchCriteria;
+    // The title of the question before a deletion.
+    QString deleteTitle = QStringLiteral("Delete Record???");
 };
 
 // The frame of the small maintenance windows: a search area and a result
