@@ -25,12 +25,14 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 namespace tandrel {
 namespace {
@@ -242,6 +244,45 @@ TEST_F(RequestWindow, ACloseDuringASyncIsRefusedAndTheKeysPressTheButtons) {
     QApplication::processEvents();
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->SatForms().IsHolding());
+}
+
+// handheldsim in processes of its own makes the handheld, types the
+// requests and syncs it, as a front desk's HotSync at this PC does, while
+// the window is open here.
+TEST_F(RequestWindow, AHandheldsimHandheldSyncedWhileTheWindowIsOpen) {
+    open();
+    auto sim = [&](const QStringList& arguments) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("TANDREL_HANDHELD_FAULT"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(HANDHELDSIM_BINARY), arguments);
+        EXPECT_TRUE(p.waitForStarted(10000));
+        QEventLoop loop;
+        QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        if (p.state() != QProcess::NotRunning)
+            loop.exec();
+        EXPECT_EQ(p.state(), QProcess::NotRunning);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString() << p.readAllStandardError().toStdString();
+    };
+    sim({"create", device(), "--user", "Front Desk", "--serial", "QRT-7", "--app", "QRTV", "--site", "NORTH"});
+    sim({"enter", device(), "request", "majorloc=NORTH", "requestor=Ida", "problem=Sink blocked", "minorloc=ICU"});
+    sim({"enter", device(), "request", "majorloc=MAIN", "requestor=Joan", "problem=Door sticks"});
+    sim({"sync", device(), "--folder", sync()});
+
+    EXPECT_EQ(logList().value(0), QStringLiteral("All operations were successfull"))
+        << logList().join('\n').toStdString();
+    EXPECT_EQ(test::MadeWorkRequests(), (QStringList{"MAIN|Joan|Door sticks", "NORTH|Ida|Sink blocked"}));
+    EXPECT_TRUE(deviceRequests().isEmpty());
+    // NORTH's lookups went to the handheld of NORTH.
+    const QStringList minors = HandheldDevice(device()).Rows(QStringLiteral("QRTMINOR"));
+    ASSERT_EQ(minors.size(), 2);
+    EXPECT_TRUE(minors.at(0).contains(QStringLiteral("NORTH"))) << minors.at(0).toStdString();
+    ASSERT_TRUE(QDir::current().mkpath(QStringLiteral("screenshots")));
+    window->resize(640, 480);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(QDir::current().filePath(QStringLiteral("screenshots/Reqferry_handheldsim.png"))));
 }
 
 // ---- cut and killed ----
