@@ -526,9 +526,7 @@ bool ReadDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle, int* native, QStri
     return true;
 }
 
-void LoadOdbcSettings(const QString& programIniPath) {
-    LoadOdbcSettings(programIniPath, IniReadRule::MainProgram());
-}
+void LoadOdbcSettings(const QString& programIniPath) { LoadOdbcSettings(programIniPath, IniReadRule::MainProgram()); }
 
 void LoadOdbcSettings(const QString& programIniPath, const IniReadRule& rule) {
     const QString section = QStringLiteral("Settings");

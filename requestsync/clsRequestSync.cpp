@@ -28,12 +28,9 @@ struct LookupSpec {
 
 const std::vector<LookupSpec>& Lookups() {
     static const std::vector<LookupSpec> specs = {
-        {kLocationTable, "sp_eeTRmajor", {1, 2}},
-        {"QRTCOSTC.MDB", "sp_qrtGetCostCenterList", {1, 2, 3}},
-        {"QRTEQUIP.MDB", "sp_eeTRequip", {1, 4, 2}},
-        {"QRTMINOR.MDB", "sp_eeTRminorl", {1, 2, 3}},
-        {"QRTPCATE.MDB", "sp_eeTRpcateg", {1, 2}},
-        {"QRTPDESC.MDB", "sp_eeTRpdesc", {1, 2}},
+        {kLocationTable, "sp_eeTRmajor", {1, 2}},    {"QRTCOSTC.MDB", "sp_qrtGetCostCenterList", {1, 2, 3}},
+        {"QRTEQUIP.MDB", "sp_eeTRequip", {1, 4, 2}}, {"QRTMINOR.MDB", "sp_eeTRminorl", {1, 2, 3}},
+        {"QRTPCATE.MDB", "sp_eeTRpcateg", {1, 2}},   {"QRTPDESC.MDB", "sp_eeTRpdesc", {1, 2}},
         {"QRTWORKG.MDB", "sp_eeTRworkgr", {1, 2}},
     };
     return specs;
@@ -46,18 +43,18 @@ struct RequestColumn {
     QString clsWorkRequest::*field;
 };
 const RequestColumn kRequestColumns[] = {
-    {"majorloc", &clsWorkRequest::MajorLocID},    {"minorloc", &clsWorkRequest::minorlocid},
-    {"equipment", &clsWorkRequest::EquipmentID},  {"costcenter", &clsWorkRequest::costcenterid},
-    {"workgroup", &clsWorkRequest::WorkGroupID},  {"location", &clsWorkRequest::Location},
+    {"majorloc", &clsWorkRequest::MajorLocID},     {"minorloc", &clsWorkRequest::minorlocid},
+    {"equipment", &clsWorkRequest::EquipmentID},   {"costcenter", &clsWorkRequest::costcenterid},
+    {"workgroup", &clsWorkRequest::WorkGroupID},   {"location", &clsWorkRequest::Location},
     {"requestor", &clsWorkRequest::requestorname}, {"phone", &clsWorkRequest::RequestorPhone},
     {"problem", &clsWorkRequest::Description},
 };
 
 // The label columns of the label table by the field of the request form.
 const std::pair<const char*, const char*> kLabelColumns[] = {
-    {"REQUESTORNAME", "lblName"},   {"REQPHONE", "lblExt"},  {"MINORLOCID", "lblMinor"},
-    {"COSTCENTERID", "lblCostC"},   {"LOCATION", "lblLoc"},  {"EQUIPMENTID", "lblEquip"},
-    {"ASSIGNTO", "lblSendTo"},      {"DESCRIPTION", "lblProblem"},
+    {"REQUESTORNAME", "lblName"}, {"REQPHONE", "lblExt"},        {"MINORLOCID", "lblMinor"},
+    {"COSTCENTERID", "lblCostC"}, {"LOCATION", "lblLoc"},        {"EQUIPMENTID", "lblEquip"},
+    {"ASSIGNTO", "lblSendTo"},    {"DESCRIPTION", "lblProblem"},
 };
 
 // A digest of a request's values: a request sent again gives the same one,

@@ -11,11 +11,11 @@
 #include "handheld/session/SatForms.h"
 #include "handheld/session/SyncFolder.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -146,8 +146,8 @@ void frmSatelliteForms2::HotSyncStatus(int phase, int status) {
 }
 
 void frmSatelliteForms2::queueUpload(const QString& file) {
-    satForms_->QueueUpload(sync_->TablePath(file), QLatin1String(kRequestCreator),
-                           QLatin1String(session::kConduitName), 0, 1, 0);
+    satForms_->QueueUpload(sync_->TablePath(file), QLatin1String(kRequestCreator), QLatin1String(session::kConduitName),
+                           0, 1, 0);
 }
 
 void frmSatelliteForms2::queueDownload(const QString& file) {

@@ -3,9 +3,9 @@
 // statements, the values of a result as the server gave them, and a
 // connection the server ended seen as closed.
 
+#include "common/clsDatabase.h"
 #include "common/TandrelError.h"
 #include "TestDatabase.h"
-#include "common/clsDatabase.h"
 
 #include <gtest/gtest.h>
 #include <utility>
@@ -49,7 +49,9 @@ protected:
         return columns.value(0).value(0).toInt();
     }
 
-    static QStringList stored() { return TestDatabase::instance().query(QStringLiteral("SELECT name FROM t_kept ORDER BY 1")); }
+    static QStringList stored() {
+        return TestDatabase::instance().query(QStringLiteral("SELECT name FROM t_kept ORDER BY 1"));
+    }
 
     clsDatabase db{ConnectionUse::Kept};
 };
@@ -59,8 +61,9 @@ TEST_F(KeptConnection, StatementsRunOnTheOneOpenConnectionAndNeverOpenOne) {
         SCOPED_TRACE(statement);
         try {
             QList<QVariantList> columns;
-            QString(statement).startsWith(QLatin1String("exec")) ? db.Execute(QString::fromLatin1(statement))
-                                                                 : db.GetDataArray(columns, QString::fromLatin1(statement), 0);
+            QString(statement).startsWith(QLatin1String("exec"))
+                ? db.Execute(QString::fromLatin1(statement))
+                : db.GetDataArray(columns, QString::fromLatin1(statement), 0);
             FAIL() << "ran without a connection";
         } catch (const TandrelError& e) {
             EXPECT_EQ(e.number(), 3709);

@@ -59,10 +59,10 @@ inline QStringList TableRows(const QString& path) {
 // The work requests the test login made: site, requester and problem, in
 // that order.
 inline QStringList MadeWorkRequests() {
-    return TestDatabase::instance().query(QStringLiteral(
-        "SELECT majorlocid || '|' || coalesce(requestorname, '~') || '|' || coalesce(description, '~') "
-        "  FROM workrequest WHERE lastupdateuser = '%1' ORDER BY 1")
-                                              .arg(TestDatabase::instance().login().toLower()));
+    return TestDatabase::instance().query(
+        QStringLiteral("SELECT majorlocid || '|' || coalesce(requestorname, '~') || '|' || coalesce(description, '~') "
+                       "  FROM workrequest WHERE lastupdateuser = '%1' ORDER BY 1")
+            .arg(TestDatabase::instance().login().toLower()));
 }
 
 inline void ClearRequests() {

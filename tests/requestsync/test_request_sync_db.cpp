@@ -63,9 +63,15 @@ FieldValues Request(const char* id, const char* site, const char* requestor, con
 TEST_F(RequestSync, ThreeRowsWithTheSecondRefused) {
     config(QStringLiteral("QRT-1"), QStringLiteral("MAIN"));
     // EAST is not one of the login's sites.
-    requests({Request("1", "MAIN", "Joan", "Door sticks"), Request("2", "EAST", "Ann", "No heat"),
-              {{"id", "3"}, {"majorloc", "NORTH"}, {"requestor", "Ida"}, {"problem", "It's leaking"},
-               {"location", "  Bed 3 "}, {"minorloc", "ER"}}});
+    const std::vector<FieldValues> typed = {Request("1", "MAIN", "Joan", "Door sticks"),
+                                            Request("2", "EAST", "Ann", "No heat"),
+                                            {{"id", "3"},
+                                             {"majorloc", "NORTH"},
+                                             {"requestor", "Ida"},
+                                             {"problem", "It's leaking"},
+                                             {"location", "  Bed 3 "},
+                                             {"minorloc", "ER"}}};
+    requests(typed);
     sync->ReadHandheldConfig();
     sync->UploadServiceRequests();
     EXPECT_EQ(test::MadeWorkRequests(), (QStringList{"MAIN|Joan|Door sticks", "NORTH|Ida|It's leaking"}));
@@ -81,9 +87,7 @@ TEST_F(RequestSync, ThreeRowsWithTheSecondRefused) {
 
     // The same table again, as after a HotSync cut before it went back: the
     // two made before only leave the table, the refused one is tried again.
-    requests({Request("1", "MAIN", "Joan", "Door sticks"), Request("2", "EAST", "Ann", "No heat"),
-              {{"id", "3"}, {"majorloc", "NORTH"}, {"requestor", "Ida"}, {"problem", "It's leaking"},
-               {"location", "  Bed 3 "}, {"minorloc", "ER"}}});
+    requests(typed);
     log.clear();
     sync->UploadServiceRequests();
     EXPECT_EQ(test::MadeWorkRequests().size(), 2);
@@ -99,8 +103,8 @@ TEST_F(RequestSync, ARequestRefusedByItsSitesRequiredFieldsLogsTheDatabasesWords
               {{"id", "2"}, {"majorloc", "MAIN"}, {"phone", "x12"}, {"problem", "Lamp out"}}});
     sync->ReadHandheldConfig();
     sync->UploadServiceRequests();
-    EXPECT_EQ(log, QStringList{QStringLiteral(
-                       "\"Extension\" must be filled in: the site's service requests require it.")});
+    EXPECT_EQ(log,
+              QStringList{QStringLiteral("\"Extension\" must be filled in: the site's service requests require it.")});
     EXPECT_EQ(requestIds(), QStringList{QStringLiteral("1")});
     EXPECT_EQ(test::MadeWorkRequests(), QStringList{QStringLiteral("MAIN|~|Lamp out")});
     EXPECT_TRUE(db().query(QStringLiteral("SELECT id FROM qrtreceipt WHERE id = '1'")).isEmpty());

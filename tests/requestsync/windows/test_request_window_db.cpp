@@ -7,17 +7,17 @@
 
 #include "RequestFixture.h"
 
-#include "Prompts.h"
 #include "common/modIni.h"
 #include "common/modOdbc.h"
 #include "common/modPaths.h"
-#include "common/ProtectedText.h"
 #include "common/PromptService.h"
+#include "common/ProtectedText.h"
 #include "common/widgets/DataGrid.h"
 #include "handheld/session/HandheldDevice.h"
 #include "handheld/session/HotSyncManager.h"
 #include "handheld/session/SatForms.h"
 #include "handheld/session/SyncFolder.h"
+#include "Prompts.h"
 #include "requestsync/modRequestSync.h"
 #include "requestsync/windows/frmConnection.h"
 #include "requestsync/windows/frmSatelliteForms2.h"
@@ -155,8 +155,8 @@ TEST_F(RequestWindow, ASyncMakesEachRequestAWorkRequestAndRebuildsTheHandheldsTa
     EXPECT_EQ(lines.value(0), QStringLiteral("All operations were successfull")) << shown;
     // The request table, versions, labels, locations and the six lookups.
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^Success: .*QRT[A-Z]+\\.MDB$"))).size(), 10) << shown;
-    EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("Success: ") + qrt::RequestTablesFolder() +
-                                                 QStringLiteral("QRTWORKR.MDB"))
+    EXPECT_EQ(lines.value(lines.size() - 1),
+              QStringLiteral("Success: ") + qrt::RequestTablesFolder() + QStringLiteral("QRTWORKR.MDB"))
         << shown;
     EXPECT_EQ(test::MadeWorkRequests(), (QStringList{"MAIN|Ann|No heat in 4B", "MAIN|Joan|Door sticks"}));
     EXPECT_TRUE(deviceRequests().isEmpty());
@@ -177,8 +177,7 @@ TEST_F(RequestWindow, ASyncMakesEachRequestAWorkRequestAndRebuildsTheHandheldsTa
 }
 
 TEST_F(RequestWindow, ARefusedRequestStaysOnTheHandheldWithTheDatabasesReasonLogged) {
-    makeDevice({Typed("MAIN", "Joan", "Door sticks"), Typed("EAST", "Ann", "No heat"),
-                Typed("NORTH", "Ida", "Leak")});
+    makeDevice({Typed("MAIN", "Joan", "Door sticks"), Typed("EAST", "Ann", "No heat"), Typed("NORTH", "Ida", "Leak")});
     open();
     ASSERT_EQ(syncDevice().end, SyncResult::End::Whole);
     const QStringList lines = logList();
@@ -186,6 +185,23 @@ TEST_F(RequestWindow, ARefusedRequestStaysOnTheHandheldWithTheDatabasesReasonLog
     EXPECT_EQ(lines.filter(QStringLiteral("EAST")).size(), 1) << lines.join('\n').toStdString();
     EXPECT_EQ(test::MadeWorkRequests(), (QStringList{"MAIN|Joan|Door sticks", "NORTH|Ida|Leak"}));
     EXPECT_EQ(deviceRequests(), QStringList{QStringLiteral("No heat")});
+}
+
+TEST_F(RequestWindow, AFailedUploadAddsNothingAndSendsNothingBack) {
+    makeDevice({Typed("MAIN", "Joan", "Door sticks")});
+    open();
+    for (int failing : {1, 2, 3}) {
+        SCOPED_TRACE(failing);
+        SyncOptions options;
+        options.failTransfer = failing;
+        const SyncResult result = syncDevice(options);
+        EXPECT_EQ(result.end, SyncResult::End::TransferFailed) << result.message.toStdString();
+        EXPECT_EQ(result.transfers, 3);
+        EXPECT_EQ(logList(), QStringList{QStringLiteral("Some commands failed.")});
+        EXPECT_TRUE(test::MadeWorkRequests().isEmpty());
+        EXPECT_EQ(deviceRequests(), QStringList{QStringLiteral("Door sticks")});
+        EXPECT_TRUE(HandheldDevice(device()).Rows(QStringLiteral("QRTMAJOR")).isEmpty());
+    }
 }
 
 TEST_F(RequestWindow, WrongSettingsAreLoggedAtEveryEventAndTheHandheldKeepsItsRequests) {
@@ -203,8 +219,8 @@ TEST_F(RequestWindow, WrongSettingsAreLoggedAtEveryEventAndTheHandheldKeepsItsRe
 
 TEST_F(RequestWindow, AnotherApplicationsHotSyncIsNotTaken) {
     open();
-    HandheldDevice::Create(path("tech"), QStringLiteral("Pat Jones"), QStringLiteral("SN-MAIN"),
-                           QStringLiteral("QKM2"), QStringLiteral("1.0"), QStringLiteral("MAIN"));
+    HandheldDevice::Create(path("tech"), QStringLiteral("Pat Jones"), QStringLiteral("SN-MAIN"), QStringLiteral("QKM2"),
+                           QStringLiteral("1.0"), QStringLiteral("MAIN"));
     HandheldDevice tech(path("tech"));
     SyncOptions options;
     options.syncFolder = sync();
@@ -355,7 +371,8 @@ TEST_F(RequestWindow, TheProgramKilledBetweenAnAddAndItsRowsDeletionDoublesNothi
 
         open();
         ASSERT_TRUE(syncDevice().Taken());
-        EXPECT_EQ(test::MadeWorkRequests(), (QStringList{"MAIN|Ann|No heat", "MAIN|Joan|Door sticks", "NORTH|Ida|Leak"}));
+        EXPECT_EQ(test::MadeWorkRequests(),
+                  (QStringList{"MAIN|Ann|No heat", "MAIN|Joan|Door sticks", "NORTH|Ida|Leak"}));
         EXPECT_TRUE(deviceRequests().isEmpty());
         window->close();
         delete window;
@@ -377,7 +394,8 @@ TEST_F(RequestWindow, TheDialogWithoutAFileShowsFourEmptyBoxesAndOKWritesThem) {
         dialog.txtPassword->setText(QStringLiteral("s3cret;x"));
         dialog.show();
         ASSERT_TRUE(QDir::current().mkpath(QStringLiteral("screenshots")));
-        EXPECT_TRUE(dialog.grab().save(QDir::current().filePath(QStringLiteral("screenshots/Reqferry_frmConnection.png"))));
+        EXPECT_TRUE(
+            dialog.grab().save(QDir::current().filePath(QStringLiteral("screenshots/Reqferry_frmConnection.png"))));
         dialog.cmdOK->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
