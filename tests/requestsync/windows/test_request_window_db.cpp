@@ -340,6 +340,9 @@ TEST_F(RequestWindow, ASyncCutAtAnyStepThenAWholeOneMakesEachRequestOnce) {
 TEST_F(RequestWindow, TheProgramKilledBetweenAnAddAndItsRowsDeletionDoublesNothing) {
     const std::vector<std::vector<std::pair<QString, QString>>> typed = {
         Typed("MAIN", "Joan", "Door sticks"), Typed("MAIN", "Ann", "No heat"), Typed("NORTH", "Ida", "Leak")};
+    // A password typed into the file in clear: the program uses it and
+    // stores it protected as it starts.
+    writeSettings(db().login(), db().loginPassword());
     for (const char* fault : {"after-add:1", "after-add:2", "after-delete:2"}) {
         SCOPED_TRACE(fault);
         test::ClearRequests();
@@ -367,6 +370,7 @@ TEST_F(RequestWindow, TheProgramKilledBetweenAnAddAndItsRowsDeletionDoublesNothi
         if (reqferry.state() != QProcess::NotRunning)
             ASSERT_TRUE(reqferry.waitForFinished(20000));
         EXPECT_EQ(reqferry.exitStatus(), QProcess::CrashExit);
+        EXPECT_TRUE(IsProtected(qrt::ReadRequestSetting(QStringLiteral("Password"))));
         EXPECT_EQ(deviceRequests().size(), 3);
 
         open();
