@@ -46,6 +46,7 @@ deps() {
 # The programs a user runs; the test programs and benchmarks are built for
 # the test run only.
 programs=(Tandrel32 Spoolwright)
+programs+=(Reqferry)
 # The templates of the handheld tables, in the package folder beside the
 # program folder (build/palmpilot).
 programs+=(handheld_templates)
@@ -107,6 +108,15 @@ SELECT 'CREATE ROLE tradmin LOGIN CREATEROLE' WHERE NOT EXISTS (SELECT 1 FROM pg
 ALTER ROLE tradmin LOGIN CREATEROLE PASSWORD :'adminpw';
 GRANT tandrel_user, tandrel_security TO tradmin;
 SQL
+    # The service-request sync program's login, with its own password.
+    local reqpw
+    reqpw=$(password_in "$pgdir/reqferry.pw")
+    psql -X -q -v ON_ERROR_STOP=1 -d postgres -v pw="$reqpw" <<'SQL'
+SET client_min_messages = warning;
+SELECT 'CREATE ROLE reqferry LOGIN' WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'reqferry') \gexec
+ALTER ROLE reqferry LOGIN PASSWORD :'pw';
+GRANT tandrel_user TO reqferry;
+SQL
     mkdir -p "$TANDREL_PROGRAM_FOLDER"
     # The picture shown for a work activity record without a signature.
     install -m 644 "$top/reports/NOSIG.BMP" "$TANDREL_PROGRAM_FOLDER/NOSIG.BMP"
@@ -122,6 +132,14 @@ SQL
         (umask 077
          printf '[Settings]\r\nLocationCode=MAIN\r\nDepartmentID=FAC\r\nPrintToLocal=0\r\nInterval=10\r\nPrinterInterval=2\r\n' >"$ini"
          printf 'Server=%s\r\nPort=%s\r\nDatabase=%s\r\nUser=demo\r\nPassword=%s\r\n' "$PGHOST" "$PGPORT" "$db" "$pw" >>"$ini")
+    fi
+    # Reqferry, the service-request sync program, with its login (the
+    # password, in clear here, is stored protected when Reqferry starts).
+    ini=$TANDREL_PROGRAM_FOLDER/Reqferry.ini
+    if [ ! -f "$ini" ]; then
+        (umask 077
+         printf '[Settings]\r\nServer=%s\r\nPort=%s\r\nDatabase=%s\r\nUser=reqferry\r\nPassword=%s\r\n' \
+             "$PGHOST" "$PGPORT" "$db" "$reqpw" >"$ini")
     fi
     say "demo login: demo, password: $pw; security administrator: tradmin, password: $adminpw" \
         "(program folder $TANDREL_PROGRAM_FOLDER)"

@@ -218,6 +218,9 @@ void clsDatabase::raise(const QString& operation, SQLSMALLINT handleType, SQLHAN
 
 bool clsDatabase::Connect(const std::optional<QString>& user, const std::optional<QString>& password,
                           const std::optional<QString>& server, const std::optional<QString>& database) {
+    // A kept connection is made anew at every call, with the values given.
+    if (open_ && kept_)
+        Disconnect();
     if (open_)
         return true;
     if (user)
@@ -283,7 +286,84 @@ bool clsDatabase::Disconnect() {
     SQLFreeHandle(SQL_HANDLE_DBC, connection_);
     connection_ = nullptr;
     open_ = false;
+    inTransaction_ = false;
     return true;
+}
+
+bool clsDatabase::IsConnected() const {
+    if (!open_ || !connection_)
+        return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (succeeded(SQLGetConnectAttr(connection_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)))
+        return dead != SQL_CD_TRUE;
+    return true;
+}
+
+bool clsDatabase::useConnection(const QString& operation) {
+    if (!kept_)
+        return Connect();
+    if (!open_)
+        throw TandrelError(3709, QStringLiteral("clsDatabase.") + operation,
+                           QStringLiteral("The connection cannot be used to perform this operation. It is either "
+                                          "closed or invalid in this context."));
+    return true;
+}
+
+void clsDatabase::releaseConnection() {
+    if (!kept_)
+        Disconnect();
+}
+
+void clsDatabase::setAutoCommit(RoutineKind kind) {
+    // Inside a transaction the statements wait for its commit.
+    if (inTransaction_)
+        return;
+    SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT,
+                      (SQLPOINTER)(kind == RoutineKind::Cursor ? SQL_AUTOCOMMIT_OFF : SQL_AUTOCOMMIT_ON), 0);
+}
+
+void clsDatabase::BeginTrans() {
+    const QString op = QStringLiteral("BeginTrans");
+    if (!kept_)
+        throw TandrelError(3251, QStringLiteral("clsDatabase.") + op,
+                           QStringLiteral("A transaction needs a kept connection."));
+    useConnection(op);
+    if (inTransaction_)
+        throw TandrelError(3251, QStringLiteral("clsDatabase.") + op,
+                           QStringLiteral("A transaction is already open on this connection."));
+    if (!succeeded(SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0)))
+        raise(op, SQL_HANDLE_DBC, connection_);
+    inTransaction_ = true;
+}
+
+void clsDatabase::CommitTrans() {
+    const QString op = QStringLiteral("CommitTrans");
+    useConnection(op);
+    if (!inTransaction_)
+        throw TandrelError(3251, QStringLiteral("clsDatabase.") + op,
+                           QStringLiteral("No transaction is open on this connection."));
+    inTransaction_ = false;
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_COMMIT);
+    if (!succeeded(rc)) {
+        // What did not commit is rolled back, not left for the next statement.
+        int native = 0;
+        QString text;
+        if (!ReadDiagnostic(SQL_HANDLE_DBC, connection_, &native, &text))
+            text = QStringLiteral("Error -- No error info available");
+        SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK);
+        SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_ON, 0);
+        throw TandrelError(native, QStringLiteral("clsDatabase.") + op, text);
+    }
+    SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_ON, 0);
+}
+
+void clsDatabase::RollbackTrans() {
+    const bool open = inTransaction_;
+    inTransaction_ = false;
+    if (!open || !connection_)
+        return;
+    SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK);
+    SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_ON, 0);
 }
 
 QString clsDatabase::translate(const QString& statement, const QString& operation, RoutineKind* kind) {
@@ -305,13 +385,16 @@ SQLHSTMT clsDatabase::newStatement(const QString& operation) {
     SQLHSTMT statement = nullptr;
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, connection_, &statement)))
         raise(operation, SQL_HANDLE_DBC, connection_);
-    SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, (SQLPOINTER)kCommandTimeoutSeconds, 0);
+    // A kept connection sets no time-out: the driver's default holds.
+    if (!kept_)
+        SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, (SQLPOINTER)kCommandTimeoutSeconds, 0);
     return statement;
 }
 
 void clsDatabase::finishStatement(SQLHSTMT statement, bool commit) {
     SQLFreeHandle(SQL_HANDLE_STMT, statement);
-    SQLEndTran(SQL_HANDLE_DBC, connection_, commit ? SQL_COMMIT : SQL_ROLLBACK);
+    if (!inTransaction_)
+        SQLEndTran(SQL_HANDLE_DBC, connection_, commit ? SQL_COMMIT : SQL_ROLLBACK);
 }
 
 void clsDatabase::readRows(SQLHSTMT statement, Recordset& recordset, int maxRows, const QString& operation) {
@@ -350,12 +433,11 @@ void clsDatabase::readRows(SQLHSTMT statement, Recordset& recordset, int maxRows
 
 bool clsDatabase::Execute(const QString& statement) {
     const QString op = QStringLiteral("Execute");
-    if (!Connect())
+    if (!useConnection(op))
         return false;
     RoutineKind kind;
     const QByteArray sql = translate(statement, op, &kind).toUtf8();
-    SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT,
-                      (SQLPOINTER)(kind == RoutineKind::Cursor ? SQL_AUTOCOMMIT_OFF : SQL_AUTOCOMMIT_ON), 0);
+    setAutoCommit(kind);
     SQLHSTMT stmt = newStatement(op);
     const SQLRETURN rc = SQLExecDirect(stmt, (SQLCHAR*)sql.constData(), SQL_NTS);
     if (!succeeded(rc) && rc != SQL_NO_DATA) {
@@ -366,18 +448,17 @@ bool clsDatabase::Execute(const QString& statement) {
         throw TandrelError(native, QStringLiteral("clsDatabase.") + op, text);
     }
     finishStatement(stmt, true);
-    Disconnect();
+    releaseConnection();
     return true;
 }
 
 bool clsDatabase::GetData(Recordset& recordset, const QString& statement, int maxRows) {
     const QString op = QStringLiteral("GetData");
-    if (!Connect())
+    if (!useConnection(op))
         return false;
     RoutineKind kind;
     const QByteArray sql = translate(statement, op, &kind).toUtf8();
-    SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT,
-                      (SQLPOINTER)(kind == RoutineKind::Cursor ? SQL_AUTOCOMMIT_OFF : SQL_AUTOCOMMIT_ON), 0);
+    setAutoCommit(kind);
     SQLHSTMT stmt = newStatement(op);
     try {
         if (!succeeded(SQLExecDirect(stmt, (SQLCHAR*)sql.constData(), SQL_NTS)))
@@ -388,7 +469,7 @@ bool clsDatabase::GetData(Recordset& recordset, const QString& statement, int ma
         throw;
     }
     finishStatement(stmt, true);
-    Disconnect();
+    releaseConnection();
     return recordset.isOpen();
 }
 
@@ -405,9 +486,22 @@ bool clsDatabase::GetDataArray(QList<QStringList>& rows, const QString& statemen
     return true;
 }
 
+bool clsDatabase::GetDataArray(QList<QVariantList>& columns, const QString& statement, int maxRows) {
+    Recordset recordset;
+    columns.clear();
+    if (!GetData(recordset, statement, maxRows) || recordset.RecordCount() == 0)
+        return false;
+    for (int f = 0; f < recordset.FieldCount(); ++f)
+        columns.append(QVariantList());
+    for (recordset.MoveFirst(); !recordset.isEOF(); recordset.MoveNext())
+        for (int f = 0; f < recordset.FieldCount(); ++f)
+            columns[f] << recordset.Field(f).value;
+    return true;
+}
+
 bool clsDatabase::DBExecuteCommand(const QString& procedureName, Recordset* recordset, ProcParameters* parameters) {
     const QString op = QStringLiteral("DBExecuteCommand");
-    if (!Connect())
+    if (!useConnection(op))
         return false;
     if (!kPlainName.match(procedureName).hasMatch())
         throw TandrelError(102, QStringLiteral("clsDatabase.") + op,
@@ -455,7 +549,8 @@ bool clsDatabase::DBExecuteCommand(const QString& procedureName, Recordset* reco
                          QLatin1Char(')');
     const QByteArray sql = (procedure ? QStringLiteral("CALL ") : QStringLiteral("SELECT * FROM ")).toUtf8() + call.toUtf8();
 
-    SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_ON, 0);
+    if (!inTransaction_)
+        SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_ON, 0);
     SQLHSTMT stmt = newStatement(op);
     // The bound values must stay where they are until the statement has run.
     std::vector<QByteArray> buffers(bound.size());
@@ -498,7 +593,7 @@ bool clsDatabase::DBExecuteCommand(const QString& procedureName, Recordset* reco
         throw;
     }
     finishStatement(stmt, true);
-    Disconnect();
+    releaseConnection();
     return true;
 }
 

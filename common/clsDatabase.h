@@ -89,9 +89,19 @@ QVariant AdoFieldValue(const RecordField& field);
 // and output parameters. Every operation opens the connection and closes it at
 // the end; a connection left open by a failure is used again. Failures throw
 // TandrelError with the server's message; nothing here goes to the SQL log.
+//
+// Made with ConnectionUse::Kept, the object instead keeps one connection from
+// Connect to Disconnect: Connect opens a new one every time (closing the one
+// it held), Execute, GetData and GetDataArray run on the open connection and
+// never connect or disconnect around the call (without one they fail), and
+// BeginTrans, CommitTrans and RollbackTrans hold the statements between them
+// in one transaction of the server.
+enum class ConnectionUse { PerCall, Kept };
+
 class clsDatabase {
 public:
     clsDatabase() = default;
+    explicit clsDatabase(ConnectionUse use) : kept_(use == ConnectionUse::Kept) {}
     ~clsDatabase();
     clsDatabase(const clsDatabase&) = delete;
     clsDatabase& operator=(const clsDatabase&) = delete;
@@ -112,7 +122,21 @@ public:
     bool GetData(Recordset& recordset, const QString& statement, int maxRows);
     // The rows of a statement as [field][row] texts.
     bool GetDataArray(QList<QStringList>& rows, const QString& statement, int maxRows);
+    // The rows of a statement as [column][row] values as the server gave
+    // them (a NULL a null value); true only when the statement gave rows. At
+    // most maxRows rows, 0 for all.
+    bool GetDataArray(QList<QVariantList>& columns, const QString& statement, int maxRows);
     bool DBExecuteCommand(const QString& procedureName, Recordset* recordset = nullptr, ProcParameters* parameters = nullptr);
+
+    // Whether the object holds a connection that is still open.
+    bool IsConnected() const;
+    // A transaction on the kept connection; the rollback ignores a
+    // connection gone meanwhile, and so does a disconnect, which also rolls
+    // an open transaction back.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const { return inTransaction_; }
 
 private:
     [[noreturn]] void raise(const QString& operation, SQLSMALLINT handleType, SQLHANDLE handle) const;
@@ -122,9 +146,16 @@ private:
     void readRows(SQLHSTMT statement, Recordset& recordset, int maxRows, const QString& operation);
     QString translate(const QString& statement, const QString& operation, RoutineKind* kind);
 
+    // The kept connection: the open one, never opened around a call.
+    bool useConnection(const QString& operation);
+    void releaseConnection();
+    void setAutoCommit(RoutineKind kind);
+
     SQLHENV env_ = nullptr;
     SQLHDBC connection_ = nullptr;
     bool open_ = false;
+    bool kept_ = false;
+    bool inTransaction_ = false;
 };
 
 } // namespace tandrel

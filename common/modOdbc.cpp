@@ -526,11 +526,13 @@ bool ReadDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle, int* native, QStri
     return true;
 }
 
-void LoadOdbcSettings(const QString& programIniPath) {
+void LoadOdbcSettings(const QString& programIniPath) { LoadOdbcSettings(programIniPath, IniReadRule::MainProgram()); }
+
+void LoadOdbcSettings(const QString& programIniPath, const IniReadRule& rule) {
     const QString section = QStringLiteral("Settings");
     OdbcSettings defaults;
     auto read = [&](const char* key, const QString& fallback) {
-        const QString value = ReadIni(section, QString::fromLatin1(key), programIniPath);
+        const QString value = ReadIni(section, QString::fromLatin1(key), programIniPath, rule);
         return value.isEmpty() ? fallback : value;
     };
     gOdbcSettings.driver = read("Driver", defaults.driver);

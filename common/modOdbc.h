@@ -87,6 +87,10 @@ struct OdbcSettings {
 };
 extern OdbcSettings gOdbcSettings;
 void LoadOdbcSettings(const QString& programIniPath);
+// The same by a reading rule of the program's own (a program whose file is
+// never written to by a read).
+struct IniReadRule;
+void LoadOdbcSettings(const QString& programIniPath, const IniReadRule& rule);
 
 // The connection text for a login, with every value made safe for it; empty
 // (and *error set) when a value cannot be carried safely.
