@@ -8,6 +8,8 @@
 // window.log in the folder as it ends. Exit 0 after a HotSync's end, 2 for a
 // bad argument, 3 when the login fails, 4 when the window does not open.
 
+#include "ChildDatabase.h"
+
 #include "common/Globals.h"
 #include "common/modOdbc.h"
 #include "common/modPaths.h"
@@ -44,14 +46,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(gPalmFolder);
     PromptService::instance().setScripted(true);
 
-    gServerName = qEnvironmentVariable("TANDREL_UPLOAD_SERVER");
-    gDatabaseName = qEnvironmentVariable("TANDREL_UPLOAD_DATABASE");
-    gOdbcSettings.port = qEnvironmentVariable("TANDREL_UPLOAD_PORT");
-    OdbcConnectionInfo.DSN = QStringLiteral("Tandrel");
-    OdbcConnectionInfo.LoginName = qEnvironmentVariable("TANDREL_UPLOAD_LOGIN");
-    OdbcConnectionInfo.Password = qEnvironmentVariable("TANDREL_UPLOAD_PASSWORD");
-    OdbcConnectionInfo.ServerName = gServerName;
-    OdbcConnectionInfo.DatabaseName = gDatabaseName;
+    test::UseChildDatabase();
     if (!OdbcConnect(OdbcConnectionInfo.LoginName, OdbcConnectionInfo.Password, OdbcConnectionInfo.DSN)) {
         std::fputs("handheld_sync_window_child: the login failed\n", stderr);
         return 3;

@@ -93,16 +93,6 @@ std::vector<std::pair<QString, int>> RunPoints() {
     return points;
 }
 
-void CopyFolder(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(path, target);
-    }
-}
-
 // What a HotSync did on both ends.
 struct Outcome {
     SyncResult result;
@@ -117,7 +107,7 @@ class CutRig {
 public:
     CutRig() {
         db().loginWorksAt({QStringLiteral("MAIN")});
-        CopyFolder(QStringLiteral(TANDREL_PACKAGE_FOLDER), path("palmpilot"));
+        test::CopyFolder(QStringLiteral(TANDREL_PACKAGE_FOLDER), path("palmpilot"));
         QDir().mkpath(path("prog"));
         QDir().mkpath(path("machine"));
         session::MakeSyncFolder(sync());
@@ -191,18 +181,9 @@ public:
         QFile::remove(path("trace"));
         QFile::remove(path("window.log"));
         QProcess window;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TANDREL_UPLOAD_SERVER"), db().host());
-        env.insert(QStringLiteral("TANDREL_UPLOAD_PORT"), db().port());
-        env.insert(QStringLiteral("TANDREL_UPLOAD_DATABASE"), db().name());
-        env.insert(QStringLiteral("TANDREL_UPLOAD_LOGIN"), db().login());
-        env.insert(QStringLiteral("TANDREL_UPLOAD_PASSWORD"), db().loginPassword());
+        QProcessEnvironment env = test::ChildEnvironment(fault);
         env.insert(QStringLiteral("TANDREL_HANDHELD_TRACE"), path("trace"));
         env.insert(QStringLiteral("TANDREL_HOTSYNC_FOLDER"), path("nosync"));
-        if (fault.isEmpty())
-            env.remove(QStringLiteral("TANDREL_HANDHELD_FAULT"));
-        else
-            env.insert(QStringLiteral("TANDREL_HANDHELD_FAULT"), fault);
         window.setProcessEnvironment(env);
         window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         window.start(QStringLiteral(SYNC_WINDOW_CHILD_BINARY), {dir.path()});
@@ -248,18 +229,18 @@ std::string Text(const QStringList& lines) { return lines.join(QLatin1Char('\n')
 // The work activity the handheld's records made, with the parts used of
 // each.
 QStringList WorkActivity() {
-    return db().query(QStringLiteral(
-        "SELECT e.description, e.workreqno, e.employeeid, e.completetime, e.status, e.palmpilotid, "
-        "       (SELECT string_agg(u.partno || ' ' || u.qty::text, ',' ORDER BY u.qty) FROM partsused u "
-        "         WHERE u.eventid = e.eventid) "
-        "  FROM event e WHERE e.lastupdateuser = 'DBO' ORDER BY e.description"));
+    return db().query(
+        QStringLiteral("SELECT e.description, e.workreqno, e.employeeid, e.completetime, e.status, e.palmpilotid, "
+                       "       (SELECT string_agg(u.partno || ' ' || u.qty::text, ',' ORDER BY u.qty) FROM partsused u "
+                       "         WHERE u.eventid = e.eventid) "
+                       "  FROM event e WHERE e.lastupdateuser = 'DBO' ORDER BY e.description"));
 }
 
 // The server's version of every download table, as a version table's rows,
 // sorted: what a handheld synced just now holds.
 QStringList ServerVersions() {
-    QStringList rows = db().query(
-        QStringLiteral("SELECT 'Name=' || r_tablename || chr(9) || 'Version=' || r_version FROM sp_getsynctablelist()"));
+    QStringList rows = db().query(QStringLiteral(
+        "SELECT 'Name=' || r_tablename || chr(9) || 'Version=' || r_version FROM sp_getsynctablelist()"));
     rows.sort();
     return rows;
 }
@@ -374,8 +355,7 @@ TEST_P(SyncCuts, AWholeSyncAfterItStoresEveryRecordOnce) {
         // Gone after the end's event, the handheld has told the window of
         // no failure, and takes nothing all the same.
         const bool last = cut.cutAfter == RunPoints().back().second;
-        EXPECT_EQ(cutRun.log.value(0).toStdString(),
-                  last ? "All operations were successfull" : "Some commands failed.")
+        EXPECT_EQ(cutRun.log.value(0).toStdString(), last ? "All operations were successfull" : "Some commands failed.")
             << Text(cutRun.log);
     } else {
         EXPECT_EQ(cutRun.window, -1) << "the fault point was not reached";
