@@ -108,6 +108,26 @@ inline const char* const kClear = "DELETE FROM pdareceipt; DELETE FROM pdapartsu
                                   "DELETE FROM partsused WHERE lastupdateuser = 'DBO'; "
                                   "DELETE FROM event WHERE lastupdateuser = 'DBO'";
 
+// Logs the program on to the bench database (its records each take a
+// connection from the driver manager's pool, as once its user logged on)
+// and opens the bulk path's libpq connection; nullptr, said, when either
+// fails.
+inline PGconn* LogOnBothSides(const QString& database) {
+    OdbcConnectionInfo.ServerName = gServerName;
+    OdbcConnectionInfo.DatabaseName = gDatabaseName;
+    if (!OdbcConnect(OdbcConnectionInfo.LoginName, OdbcConnectionInfo.Password, OdbcConnectionInfo.DSN)) {
+        std::fputs("cannot log on to the bench database\n", stderr);
+        return nullptr;
+    }
+    PGconn* c = PQconnectdb(("dbname=" + database.toStdString()).c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::fprintf(stderr, "%s", PQerrorMessage(c));
+        PQfinish(c);
+        return nullptr;
+    }
+    return c;
+}
+
 // The records as the bulk path's COPY lines, as the store procedures keep
 // them.
 struct BulkLines {

@@ -185,17 +185,9 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     const QDir top(folder.path());
     UseBenchDatabase(top.filePath(QStringLiteral("prog")), database, true);
-    OdbcConnectionInfo.ServerName = gServerName;
-    OdbcConnectionInfo.DatabaseName = gDatabaseName;
-    if (!OdbcConnect(OdbcConnectionInfo.LoginName, OdbcConnectionInfo.Password, OdbcConnectionInfo.DSN)) {
-        std::fputs("cannot log on to the bench database\n", stderr);
+    PGconn* c = LogOnBothSides(database);
+    if (!c)
         return 1;
-    }
-    PGconn* c = PQconnectdb(("dbname=" + database.toStdString()).c_str());
-    if (PQstatus(c) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s", PQerrorMessage(c));
-        return 1;
-    }
     exec(c, QStringLiteral("INSERT INTO parts (majorlocid, partno, description, active, cost) "
                            "VALUES ('MAIN', 'FUSE-5A', 'Fuse', 'Y', 1.5) ON CONFLICT DO NOTHING"));
     exec(c, QStringLiteral("INSERT INTO employee (majorlocid, employeeid, lastname, active) "

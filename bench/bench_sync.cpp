@@ -49,20 +49,9 @@ int main(int argc, char** argv) {
     const int repetitions = std::max(9, argc > 3 ? std::atoi(argv[3]) : 9);
     QTemporaryDir folder;
     UseBenchDatabase(folder.path(), database, true);
-    // As the program is once its user logged on: each record's own
-    // connection comes from the driver manager's pool.
-    OdbcConnectionInfo.ServerName = gServerName;
-    OdbcConnectionInfo.DatabaseName = gDatabaseName;
-    if (!OdbcConnect(OdbcConnectionInfo.LoginName, OdbcConnectionInfo.Password, OdbcConnectionInfo.DSN)) {
-        std::fputs("cannot log on to the bench database\n", stderr);
+    PGconn* c = LogOnBothSides(database);
+    if (!c)
         return 1;
-    }
-
-    PGconn* c = PQconnectdb(("dbname=" + database.toStdString()).c_str());
-    if (PQstatus(c) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s", PQerrorMessage(c));
-        return 1;
-    }
     exec(c, "INSERT INTO employee (majorlocid, employeeid, lastname, palmpilotsn, active) "
             "VALUES ('MAIN', 'B001', 'Bench', 'SN-BENCH', 'Y') ON CONFLICT DO NOTHING");
     exec(c, "INSERT INTO parts (majorlocid, partno, description, active, cost) "
