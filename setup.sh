@@ -158,6 +158,33 @@ request_tables() {
     done
 }
 
+# The demo's handheld: Anna Kowalski's (1003 at MAIN), played by handheldsim,
+# with two pieces of work and a part used on open work orders of hers, made
+# once (it keeps what was entered or synced since), and the sessions' sync
+# folder (HotSync in the program folder), which the sync window finds when
+# no other is set.
+demo_handheld() {
+    local sim=$build/handheld/session/handheldsim sync=$TANDREL_PROGRAM_FOLDER/HotSync
+    local device=$build/demo-handheld today
+    mkdir -p "$sync"
+    [ -e "$sync/Hotsync.exe" ] || printf 'The HotSync Manager of the simulated handhelds keeps this folder.\n' >"$sync/Hotsync.exe"
+    [ -e "$sync/Users.txt" ] || : >"$sync/Users.txt"
+    if [ ! -f "$device/device.ini" ]; then
+        today=$(date +%m/%d/%Y)
+        "$sim" create "$device" --user "Anna Kowalski" --serial PV10B0112 --app QKM2 --site MAIN >/dev/null
+        "$sim" enter "$device" work MajorLoc=MAIN EmployeeNo=1003 WorkReqNo=5101 WorkGroup=BIOMED WorkType=CM \
+            CompDate="$today" CompTime=10:30 WorkHours=1 WorkMin=15 Problem="Occlusion sensor cleaned, pump tested" \
+            Completed=True >/dev/null
+        "$sim" enter "$device" work MajorLoc=MAIN EmployeeNo=1003 WorkReqNo=5111 WorkGroup=BIOMED WorkType=CM \
+            CompDate="$today" CompTime=11:45 WorkHours=0 WorkMin=40 Problem="Suction regulator checked, parts ordered" \
+            Completed=False >/dev/null
+        "$sim" enter "$device" part EmpNo=1003 WorkReqNo=5101 PartNumber=FUS-T315 Quantity=2 >/dev/null
+    fi
+    say "demo handheld: $device (Anna Kowalski's); open File, Palm Pilot Sync in Tandrel32, then in another terminal:"
+    echo "  $sim sync $device --folder $sync"
+    echo "(see what it holds: $sim show $device)"
+}
+
 # The version of the programs in the build folder (before the first build,
 # the one the project declares).
 built_version() {
@@ -215,7 +242,7 @@ run_tests() {
 
 case "${1:-}" in
 run)
-    deps; build_programs; cluster; demo; printing
+    deps; build_programs; cluster; demo; printing; demo_handheld
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
         echo "No display is set: start it from a desktop session, or under xvfb-run." >&2
     fi

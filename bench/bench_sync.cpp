@@ -8,6 +8,7 @@
 //   bench_sync DATABASE [RECORDS [REPETITIONS]]
 
 #include "BenchSupport.h"
+#include "HandheldRecords.h"
 
 #include "handheld/clsSyncState.h"
 #include "handheld/modHandheldTables.h"
@@ -28,99 +29,12 @@ using namespace tandrel::bench;
 
 namespace {
 
-const char* const kEventFields[] = {"ID",        "Priority", "MajorLoc",   "MinorLoc",  "CostCenter", "Equipment",
-                                    "WorkType",  "FailCode", "WorkReqNo",  "CompDate",  "CompTime",   "WorkTime",
-                                    "WorkHours", "WorkMin",  "EmployeeNo", "WorkGroup", "System",     "Subsystem",
-                                    "Problem",   "Solution", "PartsCost",  "ReqDate",   "BuildingID", "FloorID",
-                                    "RoomID",    "OtherLoc", "Completed",  "DefCC"};
-
-// Record i, every field filled, as the file holds it.
-QStringList eventValues(int i) {
-    const QString n = QString::number(i + 1);
-    return {n,
-            "ROUT",
-            "MAIN",
-            "ER",
-            "4010",
-            "EQ" + n,
-            "CM",
-            "BRK",
-            QString::number(100001 + i),
-            "03/10/2025",
-            "09:15",
-            "0",
-            QString::number(i % 8),
-            QString::number(i % 60),
-            "B001",
-            "HVAC",
-            "ELEC",
-            "REPAIR",
-            "Filter clogged in unit " + n,
-            "Replaced filter " + n,
-            QString::number((i % 500) + 0.25),
-            "03/01/2025",
-            "TWR",
-            "01",
-            "101",
-            "Roof access " + n,
-            (i % 2) ? "True" : "False",
-            (i % 3) ? "False" : "True"};
-}
-QStringList partValues(int i) {
-    const QString n = QString::number(i + 1);
-    return {n, "B001", QString::number(100001 + i), "FUSE-5A", QString::number(i % 5 + 1)};
-}
-
-void writeFile(const QString& path, const QString& table, int records, bool events) {
-    QFile::remove(path);
-    tables::CreateTableFile(path, table);
-    auto store = tables::TableStore::Open(path);
-    store->begin();
-    for (int i = 0; i < records; ++i) {
-        std::vector<std::pair<int, tables::StoredValue>> values;
-        const QStringList v = events ? eventValues(i) : partValues(i);
-        for (int k = 0; k < v.size(); ++k) {
-            const int index = events ? store->fieldIndex(QLatin1String(kEventFields[k])) : k;
-            values.emplace_back(index, tables::ConvertForField(store->fields().at(size_t(index)), v.at(k)));
-        }
-        store->insertRow(values);
-    }
-    store->commit();
-}
-
 void exec(PGconn* c, const char* sql) {
     PGresult* r = PQexec(c, sql);
     if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
         std::fprintf(stderr, "%s: %s\n", sql, PQerrorMessage(c));
     PQclear(r);
 }
-
-void copy(PGconn* c, const char* sql, const QByteArray& data) {
-    PGresult* r = PQexec(c, sql);
-    PQclear(r);
-    PQputCopyData(c, data.constData(), int(data.size()));
-    PQputCopyEnd(c, nullptr);
-    r = PQgetResult(c);
-    if (PQresultStatus(r) != PGRES_COMMAND_OK)
-        std::fprintf(stderr, "COPY: %s\n", PQerrorMessage(c));
-    PQclear(r);
-}
-
-Checksum workActivity(PGconn* c) {
-    Checksum sum;
-    PGresult* r = PQexec(c, "SELECT e.description, e.workreqno, e.completetime, e.partscost, e.status, e.comments, "
-                            "e.complete, (SELECT string_agg(u.qty || ' ' || u.partno, ',') FROM partsused u "
-                            "WHERE u.eventid = e.eventid) FROM event e WHERE e.lastupdateuser = 'DBO' ORDER BY 1");
-    for (int row = 0; row < PQntuples(r); ++row)
-        for (int col = 0; col < PQnfields(r); ++col)
-            sum.add(PQgetvalue(r, row, col), std::strlen(PQgetvalue(r, row, col)));
-    PQclear(r);
-    return sum;
-}
-
-const char* const kClear = "DELETE FROM pdareceipt; DELETE FROM pdapartsused; DELETE FROM pdaevent; "
-                           "DELETE FROM partsused WHERE lastupdateuser = 'DBO'; "
-                           "DELETE FROM event WHERE lastupdateuser = 'DBO'";
 
 } // namespace
 
@@ -135,20 +49,9 @@ int main(int argc, char** argv) {
     const int repetitions = std::max(9, argc > 3 ? std::atoi(argv[3]) : 9);
     QTemporaryDir folder;
     UseBenchDatabase(folder.path(), database, true);
-    // As the program is once its user logged on: each record's own
-    // connection comes from the driver manager's pool.
-    OdbcConnectionInfo.ServerName = gServerName;
-    OdbcConnectionInfo.DatabaseName = gDatabaseName;
-    if (!OdbcConnect(OdbcConnectionInfo.LoginName, OdbcConnectionInfo.Password, OdbcConnectionInfo.DSN)) {
-        std::fputs("cannot log on to the bench database\n", stderr);
+    PGconn* c = LogOnBothSides(database);
+    if (!c)
         return 1;
-    }
-
-    PGconn* c = PQconnectdb(("dbname=" + database.toStdString()).c_str());
-    if (PQstatus(c) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s", PQerrorMessage(c));
-        return 1;
-    }
     exec(c, "INSERT INTO employee (majorlocid, employeeid, lastname, palmpilotsn, active) "
             "VALUES ('MAIN', 'B001', 'Bench', 'SN-BENCH', 'Y') ON CONFLICT DO NOTHING");
     exec(c, "INSERT INTO parts (majorlocid, partno, description, active, cost) "
@@ -164,31 +67,7 @@ int main(int argc, char** argv) {
     const QString eventsPath = state.UserFolder + HandheldFileName(state, eventsTable);
     const QString partsPath = state.UserFolder + HandheldFileName(state, partsTable);
 
-    // The same rows as the bulk path's lines, as the store procedures keep them.
-    QByteArray eventLines, partLines;
-    for (int i = 0; i < records; ++i) {
-        QStringList v = eventValues(i);
-        const double minutes = v.at(12).toDouble() * 60 + v.at(13).toDouble();
-        QStringList line = {"TR"};
-        for (int k = 0; k < 28; ++k) {
-            if (k == 11 || k == 13)
-                continue;
-            if (k == 12)
-                line << QString::number(minutes);
-            else if (k == 26 || k == 27)
-                line << (v.at(k) == QLatin1String("True") ? "1" : "0");
-            else
-                line << v.at(k);
-        }
-        eventLines += line.join(QLatin1Char('\t')).toUtf8() + '\n';
-        partLines += ("TR\t" + partValues(i).join(QLatin1Char('\t'))).toUtf8() + '\n';
-    }
-    const char* const kCopyEvents =
-        "COPY pdaevent (source, id, priority, majorloc, minorloc, costcenter, equipment, worktype, failcode, "
-        "workreqno, "
-        "compdate, comptime, worktime_min, employeeno, workgroup, system, subsystem, problem, solution, partscost, "
-        "reqdate, buildingid, floorid, roomid, otherloc, completed, defaultcostcenter) FROM STDIN";
-    const char* const kCopyParts = "COPY pdapartsused (source, id, empno, workreqno, partnumber, quantity) FROM STDIN";
+    const BulkLines lines = MakeBulkLines(records);
 
     Timings upStore, upTransfer, upTotal, bulkStore, bulkTransfer, bulkTotal;
     Checksum upSum, bulkSum;
@@ -215,8 +94,8 @@ int main(int argc, char** argv) {
             } else {
                 const auto start = Clock::now();
                 exec(c, "BEGIN");
-                copy(c, kCopyEvents, eventLines);
-                copy(c, kCopyParts, partLines);
+                copyIn(c, kCopyEvents, lines.events);
+                copyIn(c, kCopyParts, lines.parts);
                 exec(c, "COMMIT");
                 const double stored = msSince(start);
                 exec(c, "CALL sp_xfertrevent()");

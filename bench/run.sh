@@ -35,6 +35,13 @@ SQL
 "$build/bench/bench_partlists" "$db" "${2:-9}"
 "$build/bench/bench_report" 20000 3
 "$build/bench/bench_sync" "$db" 1000 "${2:-9}"
+# A whole HotSync session on the equipment site made a large handheld site,
+# and on a quarter of it in a process of its own (memory flat in the rows).
+"$top/bench/sync-site.sh" "$db" BENCH 1
+"$top/bench/equipment-site.sh" "$db" SYNCQ 5000 >/dev/null
+"$top/bench/sync-site.sh" "$db" SYNCQ 0.25
+"$build/bench/bench_session" "$db" BENCH 1000 3
+"$build/bench/bench_session" "$db" SYNCQ 1000 3
 # PM work-order generation on the equipment site, in a database of its own
 # (the generation adds its work orders there; a copy is made and dropped).
 pmdb=tandrel_pmbench

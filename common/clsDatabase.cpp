@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 #include <sqlext.h>
 
+#include <mutex>
+#include <vector>
+
 namespace tandrel {
 
 namespace {
@@ -200,11 +203,69 @@ QVariant AdoFieldValue(const RecordField& field) {
 
 // ---- clsDatabase ----
 
-clsDatabase::~clsDatabase() {
-    Disconnect();
-    if (env_)
-        SQLFreeHandle(SQL_HANDLE_ENV, env_);
+namespace {
+
+// One environment serves every clsDatabase, and a connection handle that a
+// disconnect left serves the next connect. The driver manager (unixODBC
+// 2.3.11) keeps two character converters of every connection handle it
+// allocates and never gives them back, about 20 KB a handle: the records
+// that make a connection of their own for every row they store (the
+// handheld's upload) would otherwise grow the program by that much a row,
+// for as long as it runs. The statement wrapper keeps its handle likewise.
+struct SharedHandles {
+    std::mutex lock;
+    SQLHENV env = nullptr;
+    std::vector<SQLHDBC> idle;
+};
+
+SharedHandles& sharedHandles() {
+    static SharedHandles* shared = new SharedHandles; // outlives every record, never freed
+    return *shared;
 }
+
+// Handles kept beyond this many (records open side by side) are freed.
+constexpr std::size_t kIdleHandles = 8;
+
+SQLHDBC takeConnectionHandle(SQLHENV env) {
+    SharedHandles& shared = sharedHandles();
+    {
+        const std::lock_guard<std::mutex> guard(shared.lock);
+        if (!shared.idle.empty()) {
+            SQLHDBC handle = shared.idle.back();
+            shared.idle.pop_back();
+            return handle;
+        }
+    }
+    SQLHDBC handle = nullptr;
+    if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env, &handle)))
+        return nullptr;
+    return handle;
+}
+
+// A handle that is not connected, back for the next connect.
+void giveBackConnectionHandle(SQLHDBC handle) {
+    SharedHandles& shared = sharedHandles();
+    {
+        const std::lock_guard<std::mutex> guard(shared.lock);
+        if (shared.idle.size() < kIdleHandles) {
+            shared.idle.push_back(handle);
+            return;
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_DBC, handle);
+}
+
+SQLHENV sharedEnvironment() {
+    SharedHandles& shared = sharedHandles();
+    const std::lock_guard<std::mutex> guard(shared.lock);
+    if (!shared.env && succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &shared.env)))
+        SQLSetEnvAttr(shared.env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
+    return shared.env;
+}
+
+} // namespace
+
+clsDatabase::~clsDatabase() { Disconnect(); }
 
 QString clsDatabase::databaseKey() const { return DatabaseKey(Server, gOdbcSettings.port, Database); }
 
@@ -238,11 +299,12 @@ bool clsDatabase::Connect(const std::optional<QString>& user, const std::optiona
     if (text.isEmpty())
         throw TandrelError(18456, QStringLiteral("clsDatabase.Connect"), why);
     if (!env_) {
-        if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
+        env_ = sharedEnvironment();
+        if (!env_)
             throw TandrelError(7, QStringLiteral("clsDatabase.Connect"), QStringLiteral("Out of memory"));
-        SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
     }
-    if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env_, &connection_)))
+    connection_ = takeConnectionHandle(env_);
+    if (!connection_)
         throw TandrelError(7, QStringLiteral("clsDatabase.Connect"), QStringLiteral("Out of memory"));
     const QByteArray in = text.toUtf8();
     if (!succeeded(SQLDriverConnect(connection_, nullptr, (SQLCHAR*)in.constData(), SQL_NTS, nullptr, 0, nullptr,
@@ -251,7 +313,7 @@ bool clsDatabase::Connect(const std::optional<QString>& user, const std::optiona
         QString message;
         if (!ReadDiagnostic(SQL_HANDLE_DBC, connection_, &native, &message))
             message = QStringLiteral("Error -- No error info available");
-        SQLFreeHandle(SQL_HANDLE_DBC, connection_);
+        giveBackConnectionHandle(connection_);
         connection_ = nullptr;
         throw TandrelError(native, QStringLiteral("clsDatabase.Connect"), message);
     }
@@ -283,7 +345,7 @@ bool clsDatabase::Disconnect() {
         return false;
     SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK);
     SQLDisconnect(connection_);
-    SQLFreeHandle(SQL_HANDLE_DBC, connection_);
+    giveBackConnectionHandle(connection_);
     connection_ = nullptr;
     open_ = false;
     inTransaction_ = false;

@@ -1,6 +1,7 @@
 #include "modTableDownload.h"
 
 #include "modHandheldTables.h"
+#include "modUpload.h"
 
 #include "common/modOdbc.h"
 #include "common/modSql.h"
@@ -194,8 +195,10 @@ bool SyncTable(clsSyncState& state, const DownloadMember& member, bool force) {
 }
 
 void SyncAllTables(clsSyncState& state) {
-    for (const DownloadMember& member : kMembers)
+    for (const DownloadMember& member : kMembers) {
         SyncTable(state, member, state.Force);
+        UploadFaultPoint("download");
+    }
 }
 
 } // namespace tandrel

@@ -9,6 +9,9 @@
 
 #include <csignal>
 #include <functional>
+#include <map>
+#include <QFile>
+#include <string>
 #include <unistd.h>
 
 namespace tandrel {
@@ -199,16 +202,38 @@ bool TransferEvents(clsSyncState& state) {
     return ran;
 }
 
+namespace {
+std::function<void(const char*)>& faultPointObserver() {
+    static std::function<void(const char*)> observer;
+    return observer;
+}
+} // namespace
+
+void SetFaultPointObserver(std::function<void(const char* name)> observer) {
+    faultPointObserver() = std::move(observer);
+}
+
 void UploadFaultPoint(const char* name) {
+    if (const auto& observer = faultPointObserver())
+        observer(name);
     static const QByteArray armed = qgetenv("TANDREL_HANDHELD_FAULT");
-    if (armed.isEmpty())
+    static const QString trace = qEnvironmentVariable("TANDREL_HANDHELD_TRACE");
+    if (armed.isEmpty() && trace.isEmpty())
         return;
+    static std::map<std::string, int> reached;
+    const int count = ++reached[name];
+    if (!trace.isEmpty()) {
+        // Written before the kill and closed at once, so that the trace of a
+        // killed run ends at the point it was killed at.
+        QFile file(trace);
+        if (file.open(QIODevice::Append))
+            file.write(QByteArray(name) + ':' + QByteArray::number(count) + '\n');
+    }
     const QStringList parts = QString::fromUtf8(armed).split(QLatin1Char(':'));
     if (parts.value(0) != QLatin1String(name))
         return;
-    static int reached = 0;
     const int at = parts.size() > 1 ? parts.at(1).toInt() : 1;
-    if (++reached == at)
+    if (count == at)
         ::kill(::getpid(), SIGKILL);
 }
 

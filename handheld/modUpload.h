@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tandrel {
 
 // The work time of a record in minutes, hours × 60 + minutes in single
@@ -34,8 +36,14 @@ bool TransferEvents(clsSyncState& state);
 // A fault point of the kill tests: with TANDREL_HANDHELD_FAULT set to the
 // point's name (after a colon, which time it is reached, 1 by default) the
 // program kills itself there: "after-store:3". The points are after-store,
-// after-delete, before-close and transfer. Nothing happens without the
-// variable.
+// after-delete, before-close and transfer; the sync window's run adds event,
+// queue and processing, the downloads download. With TANDREL_HANDHELD_TRACE
+// naming a file, every point reached is added to it as a line "name:n" (the
+// nth time), the point a run is killed at included. Nothing happens without
+// either variable.
 void UploadFaultPoint(const char* name);
+// Called with the name of every fault point reached, before it is checked
+// (the benchmark times the phases of a run by them); none by default.
+void SetFaultPointObserver(std::function<void(const char* name)> observer);
 
 } // namespace tandrel

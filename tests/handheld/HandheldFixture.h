@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -143,6 +144,17 @@ inline void SeedHandhelds() {
              NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, NULL);
         INSERT INTO event (majorlocid, workreqno, employeeid) VALUES ('MAIN', '101', '1001');
     )sql"));
+}
+
+// Copies every file under a folder into another, its subfolders made.
+inline void CopyFolder(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(path, target);
+    }
 }
 
 // The messages of a sync log, without their time stamps, in file order.

@@ -4,8 +4,8 @@
 // fault point from TANDREL_HANDHELD_FAULT. It ends with 0 when the upload
 // and the transfer ran without failure, 1 otherwise.
 
-#include "common/Globals.h"
-#include "common/modOdbc.h"
+#include "ChildDatabase.h"
+
 #include "handheld/clsSyncState.h"
 #include "handheld/modUpload.h"
 
@@ -22,14 +22,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: handheld_upload_child FOLDER\n", stderr);
         return 2;
     }
-    gServerName = qEnvironmentVariable("TANDREL_UPLOAD_SERVER");
-    gDatabaseName = qEnvironmentVariable("TANDREL_UPLOAD_DATABASE");
-    gOdbcSettings.port = qEnvironmentVariable("TANDREL_UPLOAD_PORT");
-    OdbcConnectionInfo.DSN = QStringLiteral("Tandrel");
-    OdbcConnectionInfo.LoginName = qEnvironmentVariable("TANDREL_UPLOAD_LOGIN");
-    OdbcConnectionInfo.Password = qEnvironmentVariable("TANDREL_UPLOAD_PASSWORD");
-    OdbcConnectionInfo.ServerName = gServerName;
-    OdbcConnectionInfo.DatabaseName = gDatabaseName;
+    test::UseChildDatabase();
 
     clsSyncState state([](const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); });
     state.Settings.CreatorString = QStringLiteral("QKM2");

@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <sqlite3.h>
@@ -73,6 +74,23 @@ inline QStringList FileIds(const QString& path) {
         ids << tables::FieldValue(store->fields().at(size_t(id)), values->at(0)).Text();
     }
     return ids;
+}
+
+// The environment of a child program (ChildDatabase.h) on this test's
+// database under its login, with the fault point armed when one is named.
+inline QProcessEnvironment ChildEnvironment(const QString& fault) {
+    TestDatabase& db = TestDatabase::instance();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TANDREL_UPLOAD_SERVER"), db.host());
+    env.insert(QStringLiteral("TANDREL_UPLOAD_PORT"), db.port());
+    env.insert(QStringLiteral("TANDREL_UPLOAD_DATABASE"), db.name());
+    env.insert(QStringLiteral("TANDREL_UPLOAD_LOGIN"), db.login());
+    env.insert(QStringLiteral("TANDREL_UPLOAD_PASSWORD"), db.loginPassword());
+    if (fault.isEmpty())
+        env.remove(QStringLiteral("TANDREL_HANDHELD_FAULT"));
+    else
+        env.insert(QStringLiteral("TANDREL_HANDHELD_FAULT"), fault);
+    return env;
 }
 
 // Forgets every staged record, its receipt, and the work activity and parts

@@ -52,17 +52,7 @@ void writeHandheld(test::SyncFixture& f) {
 // The run's result: the exit code, or -1 when it was killed.
 int runUpload(const QString& folder, const QString& fault) {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TANDREL_UPLOAD_SERVER"), db().host());
-    env.insert(QStringLiteral("TANDREL_UPLOAD_PORT"), db().port());
-    env.insert(QStringLiteral("TANDREL_UPLOAD_DATABASE"), db().name());
-    env.insert(QStringLiteral("TANDREL_UPLOAD_LOGIN"), db().login());
-    env.insert(QStringLiteral("TANDREL_UPLOAD_PASSWORD"), db().loginPassword());
-    if (fault.isEmpty())
-        env.remove(QStringLiteral("TANDREL_HANDHELD_FAULT"));
-    else
-        env.insert(QStringLiteral("TANDREL_HANDHELD_FAULT"), fault);
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(test::ChildEnvironment(fault));
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.start(QStringLiteral(UPLOAD_CHILD_BINARY), {folder});
     if (!p.waitForFinished(60000)) {

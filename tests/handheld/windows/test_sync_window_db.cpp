@@ -54,16 +54,6 @@ PromptService& prompts() { return PromptService::instance(); }
 const QString kVersion = QStringLiteral(TANDREL_VERSION);
 const QString kOldVersion = QStringLiteral("0.9.0");
 
-void CopyFolder(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(path, target);
-    }
-}
-
 // Work records of 1001 at MAIN as a technician types them.
 std::vector<std::pair<QString, QString>> WorkFields(const QString& workOrder, const QString& problem) {
     return {{"MajorLoc", "MAIN"}, {"EmployeeNo", "1001"}, {"WorkReqNo", workOrder}, {"CompDate", "03/10/2025"},
@@ -98,7 +88,7 @@ protected:
         SetProgramFolder(path("prog"));
         SetMachineFolder(path("machine"));
         qputenv("TANDREL_HOTSYNC_FOLDER", path("nosync").toUtf8());
-        CopyFolder(QStringLiteral(TANDREL_PACKAGE_FOLDER), path("palmpilot"));
+        test::CopyFolder(QStringLiteral(TANDREL_PACKAGE_FOLDER), path("palmpilot"));
         gUserIni = path("user.ini");
         gPalmFolder = path("prog/Users/tester/palmpilot") + QLatin1Char('/');
         QDir().mkpath(gPalmFolder);
