@@ -242,8 +242,11 @@ SQLHDBC takeConnectionHandle(SQLHENV env) {
     return handle;
 }
 
-// A handle that is not connected, back for the next connect.
+// A handle that is not connected, back for the next connect. Attributes set
+// on a handle outlive its disconnect: the next connect starts as a fresh
+// handle would, committing each statement.
 void giveBackConnectionHandle(SQLHDBC handle) {
+    SQLSetConnectAttr(handle, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_ON, 0);
     SharedHandles& shared = sharedHandles();
     {
         const std::lock_guard<std::mutex> guard(shared.lock);
