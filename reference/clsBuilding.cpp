@@ -5,7 +5,6 @@
 #include "common/Globals.h"
 #include "common/modOdbc.h"
 #include "common/modSql.h"
-#include "common/TandrelError.h"
 
 namespace tandrel {
 
@@ -21,17 +20,10 @@ bool clsBuilding::Load(bool) {
                          QStringLiteral(", @description = ") + SqlLiteral(Description) +
                          QStringLiteral(", @majorlocid = ") + SqlLiteral(gMajorLocID) + QStringLiteral(", @active = ") +
                          SqlLiteral(Active);
-    StatementGuard guard;
-    if (!OdbcExecute(OdbcConnectionInfo, text, true))
-        return false;
     bool found = false;
-    try {
-        short fetched;
-        while ((fetched = OdbcFetchRow(OdbcConnectionInfo, ResultRow)) == kFetchRow) {
-            if (!SameLocationCode(asked, ResultCell(1, kSource)))
-                continue;
-            // A row short of the seven columns is read not at all.
-            ResultCell(7, kSource);
+    const bool ran = RunLocationLoad(
+        text, 7, kSource, [&] { return SameLocationCode(asked, ResultCell(1, kSource)); },
+        [this] {
             BuildingID = ResultRow.value(1);
             Description = ResultRow.value(2);
             MajorlocID = ResultRow.value(3);
@@ -39,13 +31,10 @@ bool clsBuilding::Load(bool) {
             Active = ResultRow.value(5);
             LastUpdateDate = ResultRow.value(6);
             LastUpdateUser = ResultRow.value(7);
-            found = true;
-        }
-        if (fetched == kFetchFailed)
-            return false;
-    } catch (const TandrelError&) {
+        },
+        found);
+    if (!ran)
         return false;
-    }
     loaded_ = true;
     found_ = found;
     return true;

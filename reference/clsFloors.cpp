@@ -5,7 +5,6 @@
 #include "common/Globals.h"
 #include "common/modOdbc.h"
 #include "common/modSql.h"
-#include "common/TandrelError.h"
 
 namespace tandrel {
 
@@ -22,17 +21,14 @@ bool clsFloors::Load(bool) {
                          QStringLiteral(", @buildingid = ") + SqlLiteral(BuildingID) +
                          QStringLiteral(", @majorlocid = ") + SqlLiteral(gMajorLocID) + QStringLiteral(", @active = ") +
                          SqlLiteral(Active);
-    StatementGuard guard;
-    if (!OdbcExecute(OdbcConnectionInfo, text, true))
-        return false;
     bool found = false;
-    try {
-        short fetched;
-        while ((fetched = OdbcFetchRow(OdbcConnectionInfo, ResultRow)) == kFetchRow) {
-            if (!SameLocationCode(floor, ResultCell(1, kSource)) || !SameLocationCode(building, ResultCell(2, kSource)))
-                continue;
-            // A row short of the seven columns is read not at all.
-            ResultCell(7, kSource);
+    const bool ran = RunLocationLoad(
+        text, 7, kSource,
+        [&] {
+            return SameLocationCode(floor, ResultCell(1, kSource)) &&
+                   SameLocationCode(building, ResultCell(2, kSource));
+        },
+        [this] {
             FloorID = ResultRow.value(1);
             BuildingID = ResultRow.value(2);
             building_.BuildingID = BuildingID;
@@ -41,13 +37,10 @@ bool clsFloors::Load(bool) {
             Active = ResultRow.value(5);
             LastUpdateDate = ResultRow.value(6);
             LastUpdateUser = ResultRow.value(7);
-            found = true;
-        }
-        if (fetched == kFetchFailed)
-            return false;
-    } catch (const TandrelError&) {
+        },
+        found);
+    if (!ran)
         return false;
-    }
     stored_ = true;
     found_ = found;
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 
 namespace tandrel {
@@ -12,6 +13,14 @@ namespace tandrel {
 // True when the statement ran and every row could be read; token is then
 // replaced, else left as it was.
 bool RunLocationWrite(const QString& text, QString& token);
+
+// Runs a load with database errors shown and hands each row that is the
+// one asked for (ours, which reads the current row) to take, once the row
+// has the columns it reads; a row short of them fails the load. True when
+// the statement ran and every row could be read; found then says whether a
+// row was taken.
+bool RunLocationLoad(const QString& text, int columns, const QString& source, const std::function<bool()>& ours,
+                     const std::function<void()>& take, bool& found);
 
 // The codes name the same row: equal without regard to letter case or the
 // blanks at their ends, as the database compares its keys. The readers take

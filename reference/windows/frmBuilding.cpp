@@ -7,7 +7,6 @@
 #include "common/widgets/CodeCombo.h"
 #include "common/widgets/DataGrid.h"
 #include "common/widgets/modCombo.h"
-#include "reference/clsBuilding.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -15,10 +14,10 @@
 namespace tandrel {
 
 frmBuilding::frmBuilding()
-    : MaintenanceFrame(QStringLiteral("frmBuilding"),
-                       LocationValues(QStringLiteral("Building"), QStringLiteral("<Code.      |<Description"),
-                                      QStringLiteral("No Building ID was found which matches the existing "
-                                                     "criteria."))) {
+    : LocationFrame(QStringLiteral("frmBuilding"),
+                    LocationValues(QStringLiteral("Building"), QStringLiteral("<Code.      |<Description"),
+                                   QStringLiteral("No Building ID was found which matches the existing criteria.")),
+                    &clsTandrel::getBuilding, &clsBuilding::BuildingID) {
     cboMinorloc_ = new CodeCombo(detailArea());
     cboMinorloc_->setObjectName(QStringLiteral("cboMinorloc"));
     auto* label = new QLabel(QStringLiteral("Location:"), detailArea());
@@ -45,22 +44,7 @@ void frmBuilding::FillMinorLocCombo() {
     FillCodeCombo(*cboMinorloc_, [] { return gFacade->getMinorLocList(gMajorLocID, QStringLiteral("Y"), true); });
 }
 
-void frmBuilding::NewRecordObject() { record_ = gFacade->getBuilding(); }
-
-void frmBuilding::ReleaseRecordObject() { record_.reset(); }
-
-void frmBuilding::SetRecordKey(int row) { record_->BuildingID = grid()->textMatrix(row, 0); }
-
-bool frmBuilding::LoadRecordObject() {
-    // By the code alone, as for a reload after a refused change.
-    record_->Description.clear();
-    record_->Active.clear();
-    return record_->Load() && record_->Found();
-}
-
-bool frmBuilding::AddRecordObject() { return record_->Add(); }
-bool frmBuilding::SaveRecordObject() { return record_->Save(); }
-bool frmBuilding::DeleteRecordObject() { return record_->Delete(); }
+bool frmBuilding::LoadStored() { return record_->Load() && record_->Found(); }
 
 void frmBuilding::ShowRecord() {
     if (record_)
@@ -76,16 +60,6 @@ void frmBuilding::ReadDetail() {
 void frmBuilding::ClearDetail() {
     MaintenanceFrame::ClearDetail();
     cboMinorloc_->setListIndex(-1);
-}
-
-QString frmBuilding::recordCode() const { return record_ ? record_->BuildingID : QString(); }
-QString frmBuilding::recordDescription() const { return record_ ? record_->Description : QString(); }
-QString frmBuilding::recordActive() const { return record_ ? record_->Active : QString(); }
-
-void frmBuilding::setRecordFields(const QString& code, const QString& description, const QString& active) {
-    record_->BuildingID = code;
-    record_->Description = description;
-    record_->Active = active;
 }
 
 TextCollection frmBuilding::SearchList(const QString& code, const QString& description, const QString& active) {

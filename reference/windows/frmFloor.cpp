@@ -7,7 +7,6 @@
 #include "common/widgets/CodeCombo.h"
 #include "common/widgets/DataGrid.h"
 #include "common/widgets/modCombo.h"
-#include "reference/clsFloors.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -32,7 +31,8 @@ MaintenanceValues floorValues() {
 
 } // namespace
 
-frmFloor::frmFloor() : MaintenanceFrame(QStringLiteral("frmFloor"), floorValues()) {
+frmFloor::frmFloor()
+    : LocationFrame(QStringLiteral("frmFloor"), floorValues(), &clsTandrel::getFloor, &clsFloors::FloorID) {
     cboBuildingID_ = new CodeCombo(detailArea());
     cboBuildingID_->setObjectName(QStringLiteral("cboBuildingID"));
     txtBuildingID_ = new QLineEdit(detailArea());
@@ -72,24 +72,12 @@ void frmFloor::BuildingChosen() {
     coupling_ = false;
 }
 
-void frmFloor::NewRecordObject() { record_ = gFacade->getFloor(); }
-
-void frmFloor::ReleaseRecordObject() { record_.reset(); }
-
 void frmFloor::SetRecordKey(int row) {
     record_->FloorID = grid()->textMatrix(row, FloorCode);
     record_->BuildingID = grid()->textMatrix(row, BuildingCode);
 }
 
-bool frmFloor::LoadRecordObject() {
-    // By the key alone, as for a reload after a refused change.
-    record_->Active.clear();
-    return record_->Load() && record_->Found();
-}
-
-bool frmFloor::AddRecordObject() { return record_->Add(); }
-bool frmFloor::SaveRecordObject() { return record_->Save(); }
-bool frmFloor::DeleteRecordObject() { return record_->Delete(); }
+bool frmFloor::LoadStored() { return record_->Load() && record_->Found(); }
 
 void frmFloor::ShowRecord() {
     if (record_)
@@ -107,16 +95,6 @@ void frmFloor::ClearDetail() {
     MaintenanceFrame::ClearDetail();
     cboBuildingID_->setListIndex(-1);
     txtBuildingID_->clear();
-}
-
-QString frmFloor::recordCode() const { return record_ ? record_->FloorID : QString(); }
-QString frmFloor::recordDescription() const { return record_ ? record_->Description : QString(); }
-QString frmFloor::recordActive() const { return record_ ? record_->Active : QString(); }
-
-void frmFloor::setRecordFields(const QString& code, const QString& description, const QString& active) {
-    record_->FloorID = code;
-    record_->Description = description;
-    record_->Active = active;
 }
 
 QString frmFloor::BuildGridRow() const {

@@ -5,9 +5,7 @@
 #include "common/clsTandrel.h"
 #include "common/Globals.h"
 #include "common/PromptService.h"
-#include "common/widgets/DataGrid.h"
 #include "common/widgets/NumberEdit.h"
-#include "reference/clsMajorLocation.h"
 
 #include <limits>
 #include <QCheckBox>
@@ -28,7 +26,9 @@ MaintenanceValues majorLocationValues() {
 
 } // namespace
 
-frmMajorLocation::frmMajorLocation() : MaintenanceFrame(QStringLiteral("frmMajorLocation"), majorLocationValues()) {
+frmMajorLocation::frmMajorLocation()
+    : LocationFrame(QStringLiteral("frmMajorLocation"), majorLocationValues(), &clsTandrel::getMajorLocation,
+                    &clsMajorLocation::MajorlocID) {
     txtTimeZone_ = new NumberEdit(NumberEdit::Kind::Whole16, detailArea());
     txtTimeZone_->setObjectName(QStringLiteral("txtTimeZone"));
     chkShareParts_ = new QCheckBox(QStringLiteral("Share Parts"), detailArea());
@@ -54,17 +54,7 @@ frmMajorLocation::frmMajorLocation() : MaintenanceFrame(QStringLiteral("frmMajor
 
 frmMajorLocation::~frmMajorLocation() = default;
 
-void frmMajorLocation::NewRecordObject() { record_ = gFacade->getMajorLocation(); }
-
-void frmMajorLocation::ReleaseRecordObject() { record_.reset(); }
-
-void frmMajorLocation::SetRecordKey(int row) { record_->MajorlocID = grid()->textMatrix(row, 0); }
-
-bool frmMajorLocation::LoadRecordObject() {
-    // By the code alone: a reload after a refused change must find the row
-    // whatever was typed meanwhile.
-    record_->Description.clear();
-    record_->Active.clear();
+bool frmMajorLocation::LoadStored() {
     record_->Load(false);
     return record_->bIsLoaded;
 }
@@ -101,8 +91,6 @@ bool frmMajorLocation::SaveRecordObject() {
     return false;
 }
 
-bool frmMajorLocation::DeleteRecordObject() { return record_->Delete(); }
-
 void frmMajorLocation::ShowRecord() {
     if (record_) {
         txtTimeZone_->setValue(record_->TimeZone);
@@ -124,16 +112,6 @@ void frmMajorLocation::ClearDetail() {
     txtTimeZone_->setValue(0);
     chkShareParts_->setChecked(false);
     chkAllowPartOrders_->setChecked(false);
-}
-
-QString frmMajorLocation::recordCode() const { return record_ ? record_->MajorlocID : QString(); }
-QString frmMajorLocation::recordDescription() const { return record_ ? record_->Description : QString(); }
-QString frmMajorLocation::recordActive() const { return record_ ? record_->Active : QString(); }
-
-void frmMajorLocation::setRecordFields(const QString& code, const QString& description, const QString& active) {
-    record_->MajorlocID = code;
-    record_->Description = description;
-    record_->Active = active;
 }
 
 TextCollection frmMajorLocation::SearchList(const QString& code, const QString& description, const QString& active) {

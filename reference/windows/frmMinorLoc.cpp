@@ -3,8 +3,6 @@
 #include "modLocationWindows.h"
 
 #include "common/clsTandrel.h"
-#include "common/widgets/DataGrid.h"
-#include "reference/clsMinorLocation.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
@@ -23,7 +21,9 @@ MaintenanceValues minorLocationValues() {
 
 } // namespace
 
-frmMinorLoc::frmMinorLoc() : MaintenanceFrame(QStringLiteral("frmMinorLoc"), minorLocationValues()) {
+frmMinorLoc::frmMinorLoc()
+    : LocationFrame(QStringLiteral("frmMinorLoc"), minorLocationValues(), &clsTandrel::getMinorLocation,
+                    &clsMinorLocation::minorlocid) {
     chkQRT_ = new QCheckBox(QStringLiteral("Show On QRT"), detailArea());
     chkQRT_->setObjectName(QStringLiteral("chkQRT"));
     auto* fields = new QVBoxLayout(detailArea());
@@ -37,23 +37,10 @@ frmMinorLoc::frmMinorLoc() : MaintenanceFrame(QStringLiteral("frmMinorLoc"), min
 
 frmMinorLoc::~frmMinorLoc() = default;
 
-void frmMinorLoc::NewRecordObject() { record_ = gFacade->getMinorLocation(); }
-
-void frmMinorLoc::ReleaseRecordObject() { record_.reset(); }
-
-void frmMinorLoc::SetRecordKey(int row) { record_->minorlocid = grid()->textMatrix(row, 0); }
-
-bool frmMinorLoc::LoadRecordObject() {
-    // By the code alone, as for a reload after a refused change.
-    record_->Description.clear();
-    record_->Active.clear();
+bool frmMinorLoc::LoadStored() {
     record_->Load(false);
     return record_->bIsLoaded;
 }
-
-bool frmMinorLoc::AddRecordObject() { return record_->Add(); }
-bool frmMinorLoc::SaveRecordObject() { return record_->Save(); }
-bool frmMinorLoc::DeleteRecordObject() { return record_->Delete(); }
 
 void frmMinorLoc::ShowRecord() {
     if (record_)
@@ -69,16 +56,6 @@ void frmMinorLoc::ReadDetail() {
 void frmMinorLoc::ClearDetail() {
     MaintenanceFrame::ClearDetail();
     chkQRT_->setChecked(false);
-}
-
-QString frmMinorLoc::recordCode() const { return record_ ? record_->minorlocid : QString(); }
-QString frmMinorLoc::recordDescription() const { return record_ ? record_->Description : QString(); }
-QString frmMinorLoc::recordActive() const { return record_ ? record_->Active : QString(); }
-
-void frmMinorLoc::setRecordFields(const QString& code, const QString& description, const QString& active) {
-    record_->minorlocid = code;
-    record_->Description = description;
-    record_->Active = active;
 }
 
 TextCollection frmMinorLoc::SearchList(const QString& code, const QString& description, const QString& active) {
