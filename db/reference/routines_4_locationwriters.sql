@@ -512,6 +512,7 @@ DECLARE
     old floor%ROWTYPE;
     building citext;
     stamp timestamp(3);
+    holder text;
 BEGIN
     PERFORM tr_refuse_unless_caller_may('frmFloor');
     PERFORM tr_require_site(site);
@@ -525,13 +526,20 @@ BEGIN
             old.floorid USING ERRCODE = 'TR002';
     END IF;
     stamp := tr_next_stamp(old.lastupdatedate);
-    UPDATE floor f
-       SET buildingid = building,
-           description = updfloor.description,
-           active = tr_active_flag(updfloor.active),
-           lastupdatedate = stamp,
-           lastupdateuser = session_user
-     WHERE f.majorlocid = old.majorlocid AND f.buildingid = old.buildingid AND f.floorid = old.floorid;
+    BEGIN
+        UPDATE floor f
+           SET buildingid = building,
+               description = updfloor.description,
+               active = tr_active_flag(updfloor.active),
+               lastupdatedate = stamp,
+               lastupdateuser = session_user
+         WHERE f.majorlocid = old.majorlocid AND f.buildingid = old.buildingid AND f.floorid = old.floorid;
+    EXCEPTION WHEN foreign_key_violation THEN
+        -- rows that name its rooms and do not follow a move
+        GET STACKED DIAGNOSTICS holder = TABLE_NAME;
+        RAISE EXCEPTION 'Floor % cannot move to building %: rows of % still name its rooms where they are.',
+            old.floorid, building, holder USING ERRCODE = 'TR002';
+    END;
     RETURN QUERY SELECT tr_token(stamp);
 END $$;
 

@@ -51,3 +51,11 @@ SELECT tr_register_permission_objects(
           'Minor locations: Search', 'Minor locations: New', 'Minor locations: Apply', 'Minor locations: Delete',
           'Buildings: Search', 'Buildings: New', 'Buildings: Apply', 'Buildings: Delete',
           'Floors: Search', 'Floors: New', 'Floors: Apply', 'Floors: Delete']);
+
+-- The room window's commands, and the room type dialog it opens, which has
+-- no menu entry of its own.
+SELECT tr_register_permission_objects(
+    ARRAY['frmRoom.cmdSearch', 'frmRoom.cmdNew', 'frmRoom.cmdApply', 'frmRoom.cmdDelete',
+          'frmRoomType', 'frmRoomType.cmdNew', 'frmRoomType.cmdApply', 'frmRoomType.cmdDelete'],
+    ARRAY['Rooms: Search', 'Rooms: New', 'Rooms: Apply', 'Rooms: Delete',
+          'Room types', 'Room types: New', 'Room types: Apply', 'Room types: Delete']);

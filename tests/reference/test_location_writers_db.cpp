@@ -41,14 +41,18 @@ INSERT INTO floor (majorlocid, buildingid, floorid, description) VALUES
     ('LW1', 'B2', '02', 'B2 second'), ('LW1', 'B2', '03', 'B2 third'),
     ('LW2', 'B1', '01', 'East ground');
 INSERT INTO room (majorlocid, buildingid, floorid, roomid, description) VALUES
-    ('LW1', 'B1', '01', '101', 'Ground room');
+    ('LW1', 'B1', '01', '101', 'Ground room'), ('LW1', 'B2', '02', '101', 'Second room');
+INSERT INTO costcenter (majorlocid, costcenterid, description) VALUES ('LW1', 'CC1', 'West'), ('LW2', 'CC2', 'East');
 )sql";
 
 const char* const kCleanup = R"sql(
+DELETE FROM equipment WHERE majorlocid IN ('LW1', 'LW2', 'LW3', 'LWN');
 DELETE FROM room WHERE majorlocid IN ('LW1', 'LW2', 'LW3', 'LWN');
 DELETE FROM floor WHERE majorlocid IN ('LW1', 'LW2', 'LW3', 'LWN');
 DELETE FROM building WHERE majorlocid IN ('LW1', 'LW2', 'LW3', 'LWN');
 DELETE FROM minorloc WHERE majorlocid IN ('LW1', 'LW2', 'LW3', 'LWN');
+DELETE FROM costcenter WHERE majorlocid IN ('LW1', 'LW2', 'LW3', 'LWN');
+DELETE FROM roomtype WHERE description LIKE 'LW %';
 DELETE FROM appuserlocation WHERE majorlocid IN ('LW1', 'LW2', 'LW3', 'LWN');
 DELETE FROM majorloc WHERE majorlocid IN ('LW1', 'LW2', 'LW3', 'LWN');
 )sql";
@@ -241,7 +245,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "CALL delfloor(floorid => %1, buildingid => 'B1', majorlocid => 'LW1', lastupdatedate => %2)",
                   "floor", "majorlocid = 'LW1' AND buildingid = 'B1' AND floorid = %1",
                   "INSERT INTO room (majorlocid, buildingid, floorid, roomid) VALUES ('LW1', 'B1', %1, 'HOLD')",
-                  "rooms", "Renamed"}),
+                  "rooms", "Renamed"},
+        TableCase{"room", false,
+                  "SELECT * FROM addroom(roomid => %1, floorid => '01', buildingid => 'B1', majorlocid => 'LW1', "
+                  "description => 'New room', costcenterid => 'CC1', sqft => 12.5, active => 'Y')",
+                  "SELECT * FROM updroom(roomid => %1, floorid => '01', buildingid => 'B1', majorlocid => 'LW1', "
+                  "description => 'Renamed', sqft => 0, active => 'Y', lastupdatedate => %2, oldfloorid => '01', "
+                  "oldbuildingid => 'B1')",
+                  "CALL delroom(roomid => %1, floorid => '01', buildingid => 'B1', majorlocid => 'LW1', "
+                  "lastupdatedate => %2)",
+                  "room", "majorlocid = 'LW1' AND buildingid = 'B1' AND floorid = '01' AND roomid = %1",
+                  "INSERT INTO equipment (majorlocid, equipmentid, buildingid, floorid, roomid) VALUES "
+                  "('LW1', 'EQ-HOLD', 'B1', '01', %1)",
+                  "rows of equipment", "Renamed"}),
     CaseName());
 
 TEST_F(LocationWriters, TheChangerIsTheSessionsLoginWhateverIsSent) {
@@ -301,7 +317,7 @@ TEST_F(LocationWriters, AMovedFloorIsFoundByItsOldBuildingAndTakesItsRooms) {
     EXPECT_EQ(db().query(QStringLiteral("SELECT buildingid, floorid, description FROM floor WHERE majorlocid = 'LW1' "
                                         "ORDER BY 1, 2")),
               (QStringList{"B1|03|B1 third", "B2|01|Moved", "B2|02|B2 second", "B2|03|B2 third"}));
-    EXPECT_EQ(one(QStringLiteral("SELECT buildingid || '/' || floorid FROM room WHERE roomid = '101' AND "
+    EXPECT_EQ(one(QStringLiteral("SELECT buildingid || '/' || floorid FROM room WHERE description = 'Ground room' AND "
                                  "majorlocid = 'LW1'")),
               QStringLiteral("B2/01"));
 }
@@ -318,6 +334,88 @@ TEST_F(LocationWriters, AFloorNeverMovesOntoAnotherFloorOfItsCode) {
     EXPECT_EQ(r.state, QStringLiteral("TR002")) << r;
     EXPECT_TRUE(r.message.contains(QStringLiteral("has a floor 03"))) << r;
     EXPECT_EQ(tables(), before);
+}
+
+// ---------------------------------------------------------------------------
+// Rooms that move, and what a room names.
+
+TEST_F(LocationWriters, AMovedRoomIsFoundByItsOldFloorAndNeverMovesOntoAnother) {
+    const QString ground =
+        token(QStringLiteral("room"), QStringLiteral("majorlocid = 'LW1' AND buildingid = 'B1' AND roomid = '101'"));
+    const QString move = QStringLiteral("SELECT * FROM updroom(roomid => '101', floorid => '%1', buildingid => '%2', "
+                                        "majorlocid => 'LW1', description => 'Moved', sqft => 3, active => 'Y', "
+                                        "lastupdatedate => %3, oldfloorid => '01', oldbuildingid => 'B1')");
+    // Beside the other room 101: refused, nothing changed.
+    const QString before = tables();
+    Result r = program->run(move.arg("02", "B2", lit(ground)));
+    EXPECT_EQ(r.state, QStringLiteral("TR002")) << r;
+    EXPECT_TRUE(r.message.contains(QStringLiteral("has a room 101"))) << r;
+    // Onto a floor deleted meanwhile (or never there).
+    r = program->run(move.arg("09", "B1", lit(ground)));
+    EXPECT_EQ(r.state, QStringLiteral("TR004")) << r;
+    EXPECT_TRUE(r.message.contains(QStringLiteral("Floor 09 of building B1"))) << r;
+    EXPECT_EQ(tables(), before);
+    // Onto a free floor: the room itself moves, the other stays.
+    r = program->run(move.arg("03", "B1", lit(ground)));
+    ASSERT_EQ(r.state, QString()) << r;
+    EXPECT_EQ(db().query(QStringLiteral("SELECT buildingid || '/' || floorid || '/' || roomid || '/' || description || "
+                                        "'/' || sqft FROM room WHERE majorlocid = 'LW1' ORDER BY 1")),
+              (QStringList{"B1/03/101/Moved/3", "B2/02/101/Second room/0"}));
+}
+
+TEST_F(LocationWriters, ARoomNamesOnlyCodesOfItsOwnSite) {
+    const QString add = QStringLiteral("SELECT * FROM addroom(roomid => 'R9', floorid => '01', buildingid => 'B1', "
+                                       "majorlocid => 'LW1', costcenterid => %1, roomtypeid => %2)");
+    const QString before = tables();
+    const struct {
+        QString costCentre, roomType, says;
+    } refused[] = {
+        {"'CC2'", "NULL", "Cost center CC2 does not exist at LW1"},
+        {"NULL", "'32000'", "Room type 32000 does not exist"},
+        {"NULL", "'x'", "The room type is a number"},
+    };
+    for (const auto& c : refused) {
+        const Result r = program->run(add.arg(c.costCentre, c.roomType));
+        EXPECT_TRUE(r.message.contains(c.says)) << r;
+        EXPECT_FALSE(r.state.isEmpty()) << r;
+    }
+    EXPECT_EQ(tables(), before);
+    // A floor of another site, though LW2 has one of that code.
+    const Result r = program->run(QStringLiteral("SELECT * FROM addroom(roomid => 'R9', floorid => '03', "
+                                                 "buildingid => 'B2', majorlocid => 'LW2')"));
+    EXPECT_EQ(r.state, QStringLiteral("TR005")) << r;
+    ASSERT_EQ(program->run(add.arg("'cc1'", "NULL")).state, QString());
+    EXPECT_EQ(one(QStringLiteral("SELECT costcenterid || '/' || sqft || '/' || coalesce(roomtypeid::text, '-') FROM "
+                                 "room WHERE roomid = 'R9'")),
+              QStringLiteral("CC1/0/-"));
+}
+
+TEST_F(LocationWriters, RoomTypesAreNumberedHereAndOneInUseStays) {
+    Result r = program->run(QStringLiteral("SELECT * FROM addroomtype(roomtypeid => 0, description => 'LW Ward')"));
+    ASSERT_EQ(r.state, QString()) << r;
+    ASSERT_EQ(r.rows.size(), 1) << r;
+    const QString id = r.rows.at(0).section(QLatin1Char('|'), 0, 0);
+    const QString added = r.rows.at(0).section(QLatin1Char('|'), 1);
+    EXPECT_GT(id.toInt(), 0);
+    EXPECT_EQ(added, token(QStringLiteral("roomtype"), QStringLiteral("roomtypeid = ") + id));
+    const QString change = QStringLiteral("SELECT * FROM updroomtype(roomtypeid => %1, description => 'LW Ward 2', "
+                                          "lastupdatedate => %2)");
+    for (const QString& stale : {lit(QStringLiteral("2001-01-01 00:00:00.000")), QStringLiteral("NULL")})
+        EXPECT_EQ(program->run(change.arg(id, stale)).state, QStringLiteral("TR001"));
+    r = program->run(change.arg(id, lit(added)));
+    ASSERT_EQ(r.state, QString()) << r;
+    const QString changed = r.rows.value(0);
+
+    db().exec(QStringLiteral("UPDATE room SET roomtypeid = %1 WHERE roomid = '101' AND buildingid = 'B1'").arg(id));
+    const QString remove = QStringLiteral("CALL delroomtype(roomtypeid => %1, lastupdatedate => %2)");
+    r = program->run(remove.arg(id, lit(changed)));
+    EXPECT_EQ(r.state, QStringLiteral("TR002")) << r;
+    EXPECT_TRUE(r.message.contains(QStringLiteral("Room type %1 (LW Ward 2) cannot be deleted").arg(id))) << r;
+    db().exec(QStringLiteral("UPDATE room SET roomtypeid = NULL WHERE roomtypeid = %1").arg(id));
+    std::unique_ptr<LoginSession> noWindows = clerk();
+    EXPECT_EQ(noWindows->run(remove.arg(id, lit(changed))).state, QStringLiteral("TR005"));
+    EXPECT_EQ(program->run(remove.arg(id, lit(changed))).state, QString());
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM roomtype WHERE roomtypeid = ") + id), QStringLiteral("0"));
 }
 
 // ---------------------------------------------------------------------------
@@ -366,6 +464,7 @@ TEST_F(LocationWriters, ACallerWithoutTheWindowOrOfAnotherSiteChangesNothing) {
         "SELECT * FROM updfloor(floorid => '01', buildingid => 'B1', majorlocid => 'LW2', lastupdatedate => " + floor2 +
             ")",
         "CALL delfloor(floorid => '01', buildingid => 'B1', majorlocid => 'LW2', lastupdatedate => " + floor2 + ")",
+        "SELECT * FROM addroom(roomid => 'X', floorid => '01', buildingid => 'B1', majorlocid => 'LW2')",
     };
     const QString before = tables();
     std::unique_ptr<LoginSession> noWindows = clerk();
