@@ -16,6 +16,8 @@
 #include "reference/clsFloors.h"
 #include "reference/clsMajorLocation.h"
 #include "reference/clsMinorLocation.h"
+#include "reference/clsRoom.h"
+#include "reference/clsRoomType.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -52,6 +54,12 @@ VALUES ('LR1', 'TWR', 'Tower', 'ER', 'Y', ')sql" TOKEN R"sql(', 'jdoe'),
 INSERT INTO floor (majorlocid, buildingid, floorid, description, active, lastupdatedate, lastupdateuser) VALUES
     ('LR1', 'TWR', '01', 'Tower ground', 'Y', ')sql" TOKEN R"sql(', 'jdoe'),
     ('LR1', 'MOB', '01', 'Office ground', 'Y', ')sql" TOKEN R"sql(', 'jdoe');
+INSERT INTO costcenter (majorlocid, costcenterid, description) VALUES ('LR1', 'CC1', 'Clinic');
+INSERT INTO roomtype (roomtypeid, description, lastupdatedate, lastupdateuser) VALUES
+    (500, 'LR Ward', ')sql" TOKEN R"sql(', 'jdoe');
+INSERT INTO room (majorlocid, buildingid, floorid, roomid, description, costcenterid, sqft, active, lastupdatedate,
+                  lastupdateuser, roomtypeid) VALUES
+    ('LR1', 'MOB', '01', 'R1', 'Room one', 'CC1', 12.5, 'Y', ')sql" TOKEN R"sql(', 'jdoe', 500);
 )sql";
 
 QStringList loggedStatements(const std::function<void()>& step) {
@@ -180,6 +188,60 @@ INSTANTIATE_TEST_SUITE_P(
                   "@description = 'Tower ground', @active = 'Y', @lastupdatedate = '" TOKEN "', "
                   "@lastupdateuser = 'jdoe', @oldbuildingid = 'TWR'",
                   "exec retBuilding @buildingid = 'MOB', @description = Null, @majorlocid = 'LR1', @active = Null"}},
+        CallCase{"room_add_then_its_floor_and_building_by_its_codes",
+                 [] {
+                     clsRoom r;
+                     r.RoomID = QStringLiteral("R2");
+                     r.FloorID = QStringLiteral("01");
+                     r.BuildingID = QStringLiteral("MOB");
+                     r.Description = QStringLiteral("O'Neil");
+                     r.Add();
+                 },
+                 {"exec addRoom @roomid = 'R2', @floorid = '01', @buildingid = 'MOB', @majorlocid = 'LR1', "
+                  "@description = 'O''Neil', @CostCenterID = Null, @sqft = 0, @active = Null, @RoomTypeID = Null, "
+                  "@lastupdatedate = Null, @lastupdateuser = Null",
+                  "exec retFloor @floorid = '01', @buildingid = 'MOB', @majorlocid = 'LR1', @active = Null",
+                  "exec retBuilding @buildingid = 'MOB', @description = Null, @majorlocid = 'LR1', @active = Null"}},
+        CallCase{"room_save_after_a_refused_add_sends_where_it_was",
+                 [] {
+                     clsRoom r;
+                     r.RoomID = QStringLiteral("R1");
+                     r.FloorID = QStringLiteral("01");
+                     r.BuildingID = QStringLiteral("MOB");
+                     r.CostCenterID = QStringLiteral("CC1");
+                     r.RoomTypeID = QStringLiteral("500");
+                     r.Sqft = 12.5;
+                     r.Add();
+                     r.Save();
+                 },
+                 {"exec addRoom @roomid = 'R1', @floorid = '01', @buildingid = 'MOB', @majorlocid = 'LR1', "
+                  "@description = Null, @CostCenterID = 'CC1', @sqft = 12.5, @active = Null, @RoomTypeID = '500', "
+                  "@lastupdatedate = Null, @lastupdateuser = Null",
+                  "exec retFloor @floorid = '01', @buildingid = 'MOB', @majorlocid = 'LR1', @active = Null",
+                  "exec retBuilding @buildingid = 'MOB', @description = Null, @majorlocid = 'LR1', @active = Null",
+                  "exec retCostCenter @CostCenterid ='CC1', @description =Null, @majorlocid ='LR1', @active =Null",
+                  "exec updRoom @roomid = 'R1', @floorid = '01', @buildingid = 'MOB', @majorlocid = 'LR1', "
+                  "@description = Null, @CostCenterID = 'CC1', @sqft = 12.5, @active = Null, @RoomTypeID = '500', "
+                  "@lastupdatedate = Null, @lastupdateuser = Null, @oldfloorid = Null, @oldbuildingid = Null",
+                  "exec retFloor @floorid = '01', @buildingid = 'MOB', @majorlocid = 'LR1', @active = Null",
+                  "exec retBuilding @buildingid = 'MOB', @description = Null, @majorlocid = 'LR1', @active = Null",
+                  "exec retCostCenter @CostCenterid ='CC1', @description =Null, @majorlocid ='LR1', @active =Null"}},
+        CallCase{"room_type_add_with_two_blanks",
+                 [] {
+                     clsRoomType type;
+                     type.Description = QStringLiteral("LR Lab");
+                     type.Add();
+                 },
+                 {"exec addRoomType  @RoomTypeID= 0, @Description= 'LR Lab', @LastUpdateDate= Null, "
+                  "@LastUpdateUser= Null"}},
+        CallCase{"room_type_load_by_number_alone",
+                 [] {
+                     clsRoomType type;
+                     type.RoomTypeID = 500;
+                     type.Description = QStringLiteral("not a criterion");
+                     type.Load();
+                 },
+                 {"exec retRoomType @RoomTypeID = 500, @description=null"}},
         CallCase{"floor_delete_without_blanks",
                  [] {
                      clsFloors f;
@@ -320,6 +382,101 @@ TEST_F(LocationRecords, ARefusedDeleteLeavesTheRecordLoadedAndAStoredOneDoesNot)
     EXPECT_TRUE(added.Delete()) << test::ShownMessages();
     EXPECT_FALSE(added.isLoaded());
     EXPECT_TRUE(loggedStatements([&] { EXPECT_FALSE(added.Save()); }).isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Rooms and room types.
+
+struct SqftCase {
+    std::string name;
+    double sqft;
+    QString text;
+};
+void PrintTo(const SqftCase& c, std::ostream* os) { *os << c.name; }
+
+class SqftTexts : public ::testing::TestWithParam<SqftCase> {};
+
+TEST_P(SqftTexts, ArePlainDecimalText) { EXPECT_EQ(SqftText(GetParam().sqft), GetParam().text); }
+
+INSTANTIATE_TEST_SUITE_P(Areas, SqftTexts,
+                         ::testing::Values(SqftCase{"zero", 0, "0"}, SqftCase{"negative_zero", -0.0, "0"},
+                                           SqftCase{"whole", 150, "150"}, SqftCase{"half", 12.5, "12.5"},
+                                           SqftCase{"negative", -3.25, "-3.25"}, SqftCase{"tenth", 0.1, "0.1"},
+                                           SqftCase{"large", 1e20, "100000000000000000000"}),
+                         CaseName());
+
+TEST_F(LocationRecords, ARoomLoadsItsColumnsAndItsHeldRecordsFollowItsCodes) {
+    clsRoom fresh;
+    EXPECT_EQ(fresh.Key(), QStringLiteral("||"));
+
+    clsRoom r;
+    r.RoomID = QStringLiteral("r1");
+    r.FloorID = QStringLiteral("01");
+    r.BuildingID = QStringLiteral("mob");
+    ASSERT_TRUE(r.Load());
+    EXPECT_TRUE(r.Found());
+    EXPECT_EQ(QStringList({r.RoomID, r.FloorID, r.BuildingID, r.MajorlocID, r.Description, r.CostCenterID,
+                           SqftText(r.Sqft), r.Active, r.LastUpdateDate, r.LastUpdateUser, r.RoomTypeID}),
+              QStringList({"R1", "01", "MOB", "LR1", "Room one", "CC1", "12.5", "Y", TOKEN, "jdoe", "500"}));
+    // Another floor's room of that code is not this one.
+    clsRoom other;
+    other.RoomID = QStringLiteral("R1");
+    other.FloorID = QStringLiteral("0%");
+    other.BuildingID = QStringLiteral("TWR");
+    ASSERT_TRUE(other.Load());
+    EXPECT_FALSE(other.Found());
+
+    // Added: its floor and building as stored, whatever the held records had.
+    clsRoom added;
+    added.RoomID = QStringLiteral("R4");
+    added.FloorID = QStringLiteral("01");
+    added.BuildingID = QStringLiteral("MOB");
+    added.CostCenterID = QStringLiteral("CC1");
+    added.floor().FloorID = QStringLiteral("stale");
+    ASSERT_TRUE(added.Add()) << test::ShownMessages();
+    EXPECT_EQ(added.Key(), QStringLiteral("R4|01|MOB"));
+    EXPECT_EQ(added.floor().Description, QStringLiteral("Office ground"));
+    EXPECT_EQ(added.floor().Building().Description, QStringLiteral("Offices"));
+    EXPECT_EQ(added.CostCenter().Description, QStringLiteral("Clinic"));
+    // Moved to another floor: found where it was, stored where it goes.
+    added.BuildingID = QStringLiteral("TWR");
+    ASSERT_TRUE(added.Save()) << test::ShownMessages();
+    EXPECT_EQ(added.Key(), QStringLiteral("R4|01|TWR"));
+    EXPECT_EQ(db().query(QStringLiteral("SELECT buildingid FROM room WHERE roomid = 'R4'")),
+              QStringList{QStringLiteral("TWR")});
+    added.LastUpdateDate = QStringLiteral("2001-01-01 00:00:00.000");
+    EXPECT_FALSE(added.Delete());
+    EXPECT_TRUE(added.isLoaded());
+    ASSERT_TRUE(added.Load());
+    EXPECT_TRUE(added.Delete()) << test::ShownMessages();
+    EXPECT_FALSE(added.isLoaded());
+}
+
+TEST_F(LocationRecords, ARoomTypeTakesTheNumberTheDatabaseGives) {
+    clsRoomType t;
+    t.Description = QStringLiteral("LR Store");
+    ASSERT_TRUE(t.Add()) << test::ShownMessages();
+    EXPECT_GT(t.RoomTypeID, 0);
+    EXPECT_FALSE(t.LastUpdateDate.isEmpty());
+    clsRoomType again;
+    again.RoomTypeID = t.RoomTypeID;
+    ASSERT_TRUE(again.Load());
+    EXPECT_TRUE(again.Found());
+    EXPECT_EQ(again.Description, QStringLiteral("LR Store"));
+    EXPECT_EQ(again.LastUpdateDate, t.LastUpdateDate);
+    again.Description = QStringLiteral("LR Stores");
+    ASSERT_TRUE(again.Save()) << test::ShownMessages();
+    EXPECT_TRUE(again.Delete()) << test::ShownMessages();
+    clsRoomType gone;
+    gone.RoomTypeID = t.RoomTypeID;
+    ASSERT_TRUE(gone.Load());
+    EXPECT_FALSE(gone.Found());
+    // In use: refused, still loaded.
+    clsRoomType used;
+    used.RoomTypeID = 500;
+    ASSERT_TRUE(used.Load());
+    EXPECT_FALSE(used.Delete());
+    EXPECT_TRUE(used.isLoaded());
 }
 
 TEST_F(LocationRecords, AFloorSavedIntoAnotherBuildingTakesThatBuildingsName) {
