@@ -50,6 +50,10 @@ public:
 
     bool isLoaded() const { return loaded_; }
     bool Found() const { return found_; }
+    // The floor and building the room was last read or stored on; empty
+    // before.
+    const QString& storedFloor() const { return storedFloor_; }
+    const QString& storedBuilding() const { return storedBuilding_; }
 
 private:
     QString RoomParams() const;

@@ -4,6 +4,7 @@
 #include "frmFloor.h"
 #include "frmMajorLocation.h"
 #include "frmMinorLoc.h"
+#include "frmRoom.h"
 
 #include "common/widgets/modForms.h"
 
@@ -15,6 +16,7 @@ void RegisterReferenceWindows() {
     RegisterChildForm(QStringLiteral("frmMinorLoc"), [] { return new frmMinorLoc(); });
     RegisterChildForm(QStringLiteral("frmBuilding"), [] { return new frmBuilding(); });
     RegisterChildForm(QStringLiteral("frmFloor"), [] { return new frmFloor(); });
+    RegisterChildForm(QStringLiteral("frmRoom"), [] { return new frmRoom(); });
 }
 
 } // namespace tandrel
