@@ -4,8 +4,9 @@
 // floor, an added room's row, its refusals with what was typed kept, its
 // column widths and its "..." that opens the room types. The room type
 // dialog's modes and control tables as a table of cases, its list read
-// again after a delete and a type in use that stays. Screenshots "Room"
-// and "Room Type" with rows.
+// again after a delete and a type in use that stays. The location picker's
+// lists, its cascade, Select and Cancel. Screenshots "Room", "Room Type"
+// and "Location" with floors listed.
 
 #include "ModalScript.h"
 #include "Prompts.h"
@@ -20,6 +21,7 @@
 #include "common/widgets/DataGrid.h"
 #include "common/widgets/modCombo.h"
 #include "common/widgets/NumberEdit.h"
+#include "reference/windows/frmLocation.h"
 #include "reference/windows/frmRoom.h"
 #include "reference/windows/frmRoomType.h"
 
@@ -532,6 +534,116 @@ TEST_F(RoomTypes, ClosingWithAChangeAsksAndNoKeepsTheDialogOpen) {
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(one(QStringLiteral("SELECT description FROM roomtype WHERE roomtypeid = 701")),
               QStringLiteral("UR Ward"));
+}
+
+// ---------------------------------------------------------------------------
+// The location picker.
+
+class LocationPicker : public RoomWindows {
+protected:
+    static QStringList rows(const frmLocation& d) {
+        QStringList out;
+        for (int r = 1; r < d.grid()->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < d.grid()->cols(); ++c)
+                cells << d.grid()->textMatrix(r, c);
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    static void pick(frmLocation& d, const QString& code) {
+        for (int r = 1; r < d.grid()->rows(); ++r)
+            if (d.grid()->textMatrix(r, 0) == code) {
+                d.grid()->setRow(r);
+                d.grid()->click();
+                return;
+            }
+        ADD_FAILURE() << "no row " << code.toStdString();
+    }
+};
+
+TEST_F(LocationPicker, EachBoxListsItsChoicesAndAPickMovesOnToTheNext) {
+    frmLocation d;
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Location"));
+    d.BoxFocused(d.buildingBox());
+    EXPECT_EQ(rows(d), (QStringList{"B2|Clinic block|", "B1|Main block|"}));
+
+    pick(d, QStringLiteral("B1"));
+    EXPECT_EQ(d.buildingBox()->text(), QStringLiteral("B1"));
+    EXPECT_EQ(d.targetBox(), d.floorBox());
+    EXPECT_EQ(rows(d), (QStringList{"02|Main first|B1", "01|Main ground|B1"}));
+    EXPECT_EQ(d.grid()->textMatrix(0, 2), QStringLiteral("Building"));
+
+    pick(d, QStringLiteral("01"));
+    EXPECT_EQ(d.floorBox()->text(), QStringLiteral("01"));
+    EXPECT_EQ(d.targetBox(), d.roomBox());
+    EXPECT_EQ(rows(d), QStringList{QStringLiteral("R1|Ward one|01")});
+    pick(d, QStringLiteral("R1"));
+    EXPECT_EQ(d.roomBox()->text(), QStringLiteral("R1"));
+    EXPECT_EQ(d.targetBox(), d.roomBox());
+
+    // Another building empties the floor and the room and lists its floors.
+    d.BoxFocused(d.buildingBox());
+    pick(d, QStringLiteral("B2"));
+    EXPECT_EQ(d.floorBox()->text(), QString());
+    EXPECT_EQ(d.roomBox()->text(), QString());
+    EXPECT_EQ(rows(d), (QStringList{"02|Clinic first|B2", "01|Clinic ground|B2"}));
+
+    // A floor without rooms: one empty fixed row, and a click on it writes
+    // nothing.
+    pick(d, QStringLiteral("02"));
+    EXPECT_EQ(d.grid()->rows(), 1);
+    EXPECT_EQ(d.grid()->textMatrix(0, 0), QString());
+    d.grid()->setRow(0);
+    d.grid()->click();
+    EXPECT_EQ(d.roomBox()->text(), QString());
+
+    d.selectButton()->click();
+    QString building, floor, room = QStringLiteral("kept");
+    EXPECT_TRUE(d.GetLocation(building, floor, room));
+    EXPECT_EQ(QStringList({building, floor, room}), (QStringList{"B2", "02", ""}));
+}
+
+TEST_F(LocationPicker, SelectGivesWhatWasSetAndCancelGivesNothing) {
+    frmLocation d;
+    d.SetLocation(QStringLiteral("B1"), QStringLiteral("02"), QStringLiteral("R2"));
+    QString building = QStringLiteral("b"), floor = QStringLiteral("f"), room = QStringLiteral("r");
+    // Never shown: nothing chosen.
+    EXPECT_FALSE(d.GetLocation(building, floor, room));
+    d.selectButton()->click();
+    EXPECT_TRUE(d.GetLocation(building, floor, room));
+    EXPECT_EQ(QStringList({building, floor, room}), (QStringList{"B1", "02", "R2"}));
+
+    building = QStringLiteral("b"), floor = QStringLiteral("f"), room = QStringLiteral("r");
+    d.cancelButton()->click();
+    EXPECT_FALSE(d.GetLocation(building, floor, room));
+    EXPECT_EQ(QStringList({building, floor, room}), (QStringList{"b", "f", "r"}));
+
+    // The room box without a building: the rooms of that floor code in
+    // every building.
+    d.SetLocation(QString(), QStringLiteral("01"), QString());
+    d.BoxFocused(d.roomBox());
+    EXPECT_EQ(rows(d), (QStringList{"R3|Office|01", "R1|Ward one|01"}));
+}
+
+TEST_F(LocationPicker, ShownModallySelectHidesItAndTheCallerReadsTheCodes) {
+    frmLocation d;
+    d.SetLocation(QStringLiteral("B1"), QString(), QString());
+    bool wasModal = false;
+    test::WhenModalOpens([&](QWidget* dialog) {
+        wasModal = dialog == &d;
+        d.floorBox()->setFocus();
+        d.BoxFocused(d.floorBox());
+        shot(&d, "Location", {560, 300});
+        pick(d, QStringLiteral("02"));
+        d.selectButton()->click();
+    });
+    d.exec();
+    EXPECT_TRUE(wasModal);
+    EXPECT_FALSE(d.isVisible());
+    QString building, floor, room;
+    EXPECT_TRUE(d.GetLocation(building, floor, room));
+    EXPECT_EQ(QStringList({building, floor, room}), (QStringList{"B1", "02", ""}));
 }
 
 } // namespace
