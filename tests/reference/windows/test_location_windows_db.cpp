@@ -6,6 +6,7 @@
 // building criterion, its move to another building and its column widths.
 // Screenshots of the sites, the buildings and the floors with rows.
 
+#include "LocationSession.h"
 #include "Prompts.h"
 #include "TestDatabase.h"
 
@@ -66,23 +67,8 @@ DELETE FROM majorloc WHERE majorlocid LIKE 'UW_';
 
 class LocationWindows : public ::testing::Test {
 protected:
-    void SetUp() override {
-        db().exec(QString::fromLatin1(kCleanup));
-        db().exec(QString::fromLatin1(kFixture));
-        db().useForOdbc();
-        db().loginWorksAt({QStringLiteral("UW1")});
-        OdbcConnectionInfo.AppGroupID = 1;
-        gFacade = std::make_unique<clsTandrel>();
-        gMajorLocID = QStringLiteral("UW1");
-        gMaxRowCount = 100;
-        savedIni_ = gUserIni;
-        gUserIni = folder_.filePath(QStringLiteral("Tandrel32.ini"));
-        prompts().clear();
-    }
-    void TearDown() override {
-        gUserIni = savedIni_;
-        gMaxRowCount = 0;
-    }
+    void SetUp() override { session_.begin(kCleanup, kFixture, QStringLiteral("UW1")); }
+    void TearDown() override { session_.end(); }
     template <class W> W* open() {
         auto* w = new W();
         windows_.append(w);
@@ -102,20 +88,13 @@ protected:
             cells << w->grid()->textMatrix(r, col);
         return cells;
     }
-    static void shot(QWidget* w, const char* name) {
-        w->resize(720, 400);
-        w->show();
-        ASSERT_TRUE(QDir::current().mkpath(QStringLiteral("screenshots")));
-        EXPECT_TRUE(
-            w->grab().save(QDir::current().filePath(QStringLiteral("screenshots/%1.png").arg(QLatin1String(name)))));
-    }
+    static void shot(QWidget* w, const char* name) { test::LocationSession::shot(w, name, {720, 400}); }
     ~LocationWindows() override {
         for (QPointer<MaintenanceFrame>& w : windows_)
             delete w.data();
     }
 
-    QTemporaryDir folder_;
-    QString savedIni_;
+    test::LocationSession session_;
     QList<QPointer<MaintenanceFrame>> windows_;
 };
 

@@ -8,6 +8,7 @@
 // lists, its cascade, Select and Cancel. Screenshots "Room", "Room Type"
 // and "Location" with floors listed.
 
+#include "LocationSession.h"
 #include "ModalScript.h"
 #include "Prompts.h"
 #include "TestDatabase.h"
@@ -72,23 +73,8 @@ INSERT INTO room (majorlocid, buildingid, floorid, roomid, description, costcent
 
 class RoomWindows : public ::testing::Test {
 protected:
-    void SetUp() override {
-        db().exec(QString::fromLatin1(kCleanup));
-        db().exec(QString::fromLatin1(kFixture));
-        db().useForOdbc();
-        db().loginWorksAt({QStringLiteral("UR1")});
-        OdbcConnectionInfo.AppGroupID = 1;
-        gFacade = std::make_unique<clsTandrel>();
-        gMajorLocID = QStringLiteral("UR1");
-        gMaxRowCount = 100;
-        savedIni_ = gUserIni;
-        gUserIni = folder_.filePath(QStringLiteral("Tandrel32.ini"));
-        prompts().clear();
-    }
-    void TearDown() override {
-        gUserIni = savedIni_;
-        gMaxRowCount = 0;
-    }
+    void SetUp() override { session_.begin(kCleanup, kFixture, QStringLiteral("UR1")); }
+    void TearDown() override { session_.end(); }
     ~RoomWindows() override { delete window_.data(); }
 
     frmRoom* open() {
@@ -131,15 +117,10 @@ protected:
                        .arg(room));
     }
     static void shot(QWidget* w, const char* name, QSize size = {760, 420}) {
-        w->resize(size);
-        w->show();
-        ASSERT_TRUE(QDir::current().mkpath(QStringLiteral("screenshots")));
-        EXPECT_TRUE(
-            w->grab().save(QDir::current().filePath(QStringLiteral("screenshots/%1.png").arg(QLatin1String(name)))));
+        test::LocationSession::shot(w, name, size);
     }
 
-    QTemporaryDir folder_;
-    QString savedIni_;
+    test::LocationSession session_;
     QPointer<frmRoom> window_;
 };
 
