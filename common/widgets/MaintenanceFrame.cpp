@@ -333,13 +333,13 @@ void MaintenanceFrame::Form_Load() {
 
 void MaintenanceFrame::Form_Activate() { ActivateWindowTab(windowTitle()); }
 
-bool MaintenanceFrame::ConfirmDiscard() {
-    if (!changed_)
-        return true;
+bool AskDiscardAndExit() {
     return MsgBox(QStringLiteral("The current data has been modified.  Do you wish ") +
                       QStringLiteral("to discard your changes and exit?"),
                   MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Confirm Cancel"), MsgResult::No) == MsgResult::Yes;
 }
+
+bool MaintenanceFrame::ConfirmDiscard() { return !changed_ || AskDiscardAndExit(); }
 
 bool MaintenanceFrame::Form_QueryUnload() {
     // A close that comes while a command lets the pending events run waits:
@@ -397,11 +397,13 @@ void MaintenanceFrame::FillGrid(const QStringList& rows) {
 
 TextCollection MaintenanceFrame::SearchList(const QString&, const QString&, const QString&) { return {}; }
 
-bool MaintenanceFrame::askContinueWithoutSaving() {
+bool AskContinueWithoutSaving() {
     return MsgBox(QStringLiteral("The current data has been modified.  ") + QStringLiteral("Do you wish to continue without ") +
                       QStringLiteral("saving your changes?"),
                   MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Save Changes?"), MsgResult::No) == MsgResult::Yes;
 }
+
+bool MaintenanceFrame::askContinueWithoutSaving() { return AskContinueWithoutSaving(); }
 
 void MaintenanceFrame::Search() {
     if (!cmdSearch_ || !allowed(cmdSearch_))
@@ -764,6 +766,11 @@ bool MaintenanceFrame::DeleteRecord() {
     return true;
 }
 
+bool AskDeleteRecord(const QString& title) {
+    return MsgBox(QStringLiteral("Do you wish to delete the current record?"), MsgButtons::YesNo, MsgIcon::Question,
+                  title, MsgResult::No) == MsgResult::Yes;
+}
+
 void MaintenanceFrame::Delete() {
     // Nothing loaded (a failed load): there is no entry to delete.
     if (!HasRecordObject())
@@ -771,8 +778,7 @@ void MaintenanceFrame::Delete() {
     if (!allowed(cmdDelete_))
         return;
     // Always asked on these windows, whatever the confirmation setting says.
-    if (MsgBox(QStringLiteral("Do you wish to delete the current record?"), MsgButtons::YesNo, MsgIcon::Question,
-               values_.deleteTitle, MsgResult::No) != MsgResult::Yes)
+    if (!AskDeleteRecord(values_.deleteTitle))
         return;
     mode_ = Deleting;
     if (SaveChanges())

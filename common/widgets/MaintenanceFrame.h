@@ -31,6 +31,15 @@ struct SearchCriterion {
     QString clearName; // "cmdSelBClear"
 };
 
+// The frame's questions, for a window of its own design that asks them as
+// the frame does. Each is true for Yes; No is the default.
+// "Save Changes?": go on without saving the changes shown?
+bool AskContinueWithoutSaving();
+// "Confirm Cancel": close and discard the changes?
+bool AskDiscardAndExit();
+// "Delete Record???" (or the window's own title): delete the record shown?
+bool AskDeleteRecord(const QString& title = QStringLiteral("Delete Record???"));
+
 // What a small maintenance window gives the frame: its caption, its list and
 // its texts. Everything else of the window is the frame's, or the window's
 // own fields and hooks.

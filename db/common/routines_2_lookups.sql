@@ -13,8 +13,8 @@
 --
 -- The types and their criteria:
 --   MinorLoc, CostCenter, employee, Building  the site's rows
---   Floor      criteria2 the building (any building when none is given)
---   Room       criteria2 the building, criteria3 the floor
+--   Floor      the building (any building when none is given)
+--   Room       the building and the floor (any when not given)
 --   Workgroup, UtilityCode, WorkClass, Priority, WorkType, ClassCode,
 --   Manufacturer, Vendor, Department, AsheClass, CostCenterGroup,
 --   FailureCode, PartOrderDetailStatus         the program-wide lists
@@ -34,6 +34,14 @@
 --                  change token), the default first
 -- The combo fillers send "WORK_EVENT_FORM" as criteria2 of every type; for a
 -- floor it therefore does not name a building.
+--
+-- Floor and Room come in two forms, told apart by one rule: when criteria is
+-- the site asked for (majorlocid, letter case and outer blanks aside), the
+-- building is criteria2 and the floor criteria3, as the combo fillers and the
+-- equipment screen send them (site, building, floor); otherwise criteria is
+-- the building (Null: none) and criteria2 the floor, as the location picker
+-- sends them (building, floor). A building whose code is its site's code is
+-- therefore named only in the first form.
 CREATE FUNCTION retlookupinfo(
     lookuptype    text    DEFAULT NULL,
     majorlocid    text    DEFAULT NULL,
@@ -48,7 +56,12 @@ DECLARE
     kind   citext := btrim(lookuptype);
     site   citext := retlookupinfo.majorlocid;
     cap    integer;
-    inbuilding citext := nullif(retlookupinfo.criteria2, 'WORK_EVENT_FORM');
+    sitefirst  boolean := coalesce(btrim(retlookupinfo.criteria)::citext = btrim(retlookupinfo.majorlocid)::citext,
+                                   false);
+    inbuilding citext := nullif(CASE WHEN sitefirst THEN retlookupinfo.criteria2 ELSE retlookupinfo.criteria END,
+                                'WORK_EVENT_FORM');
+    infloor    citext := nullif(CASE WHEN sitefirst THEN retlookupinfo.criteria3 ELSE retlookupinfo.criteria2 END,
+                                'WORK_EVENT_FORM');
 BEGIN
     IF coalesce(limitrowcount, 0) = 1 THEN
         SELECT CASE WHEN s.settingvalue ~ '^\s*-?[0-9]{1,9}\s*$' THEN btrim(s.settingvalue)::integer ELSE 100 END
@@ -147,7 +160,7 @@ BEGIN
         OPEN result FOR SELECT r.roomid::text, r.description, r.floorid::text FROM room r
                          WHERE r.majorlocid = site AND r.active = 'Y'
                            AND (inbuilding IS NULL OR r.buildingid = inbuilding)
-                           AND (retlookupinfo.criteria3 IS NULL OR r.floorid = retlookupinfo.criteria3::citext)
+                           AND (infloor IS NULL OR r.floorid = infloor)
                          ORDER BY lower(r.description), r.roomid, r.buildingid, r.floorid LIMIT cap;
     WHEN 'partsvendor' THEN
         OPEN result FOR SELECT v.vendorno::text, v.name::text, NULL::text FROM partsvendor pv

@@ -39,3 +39,23 @@ SELECT tr_register_permission_objects(
           'Custom reports: Run', 'Custom reports: Info',
           'Report categories: New', 'Report categories: Apply', 'Report categories: Delete',
           'My reports: New', 'My reports: Delete', 'My reports: Refresh', 'My reports: Preview']);
+
+-- The guarded commands of the location windows: each checks its own button.
+SELECT tr_register_permission_objects(
+    ARRAY['frmMajorLocation.cmdSearch', 'frmMajorLocation.cmdNew', 'frmMajorLocation.cmdApply',
+          'frmMajorLocation.cmdDelete',
+          'frmMinorLoc.cmdSearch', 'frmMinorLoc.cmdNew', 'frmMinorLoc.cmdApply', 'frmMinorLoc.cmdDelete',
+          'frmBuilding.cmdSearch', 'frmBuilding.cmdNew', 'frmBuilding.cmdApply', 'frmBuilding.cmdDelete',
+          'frmFloor.cmdSearch', 'frmFloor.cmdNew', 'frmFloor.cmdApply', 'frmFloor.cmdDelete'],
+    ARRAY['Major locations: Search', 'Major locations: New', 'Major locations: Apply', 'Major locations: Delete',
+          'Minor locations: Search', 'Minor locations: New', 'Minor locations: Apply', 'Minor locations: Delete',
+          'Buildings: Search', 'Buildings: New', 'Buildings: Apply', 'Buildings: Delete',
+          'Floors: Search', 'Floors: New', 'Floors: Apply', 'Floors: Delete']);
+
+-- The room window's commands, and the room type dialog it opens, which has
+-- no menu entry of its own.
+SELECT tr_register_permission_objects(
+    ARRAY['frmRoom.cmdSearch', 'frmRoom.cmdNew', 'frmRoom.cmdApply', 'frmRoom.cmdDelete',
+          'frmRoomType', 'frmRoomType.cmdNew', 'frmRoomType.cmdApply', 'frmRoomType.cmdDelete'],
+    ARRAY['Rooms: Search', 'Rooms: New', 'Rooms: Apply', 'Rooms: Delete',
+          'Room types', 'Room types: New', 'Room types: Apply', 'Room types: Delete']);

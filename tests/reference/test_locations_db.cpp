@@ -406,6 +406,48 @@ TEST_F(Locations, ListGettersBuildTheirItemsAndKeys) {
                            QStringLiteral("1\tPatient Room"), QStringLiteral("12\tStorage")}));
 }
 
+// retLookupInfo's floors and rooms in both of its call forms: the site
+// first, then the building and the floor (the combo fillers, the equipment
+// screen); or the building first, then the floor (the location picker).
+TEST_F(Locations, LookupFloorsAndRoomsInBothCallForms) {
+    const clsTandrel facade;
+    gMajorLocID = QStringLiteral("MAIN");
+    auto rows = [&](const char* type, const QString& c1, const QString& c2, const QString& c3) {
+        clsTandrel::TextArray table;
+        EXPECT_TRUE(facade.getLookupInfo(table, QString::fromLatin1(type), c1, c2, c3, false, false));
+        QStringList out;
+        for (qsizetype r = 0; !table.isEmpty() && r < table.at(0).size(); ++r) {
+            QStringList cells;
+            for (const QStringList& column : table)
+                cells << column.value(r);
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const QString site = QStringLiteral("MAIN");
+    const QStringList towerFloors{"01|Tower Ground|TWR", "02|Tower Second|TWR"};
+    const QStringList allFloors{"01|Office Ground|MOB", "01|Tower Ground|TWR", "02|Tower Second|TWR"};
+
+    // Site first.
+    EXPECT_EQ(rows("Floor", site, QStringLiteral("twr"), {}), towerFloors);
+    EXPECT_EQ(rows("Floor", QStringLiteral(" main "), QStringLiteral("TWR"), {}), towerFloors);
+    EXPECT_EQ(rows("Floor", site, QStringLiteral("WORK_EVENT_FORM"), {}), allFloors);
+    EXPECT_EQ(rows("Room", site, QStringLiteral("TWR"), QStringLiteral("01")),
+              (QStringList{"A1|Supply Alcove|01", "101|Trauma Bay|01"}));
+    EXPECT_EQ(rows("Room", site, QStringLiteral("MOB"), {}), QStringList{"101|Clinic Room|01"});
+
+    // Building first; an empty building names none.
+    EXPECT_EQ(rows("Floor", QStringLiteral("TWR"), {}, {}), towerFloors);
+    EXPECT_EQ(rows("Floor", {}, {}, {}), allFloors);
+    EXPECT_EQ(rows("Floor", QStringLiteral("NWING"), {}, {}), QStringList{});
+    EXPECT_EQ(rows("Room", QStringLiteral("TWR"), QStringLiteral("01"), {}),
+              (QStringList{"A1|Supply Alcove|01", "101|Trauma Bay|01"}));
+    EXPECT_EQ(rows("Room", QStringLiteral("TWR"), QStringLiteral("02"), {}), QStringList{"201||02"});
+    EXPECT_EQ(rows("Room", {}, QStringLiteral("01"), {}),
+              (QStringList{"101|Clinic Room|01", "A1|Supply Alcove|01", "101|Trauma Bay|01"}));
+    EXPECT_EQ(rows("Room", QStringLiteral("MOB"), {}, {}), QStringList{"101|Clinic Room|01"});
+}
+
 // ---- Keys ----
 
 struct KeyCase {
