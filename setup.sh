@@ -46,6 +46,8 @@ deps() {
 # The programs a user runs; the test programs and benchmarks are built for
 # the test run only.
 programs=(Tandrel32 Spoolwright)
+# The stand-alone handheld sync program.
+programs+=(Dockhand)
 # The templates of the handheld tables, in the package folder beside the
 # program folder (build/palmpilot).
 programs+=(handheld_templates)

@@ -2,10 +2,11 @@
 // runs per machine (a second ends at once, silently); its window waits for
 // HotSyncs and at each one logs on with the handheld account.
 
-#include "modDockhand.h"
 #include "handheldsync/windows/frmDockhand.h"
+#include "modDockhand.h"
 
 #include "common/Globals.h"
+#include "common/InstanceLock.h"
 #include "common/modOdbc.h"
 #include "common/modPaths.h"
 #include "common/PromptService.h"
@@ -21,9 +22,6 @@
 #include <QPointer>
 
 #include <exception>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #ifndef TANDREL_VERSION
 #define TANDREL_VERSION "1.0.0"
@@ -35,25 +33,10 @@ using dh::frmSatelliteForms2;
 
 namespace {
 
-// Holds the machine's Dockhand lock for the life of the program; false when
-// another Dockhand holds it.
-bool takeInstanceLock() {
-    QDir().mkpath(MachineFolder());
-    const QByteArray path = QFile::encodeName(MachineFile(QStringLiteral("Dockhand.lock")));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
-    }
-    // Kept open: the lock goes with the process, however it ends.
-    return true;
-}
-
 bool LoginHandheldAccount() {
     const dh::HandheldAccount account = dh::ReadHandheldAccount();
-    return LoginAccount(account.login, account.usable ? account.password : QString(), dh::gDataSourceName, dh::kProgramName);
+    return LoginAccount(account.login, account.usable ? account.password : QString(), dh::gDataSourceName,
+                        dh::kProgramName);
 }
 
 QPointer<frmSatelliteForms2> gWindow;
@@ -64,7 +47,7 @@ void ShowSyncForm();
 // Start-up (the program's Main), and its rerun after a setting changed.
 void StartUp() {
     RecordProgramVersion(dh::kProgramName);
-    if (!gLocked && !(gLocked = takeInstanceLock()))
+    if (!gLocked && !(gLocked = TakeInstanceLock(dh::kProgramName)))
         std::exit(0);
     dh::LoadIniSettings();
     SetUserPaths(dh::ReadHandheldAccount().login, dh::kProgramName);

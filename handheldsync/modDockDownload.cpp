@@ -121,11 +121,10 @@ const std::vector<TableMember>& TableMembers() {
         {"TRSUBSYS.MDB", "sp_eeTRsubsys", {"SUBSYSTEM", "DESC"}},
         {"TRSYSTEM.MDB", "sp_eeTRsystem", {"SYSTEM", "DESC"}},
         {"TRWORKGR.MDB", "sp_eeTRworkgr", {"WORKGROUP", "DESC"}},
-        {"TRWORKRE.MDB",
-         "sp_eeTRworkre",
-         {"WORKREQNO", "MAJORLOC", "WORKGROUP", "REQDATE", "MINORLOC", "EQUIPMENT", "COSTCENTER", "PROBLEM",
-          "BUILDINGID", "FLOORID", "ROOMID", "SYSTEM", "SUBSYSTEM", "HASENTRY", "WORKTYPE", "PRIORITY", "LOCATION",
-          "CLASSCODE", "REQNAME", "REQPHONE", "COSTCTRNAM"}},
+        {"TRWORKRE.MDB", "sp_eeTRworkre", {"WORKREQNO",  "MAJORLOC", "WORKGROUP",  "REQDATE",  "MINORLOC", "EQUIPMENT",
+                                           "COSTCENTER", "PROBLEM",  "BUILDINGID", "FLOORID",  "ROOMID",   "SYSTEM",
+                                           "SUBSYSTEM",  "HASENTRY", "WORKTYPE",   "PRIORITY", "LOCATION", "CLASSCODE",
+                                           "REQNAME",    "REQPHONE", "COSTCTRNAM"}},
         {"TRWORKTY.MDB",
          "sp_eeTRworkty",
          {"WORKTYPE", "DESC", "UTILCODEID", "WORKCLASS", "FAILCODE", "PRIORITY", "WOREQUIRED", "ALLOWPARTS",
@@ -143,8 +142,7 @@ QStringList QueuedTableFiles() {
     return files;
 }
 
-QString TableStatement(const TableMember& member, const QString& serial, const QString& location,
-                       const QString& days) {
+QString TableStatement(const TableMember& member, const QString& serial, const QString& location, const QString& days) {
     QString text = QString::fromLatin1(member.procedure) + QStringLiteral("  @deviceid=") + SqlLiteral(serial) +
                    QStringLiteral(", @majorlocid=") + SqlLiteral(location);
     if (QLatin1String(member.file) == kWorkRequests)

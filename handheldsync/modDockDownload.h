@@ -32,16 +32,15 @@ QStringList QueuedTableFiles();
 // The statement of a member: its procedure, two blanks, "@deviceid=" and
 // the serial's literal, ", @majorlocid=" and the location's literal, and
 // for TRWORKRE ", @days=" and the PM days' literal.
-QString TableStatement(const TableMember& member, const QString& serial, const QString& location,
-                       const QString& days);
+QString TableStatement(const TableMember& member, const QString& serial, const QString& location, const QString& days);
 // The server's version of a table; empty when none came.
 QString ServerTableVersion(const QString& table);
 
 enum class RefreshResult {
-    UpToDate,  // the versions agree: nothing opened but the version table
-    Refilled,  // committed, listed and stamped
+    UpToDate,    // the versions agree: nothing opened but the version table
+    Refilled,    // committed, listed and stamped
     NotRefilled, // the procedure or a fetch failed: rolled back
-    Failed,    // any other failure: rolled back, its text in the log list
+    Failed,      // any other failure: rolled back, its text in the log list
 };
 RefreshResult SyncTable(clsDockState& state, const TableMember& member, bool force, const QString& location);
 

@@ -22,12 +22,14 @@ namespace {
 // parameter each becomes. WORKTIME, COMPLETED, DEFCC and CUSTSIG have pieces
 // of their own.
 const QStringList kEventFields = {
-    QStringLiteral("ID"),         QStringLiteral("PRIORITY"),  QStringLiteral("MAJORLOC"),   QStringLiteral("MINORLOC"),
-    QStringLiteral("COSTCENTER"), QStringLiteral("EQUIPMENT"), QStringLiteral("WORKTYPE"),   QStringLiteral("FAILCODE"),
-    QStringLiteral("WORKREQNO"),  QStringLiteral("COMPDATE"),  QStringLiteral("COMPTIME"),   QStringLiteral("EMPLOYEENO"),
-    QStringLiteral("WORKGROUP"),  QStringLiteral("SYSTEM"),    QStringLiteral("SUBSYSTEM"),  QStringLiteral("PROBLEM"),
-    QStringLiteral("SOLUTION"),   QStringLiteral("PARTSCOST"), QStringLiteral("REQDATE"),    QStringLiteral("BUILDINGID"),
-    QStringLiteral("FLOORID"),    QStringLiteral("ROOMID"),    QStringLiteral("OTHERLOC"),   QStringLiteral("CLASSCODE")};
+    QStringLiteral("ID"),        QStringLiteral("PRIORITY"),   QStringLiteral("MAJORLOC"),
+    QStringLiteral("MINORLOC"),  QStringLiteral("COSTCENTER"), QStringLiteral("EQUIPMENT"),
+    QStringLiteral("WORKTYPE"),  QStringLiteral("FAILCODE"),   QStringLiteral("WORKREQNO"),
+    QStringLiteral("COMPDATE"),  QStringLiteral("COMPTIME"),   QStringLiteral("EMPLOYEENO"),
+    QStringLiteral("WORKGROUP"), QStringLiteral("SYSTEM"),     QStringLiteral("SUBSYSTEM"),
+    QStringLiteral("PROBLEM"),   QStringLiteral("SOLUTION"),   QStringLiteral("PARTSCOST"),
+    QStringLiteral("REQDATE"),   QStringLiteral("BUILDINGID"), QStringLiteral("FLOORID"),
+    QStringLiteral("ROOMID"),    QStringLiteral("OTHERLOC"),   QStringLiteral("CLASSCODE")};
 const QStringList kPartFields = {QStringLiteral("ID"), QStringLiteral("EMPNO"), QStringLiteral("WORKREQNO"),
                                  QStringLiteral("PARTNUMBER"), QStringLiteral("QUANTITY")};
 
@@ -116,7 +118,7 @@ QString EventStatement(const std::vector<RecordField>& fields, const SignatureTe
             text += piece(name, literal(field));
         } else if (name == QLatin1String("WORKTIME")) {
             text += piece(name, SqlLiteral(HoursText(numberOf(fields, QStringLiteral("WorkHours")),
-                                                      numberOf(fields, QStringLiteral("WorkMin")))));
+                                                     numberOf(fields, QStringLiteral("WorkMin")))));
         } else if (name == QLatin1String("COMPLETED") || name == QLatin1String("DEFCC")) {
             text += QStringLiteral(" @") + name + QStringLiteral("= ") + flagNumber(field) + QStringLiteral(", ");
         } else if (name == QLatin1String("CUSTSIG") && signature) {

@@ -4,8 +4,8 @@
 #include "common/modIni.h"
 #include "common/modOdbc.h"
 #include "common/modPaths.h"
-#include "common/ProtectedText.h"
 #include "common/PromptService.h"
+#include "common/ProtectedText.h"
 #include "common/WinSock.h"
 
 #include <QCoreApplication>

@@ -3,9 +3,9 @@
 #include "clsAppUser.h"
 
 #include "common/Globals.h"
-#include "common/PasswordHash.h"
 #include "common/modOdbc.h"
 #include "common/modPaths.h"
+#include "common/PasswordHash.h"
 #include "common/PromptService.h"
 
 #include <QCursor>

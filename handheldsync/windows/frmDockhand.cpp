@@ -16,8 +16,8 @@
 #include "handheld/tables/TableFiles.h"
 #include "handheld/windows/frmSatelliteForms2.h"
 #include "handheldsync/modDockDownload.h"
-#include "handheldsync/modDockUpload.h"
 #include "handheldsync/modDockhand.h"
+#include "handheldsync/modDockUpload.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,7 +49,9 @@ const QStringList kUploadFiles = {QStringLiteral("TRUPARTS.MDB"), QStringLiteral
 // The search of the HotSync user's folder gives up after this many passes.
 constexpr int kUserSearchLimit = 1000;
 
-QString productName() { return QApplication::applicationName().isEmpty() ? kProgramName : QApplication::applicationName(); }
+QString productName() {
+    return QApplication::applicationName().isEmpty() ? kProgramName : QApplication::applicationName();
+}
 
 bool holdsMarker(const QString& folder) {
     return !folder.isEmpty() && QFileInfo(QDir(folder).filePath(QLatin1String(session::kSyncFolderMarker))).isFile();
@@ -61,7 +63,8 @@ bool copyTableTemplate(SyncLogList& log, const QString& fileName, const QString&
         tables::CopyTableFile(source + fileName, target + fileName);
         return true;
     } catch (const std::exception& e) {
-        log.AddLogLine(ErrorText(e) + QStringLiteral(" [") + fileName + QStringLiteral("]\nSynchronization not recommended."));
+        log.AddLogLine(ErrorText(e) + QStringLiteral(" [") + fileName +
+                       QStringLiteral("]\nSynchronization not recommended."));
         return false;
     }
 }
@@ -156,10 +159,10 @@ bool frmSatelliteForms2::Form_Load() {
             copyTableTemplate(*log_, table + QStringLiteral(".MDB"), state_.Settings.Directory, state_.UserFolder);
         findHotSyncFolder();
         bool numeric = false;
-        const int days = ReadIni(QStringLiteral("Palm Pilot"), QStringLiteral("PM Days"), gUserIni,
-                                 IniReadRule::HandheldSync())
-                             .trimmed()
-                             .toInt(&numeric);
+        const int days =
+            ReadIni(QStringLiteral("Palm Pilot"), QStringLiteral("PM Days"), gUserIni, IniReadRule::HandheldSync())
+                .trimmed()
+                .toInt(&numeric);
         if (numeric)
             txtDays->setValue(days);
         state_.Settings.CreatorString = QStringLiteral("QKM2");
@@ -414,8 +417,9 @@ void frmSatelliteForms2::processUploads() {
 
 void frmSatelliteForms2::downloadEnded(int success) {
     const QString item = satForms_->ItemName().right(25);
-    AddLogLine((success == 1 ? QStringLiteral("Success Downloading: ...") : QStringLiteral("Failure Downloading: ...")) +
-               item);
+    AddLogLine(
+        (success == 1 ? QStringLiteral("Success Downloading: ...") : QStringLiteral("Failure Downloading: ...")) +
+        item);
     state_.Busy = false;
 }
 
@@ -431,7 +435,8 @@ void frmSatelliteForms2::endHotSync(int success) {
 
 bool frmSatelliteForms2::ReadHandheldConfig() {
     try {
-        std::shared_ptr<tables::Database> db = tables::DBEngine::OpenDatabase(state_.DeskFile(QStringLiteral("TRCONFIG.MDB")));
+        std::shared_ptr<tables::Database> db =
+            tables::DBEngine::OpenDatabase(state_.DeskFile(QStringLiteral("TRCONFIG.MDB")));
         std::shared_ptr<tables::Recordset> row = db->OpenRecordset(QStringLiteral("Select * FROM SFTable"));
         if (!row->Eof()) {
             row->MoveFirst();

@@ -3,16 +3,16 @@
 // without an SQL log.
 
 #include "common/ByteFileHelper.h"
-#include "common/PromptService.h"
 #include "common/clsLog.h"
 #include "common/modOdbc.h"
 #include "common/modPaths.h"
+#include "common/PromptService.h"
 #include "TestDatabase.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace tandrel;
 using tandrel::test::TestDatabase;

@@ -23,15 +23,15 @@
 #include "handheldsync/modDockUpload.h"
 #include "shell/modUserAccount.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <netinet/in.h>
 
 namespace tandrel {
 namespace {
@@ -54,7 +54,9 @@ RecordField text(const char* name, const char* value) {
     return f;
 }
 RecordField null(const char* name) { return {QString::fromLatin1(name), std::nullopt, std::nullopt}; }
-RecordField yesNo(const char* name, bool set) { return {QString::fromLatin1(name), QString::fromLatin1(set ? "True" : "False"), set ? -1.0 : 0.0}; }
+RecordField yesNo(const char* name, bool set) {
+    return {QString::fromLatin1(name), QString::fromLatin1(set ? "True" : "False"), set ? -1.0 : 0.0};
+}
 
 // ---- the statement texts ----------------------------------------------------
 
@@ -79,25 +81,26 @@ TEST_P(EventStatements, PiecesInTheFilesFieldOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Upload, EventStatements,
     ::testing::Values(
-        StatementCase{"id_then_priority", {text("ID", "7"), text("Priority", "2")}, "sp_eeTRevent @ID='7',  @PRIORITY='2'"},
+        StatementCase{
+            "id_then_priority", {text("ID", "7"), text("Priority", "2")}, "sp_eeTRevent @ID='7',  @PRIORITY='2'"},
         StatementCase{"hour_and_a_half",
                       {text("WorkHours", "1"), text("WorkMin", "30"), text("WorkTime", "999")},
                       "sp_eeTRevent @WORKTIME='1.5'"},
         StatementCase{"two_hours_twenty",
                       {text("WorkTime", ""), text("WorkHours", "2"), text("WorkMin", "20")},
                       "sp_eeTRevent @WORKTIME='2.333333'"},
-        StatementCase{"null_time", {null("WorkTime"), null("WorkHours"), null("WorkMin")}, "sp_eeTRevent @WORKTIME='0'"},
+        StatementCase{
+            "null_time", {null("WorkTime"), null("WorkHours"), null("WorkMin")}, "sp_eeTRevent @WORKTIME='0'"},
         StatementCase{"time_that_is_no_number",
                       {text("WorkHours", "lots"), text("WorkMin", "15"), null("WorkTime")},
                       "sp_eeTRevent @WORKTIME='0.25'"},
-        StatementCase{"flags",
-                      {yesNo("Completed", true), yesNo("DefCC", false)},
-                      "sp_eeTRevent @COMPLETED= 1,  @DEFCC= 0"},
+        StatementCase{
+            "flags", {yesNo("Completed", true), yesNo("DefCC", false)}, "sp_eeTRevent @COMPLETED= 1,  @DEFCC= 0"},
         StatementCase{"null_flags", {null("Completed"), null("DefCC")}, "sp_eeTRevent @COMPLETED= 0,  @DEFCC= 0"},
-        StatementCase{"texts_trimmed_quoted_null",
-                      {text("Problem", "  It's loose  "), text("Solution", "   "), null("MinorLoc"),
-                       text("PartsCost", "12.5")},
-                      "sp_eeTRevent @PROBLEM='It''s loose',  @SOLUTION=Null,  @MINORLOC=Null,  @PARTSCOST='12.5'"},
+        StatementCase{
+            "texts_trimmed_quoted_null",
+            {text("Problem", "  It's loose  "), text("Solution", "   "), null("MinorLoc"), text("PartsCost", "12.5")},
+            "sp_eeTRevent @PROBLEM='It''s loose',  @SOLUTION=Null,  @MINORLOC=Null,  @PARTSCOST='12.5'"},
         StatementCase{"only_hours_and_minutes", {text("WorkHours", "1"), text("WorkMin", "30")}, "sp_eeTRevent"},
         StatementCase{"signature_found_missing_and_class_code",
                       {text("CLASSCODE", "PUMP"), text("CUSTSIG", " sig.bmp "), text("ID", "9")},
@@ -145,16 +148,15 @@ TEST_P(SignatureNames, OnlyAPlainNameInTheInkFolderIsRead) {
 }
 
 using Kind = dockhand::SignatureFile::Kind;
-INSTANTIATE_TEST_SUITE_P(
-    Upload, SignatureNames,
-    ::testing::Values(SignatureCase{"plain", " sig1.bmp ", false, Kind::Found},
-                      SignatureCase{"empty", "  ", false, Kind::None},
-                      SignatureCase{"not_there", "sig2.bmp", false, Kind::Missing},
-                      SignatureCase{"traversal", "../../secret.txt", false, Kind::Refused},
-                      SignatureCase{"absolute", "<dir>/secret.txt", false, Kind::Refused},
-                      SignatureCase{"link_out_of_the_folder", "link.bmp", false, Kind::Refused},
-                      SignatureCase{"empty_ink_folder", "sig1.bmp", true, Kind::Refused}),
-    [](const auto& tc) { return std::string(tc.param.name); });
+INSTANTIATE_TEST_SUITE_P(Upload, SignatureNames,
+                         ::testing::Values(SignatureCase{"plain", " sig1.bmp ", false, Kind::Found},
+                                           SignatureCase{"empty", "  ", false, Kind::None},
+                                           SignatureCase{"not_there", "sig2.bmp", false, Kind::Missing},
+                                           SignatureCase{"traversal", "../../secret.txt", false, Kind::Refused},
+                                           SignatureCase{"absolute", "<dir>/secret.txt", false, Kind::Refused},
+                                           SignatureCase{"link_out_of_the_folder", "link.bmp", false, Kind::Refused},
+                                           SignatureCase{"empty_ink_folder", "sig1.bmp", true, Kind::Refused}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 // ---- on the database ---------------------------------------------------------
 
@@ -190,7 +192,8 @@ protected:
 
     QString file(const QString& name) const { return state.UserFolder + name; }
     QStringList staged() const {
-        return db().query(QStringLiteral("SELECT source || ':' || id || ':' || trim_scale(worktime_min)::text FROM pdaevent ORDER BY id"));
+        return db().query(QStringLiteral(
+            "SELECT source || ':' || id || ':' || trim_scale(worktime_min)::text FROM pdaevent ORDER BY id"));
     }
 
     QTemporaryDir dir;
@@ -198,9 +201,9 @@ protected:
 };
 
 FieldValues work(const char* id, const char* workOrder) {
-    return {{"ID", id},          {"MajorLoc", "MAIN"},     {"EmployeeNo", "1001"}, {"WorkReqNo", workOrder},
-            {"WorkHours", "2"},  {"WorkMin", "20"},        {"CompDate", "03/10/2025"}, {"CompTime", "14:30"},
-            {"Completed", "1"},  {"WorkType", "CM"},       {"Problem", "Pump alarms"}};
+    return {{"ID", id},         {"MajorLoc", "MAIN"}, {"EmployeeNo", "1001"},     {"WorkReqNo", workOrder},
+            {"WorkHours", "2"}, {"WorkMin", "20"},    {"CompDate", "03/10/2025"}, {"CompTime", "14:30"},
+            {"Completed", "1"}, {"WorkType", "CM"},   {"Problem", "Pump alarms"}};
 }
 
 TEST_F(DockhandDb, TheRefusedSecondOfThreeStaysAndTheOthersAreStored) {
@@ -225,8 +228,9 @@ TEST_F(DockhandDb, TheRefusedSecondOfThreeStaysAndTheOthersAreStored) {
 }
 
 TEST_F(DockhandDb, AMissingFileTakesTheErrorPathAndThePartsStillRun) {
-    test::WriteUploadFile(file(QStringLiteral("TRUPARTS.MDB")), QStringLiteral("TRUPARTS"),
-                          {{{"ID", "5"}, {"EmpNo", "1001"}, {"WorkReqNo", "100"}, {"PartNumber", "FUSE"}, {"Quantity", "2"}}});
+    test::WriteUploadFile(
+        file(QStringLiteral("TRUPARTS.MDB")), QStringLiteral("TRUPARTS"),
+        {{{"ID", "5"}, {"EmpNo", "1001"}, {"WorkReqNo", "100"}, {"PartNumber", "FUSE"}, {"Quantity", "2"}}});
     QStringList lines;
     dockhand::clsDockState logged([&lines](const QString& line) { lines << line; });
     logged.UserFolder = state.UserFolder;
@@ -294,7 +298,8 @@ protected:
         DockhandDb::SetUp();
         state.SerialNumber = QStringLiteral("SN-MAIN");
         for (const char* table : {"TRVERSIO", "TRBUILDI", "TRFLOOR", "TRWORKRE"})
-            tables::CreateTableFile(file(QString::fromLatin1(table) + QStringLiteral(".MDB")), QString::fromLatin1(table));
+            tables::CreateTableFile(file(QString::fromLatin1(table) + QStringLiteral(".MDB")),
+                                    QString::fromLatin1(table));
     }
     const dockhand::TableMember& member(const char* table) const {
         for (const dockhand::TableMember& m : dockhand::TableMembers())
@@ -428,7 +433,8 @@ TEST_F(DockhandDb, TheLoginsMessagesInTheirOrder) {
          QStringLiteral("Could not connect to the database. Please check your settings and restart this program"),
          MsgIcon::Critical},
         {missing, QStringLiteral("Pw-one1"), false,
-         QStringLiteral("Login does not exist in Tandrel. Please see your system administrator."), MsgIcon::Information},
+         QStringLiteral("Login does not exist in Tandrel. Please see your system administrator."),
+         MsgIcon::Information},
         {mismatch, QStringLiteral("Pw-two2"), false,
          QStringLiteral("Application password does not match SQL server password."), MsgIcon::Information},
         {both, QStringLiteral("Pw-three3"), false,
@@ -522,8 +528,9 @@ TEST(ServerProbe, CurrentThenFallbacksThenThisMachine) {
         EXPECT_EQ(prompts().recorded().size(), c.found ? 0 : 1);
         if (!c.found) {
             EXPECT_EQ(prompts().recorded().at(0).title, QStringLiteral("Server not found"));
-            EXPECT_EQ(prompts().recorded().at(0).text,
-                      QStringLiteral("The server could not be found.  Please contact your administrator for assistance"));
+            EXPECT_EQ(
+                prompts().recorded().at(0).text,
+                QStringLiteral("The server could not be found.  Please contact your administrator for assistance"));
         }
     }
     // The program INI keeps its own server whatever answered.

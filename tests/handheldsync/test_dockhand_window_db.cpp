@@ -26,6 +26,7 @@
 #include "reports/windows/frmEventSignature.h"
 #include "shell/modUserAccount.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -42,7 +43,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -75,9 +75,9 @@ void CopyFolder(const QString& from, const QString& to) {
 }
 
 std::vector<std::pair<QString, QString>> WorkFields(const QString& workOrder, const QString& problem) {
-    return {{"MajorLoc", "MAIN"}, {"EmployeeNo", "1001"}, {"WorkReqNo", workOrder}, {"CompDate", "03/10/2025"},
-            {"CompTime", "14:30"}, {"WorkHours", "1"},     {"WorkMin", "30"},         {"WorkType", "CM"},
-            {"WorkGroup", "BIOMED"}, {"Problem", problem}, {"Completed", "True"}};
+    return {{"MajorLoc", "MAIN"},    {"EmployeeNo", "1001"}, {"WorkReqNo", workOrder}, {"CompDate", "03/10/2025"},
+            {"CompTime", "14:30"},   {"WorkHours", "1"},     {"WorkMin", "30"},        {"WorkType", "CM"},
+            {"WorkGroup", "BIOMED"}, {"Problem", problem},   {"Completed", "True"}};
 }
 
 // The files of the log lines that begin so, oldest first: each line names
@@ -168,8 +168,8 @@ protected:
         HandheldDevice d(device());
         d.Enter(RecordKind::Work, WorkFields(QStringLiteral("100"), QStringLiteral("Pump alarms")), signature);
         d.Enter(RecordKind::Work, WorkFields(QStringLiteral("101"), QStringLiteral("Monitor checked")));
-        d.Enter(RecordKind::Part, {{"EmpNo", "1001"}, {"WorkReqNo", "100"}, {"PartNumber", "FUSE-5A"},
-                                   {"Quantity", "2"}});
+        d.Enter(RecordKind::Part,
+                {{"EmpNo", "1001"}, {"WorkReqNo", "100"}, {"PartNumber", "FUSE-5A"}, {"Quantity", "2"}});
     }
 
     SyncResult syncDevice(SyncOptions options = {}) {
@@ -183,9 +183,7 @@ protected:
         return db().query(QStringLiteral("SELECT workreqno || ':' || coalesce(description, '') FROM event "
                                          "WHERE lastupdateuser = 'DBO' ORDER BY 1"));
     }
-    QStringList partsUsed() const {
-        return db().query(QStringLiteral("SELECT count(*) FROM pdapartsused"));
-    }
+    QStringList partsUsed() const { return db().query(QStringLiteral("SELECT count(*) FROM pdapartsused")); }
 
     QTemporaryDir dir;
     QPointer<frmSatelliteForms2> window;
@@ -289,6 +287,12 @@ TEST_P(SyncCases, TheDeviceAfterTheSession) {
     EXPECT_EQ(lines.contains(QStringLiteral("Automatically updating the software on the palm pilot...")), c.installs)
         << shown;
     EXPECT_EQ(lines.contains(QStringLiteral("Serial number not found.  No tables to download.")), c.serialLine)
+        << shown;
+    // The application's first file goes at every sync that knows its
+    // handheld, and again with the whole set.
+    EXPECT_EQ(
+        transferred(lines, QStringLiteral("Success Downloading: ...")).count(QStringLiteral("EQKM20100$TANDREL.PDB")),
+        c.installs ? 2 : (c.downloads ? 1 : 0))
         << shown;
     EXPECT_FALSE(window->chkInitialize->isChecked());
     EXPECT_FALSE(window->chkUpgrade->isChecked() && c.installs);
@@ -455,8 +459,7 @@ TEST_P(Killed, TheNextRunStoresEachRecordOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AtEachPoint, Killed,
-                         ::testing::Values("after-store:1", "after-delete:2", "before-close", "transfer",
-                                           "processing"),
+                         ::testing::Values("after-store:1", "after-delete:2", "before-close", "transfer", "processing"),
                          [](const auto& tc) {
                              std::string name = tc.param;
                              for (char& ch : name)
@@ -559,8 +562,9 @@ TEST_F(Dockhand, ASecondInstanceEndsSilently) {
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
     // It still records its version.
-    EXPECT_FALSE(ReadIni(QStringLiteral("Version"), QStringLiteral("Dockhand"), MachineFile(QStringLiteral("Orvane.ini")))
-                     .isEmpty());
+    EXPECT_FALSE(
+        ReadIni(QStringLiteral("Version"), QStringLiteral("Dockhand"), MachineFile(QStringLiteral("Orvane.ini")))
+            .isEmpty());
 }
 
 } // namespace
