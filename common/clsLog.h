@@ -23,9 +23,9 @@ public:
     static constexpr qint64 kSizeLimit = 5000000;
 
     enum class LineForm {
-        StampAndMessage,   // "mm/dd/yyyy hh:mm:ss  message"
-        StampCommaMessage, // "mm/dd/yyyy hh:mm:ss","message"
-        MessageCommaStamp, // "message","mm/dd/yyyy hh:mm:ss"
+        StampAndMessage,    // "mm/dd/yyyy hh:mm:ss  message"
+        StampCommaMessage,  // "mm/dd/yyyy hh:mm:ss","message"
+        MessageCommaStamp,  // "message","mm/dd/yyyy hh:mm:ss"
     };
     struct Style {
         LineForm form = LineForm::StampAndMessage;

@@ -279,14 +279,14 @@ QString serverMessage(QString text) {
     return text.trimmed();
 }
 
-// Shows, stores and logs an error the wrapper found itself, in the same way as
-// the driver's errors.
 // The SQL log, unless the program's build keeps none.
 void logSql(const QString& text) {
     if (gOdbcSettings.sqlLog)
         WriteLog(text);
 }
 
+// Shows, stores and logs an error the wrapper found itself, in the same way as
+// the driver's errors.
 void reportOwnError(OdbcConnectionRecord& info, const QString& text, int native, bool showErrors) {
     info.NativeError = native;
     if (showErrors && native == kLoginRefused)
