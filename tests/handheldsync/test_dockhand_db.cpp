@@ -342,6 +342,13 @@ TEST_F(Downloads, TheStatementsOfTheFamily) {
     EXPECT_FALSE(dockhand::ServerTableVersion(QStringLiteral("trbuildi")).isEmpty());
     EXPECT_EQ(dockhand::ServerTableVersion(QStringLiteral("TRBUILDI")),
               dockhand::ServerTableVersion(QStringLiteral("trBuildi")));
+    // By position, as the same one.
+    QString positional;
+    ASSERT_TRUE(OdbcExecute(OdbcConnectionInfo, QStringLiteral("sp_eeTRversio 'TrBuildi'"), false));
+    while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow)
+        positional = ResultRow.value(1);
+    OdbcFreeStatement(OdbcConnectionInfo);
+    EXPECT_EQ(positional, dockhand::ServerTableVersion(QStringLiteral("trbuildi")));
 }
 
 TEST_F(Downloads, EqualVersionsSkipOthersRefillListAndStamp) {
