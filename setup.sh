@@ -47,6 +47,8 @@ deps() {
 # the test run only.
 programs=(Tandrel32 Spoolwright)
 programs+=(Reqferry)
+# The stand-alone handheld sync program.
+programs+=(Dockhand)
 # The templates of the handheld tables, in the package folder beside the
 # program folder (build/palmpilot).
 programs+=(handheld_templates)

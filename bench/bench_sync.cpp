@@ -3,7 +3,9 @@
 // files) against a bulk path over the same rows (COPY into the staging
 // tables on one kept libpq connection), each followed by the same transfer
 // into work activity. The sides take turns; both must leave the same work
-// activity.
+// activity. A third side is the stand-alone sync program's upload of the
+// same files (a statement text for every record, on its one kept
+// connection).
 //
 //   bench_sync DATABASE [RECORDS [REPETITIONS]]
 
@@ -15,6 +17,7 @@
 #include "handheld/modUpload.h"
 #include "handheld/tables/TableFiles.h"
 #include "handheld/tables/TableStore.h"
+#include "handheldsync/modDockUpload.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,16 +69,45 @@ int main(int argc, char** argv) {
     QString eventsTable = QStringLiteral("TREVENT"), partsTable = QStringLiteral("TRUPARTS");
     const QString eventsPath = state.UserFolder + HandheldFileName(state, eventsTable);
     const QString partsPath = state.UserFolder + HandheldFileName(state, partsTable);
+    dockhand::clsDockState dock([](const QString& line) {
+        if (line.endsWith(QLatin1Char(')')))
+            std::fprintf(stderr, "%s\n", qPrintable(line));
+    });
+    dock.UserFolder = state.UserFolder;
 
     const BulkLines lines = MakeBulkLines(records);
 
-    Timings upStore, upTransfer, upTotal, bulkStore, bulkTransfer, bulkTotal;
-    Checksum upSum, bulkSum;
+    Timings upStore, upTransfer, upTotal, bulkStore, bulkTransfer, bulkTotal, dockStore, dockTransfer, dockTotal;
+    Checksum upSum, bulkSum, dockSum;
     for (int rep = 0; rep < repetitions; ++rep) {
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool upload = (rep + turn) % 2 == 0;
+        for (int turn = 0; turn < 3; ++turn) {
+            const int side = (rep + turn) % 3;
+            const bool upload = side == 0;
             exec(c, kClear);
-            if (upload) {
+            if (side == 2) {
+                writeFile(dock.DeskFile(QStringLiteral("TREVENT.MDB")), eventsTable, records, true);
+                writeFile(dock.DeskFile(QStringLiteral("TRUPARTS.MDB")), partsTable, records, false);
+                // The stand-alone program's build of the wrapper: the login's
+                // one connection, no SQL log.
+                gOdbcSettings.keepConnection = true;
+                gOdbcSettings.sqlLog = false;
+                OdbcConnect(OdbcConnectionInfo.LoginName, OdbcConnectionInfo.Password, OdbcConnectionInfo.DSN);
+                dock.FailureFlag = false;
+                const auto start = Clock::now();
+                dockhand::GetEvents(dock);
+                dockhand::GetUsedParts(dock);
+                const double stored = msSince(start);
+                dockhand::TransferEvents(dock);
+                const double total = msSince(start);
+                gOdbcSettings.keepConnection = false;
+                gOdbcSettings.sqlLog = true;
+                dockStore.ms.push_back(stored);
+                dockTransfer.ms.push_back(total - stored);
+                dockTotal.ms.push_back(total);
+                if (dock.FailureFlag)
+                    std::fputs("the stand-alone upload failed\n", stderr);
+                dockSum = workActivity(c);
+            } else if (upload) {
                 writeFile(eventsPath, eventsTable, records, true);
                 writeFile(partsPath, partsTable, records, false);
                 const auto start = Clock::now();
@@ -117,10 +149,14 @@ int main(int argc, char** argv) {
                 upTransfer.median(), upTotal.median(), upTotal.least());
     std::printf("  %-28s %10.1f %10.1f %10.1f (%.1f)\n", "bulk (COPY, one connection)", bulkStore.median(),
                 bulkTransfer.median(), bulkTotal.median(), bulkTotal.least());
+    std::printf("  %-28s %10.1f %10.1f %10.1f (%.1f)\n", "stand-alone (one connection)", dockStore.median(),
+                dockTransfer.median(), dockTotal.median(), dockTotal.least());
     std::printf("  ratio upload / bulk: %.2f (least %.2f); goal 4.00 at most\n", upTotal.median() / bulkTotal.median(),
                 upTotal.least() / bulkTotal.least());
+    std::printf("  ratio stand-alone / bulk: %.2f (least %.2f); goal 4.00 at most\n",
+                dockTotal.median() / bulkTotal.median(), dockTotal.least() / bulkTotal.least());
     std::printf("  peak memory: %ld MB\n", usage.ru_maxrss / 1024);
-    const bool same = upSum == bulkSum && upSum.cells > 0;
-    std::printf("  work activity: %s (%ld cells)\n", same ? "the same on both sides" : "DIFFERS", upSum.cells);
+    const bool same = upSum == bulkSum && dockSum == bulkSum && upSum.cells > 0;
+    std::printf("  work activity: %s (%ld cells)\n", same ? "the same on every side" : "DIFFERS", upSum.cells);
     return same ? 0 : 1;
 }

@@ -32,6 +32,14 @@ bool ByteFileHelper::ReadFileToText(const QString& path, QString& text) {
     return true;
 }
 
+bool ByteFileHelper::FileToText(const QString& path, QString& text) {
+    QByteArray bytes;
+    if (!ReadFileToBytes(path, bytes))
+        return false;
+    text = QString::fromLatin1(bytes.toBase64());
+    return true;
+}
+
 bool ByteFileHelper::TextToFile(const QString& path, const QString& text) { return BytesToFile(path, text.toUtf8()); }
 
 bool ByteFileHelper::BytesToFile(const QString& path, const QByteArray& bytes) {

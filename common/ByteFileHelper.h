@@ -24,6 +24,12 @@ public:
     // The description of the last failure; empty when none has happened.
     const QString& ErrorText() const { return error_; }
 
+    // The file's bytes as base64 text: a form that survives being carried as
+    // an SQL text literal (trimmed, apostrophes doubled) unchanged.
+    bool FileToText(const QString& path, QString& text);
+    // The same description as ErrorText, by the name the sync program uses.
+    const QString& LastErrorText() const { return error_; }
+
 private:
     bool fail(const QString& what, const QString& path, const QString& why);
 

@@ -53,20 +53,29 @@ int openForAppending(const QByteArray& path) {
 QVariant clsLog::AddLog(const QString& message) {
     // Opening for every line applies the size limit before every line and
     // leaves the file free for other programs between lines.
-    OpenLog(path_);
+    // A log kept open writes only between its OpenLog and its CloseLog.
+    if (!style_.keepOpen)
+        OpenLog(path_);
     if (fd_ >= 0) {
         const QByteArray& stamp = timeStamp();
-        const char* separator = style_.form == LineForm::StampCommaMessage ? "\",\"" : "  ";
+        const bool messageFirst = style_.form == LineForm::MessageCommaStamp;
+        const char* separator = style_.form == LineForm::StampAndMessage ? "  " : "\",\"";
         // The message is encoded straight into the line's own room.
         static QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
         line_.resize(0);
         line_ += '"';
-        line_ += stamp;
-        line_ += separator;
+        if (!messageFirst) {
+            line_ += stamp;
+            line_ += separator;
+        }
         const qsizetype head = line_.size();
         line_.resize(head + 3 * message.size() + 3);
         char* end = utf8.appendToBuffer(line_.data() + head, message);
         line_.resize(end - line_.constData());
+        if (messageFirst) {
+            line_ += separator;
+            line_ += stamp;
+        }
         line_ += "\"\r\n";
         // One write puts the line at the end of the file whole.
         const char* data = line_.constData();
@@ -81,7 +90,8 @@ QVariant clsLog::AddLog(const QString& message) {
             left -= written;
         }
     }
-    CloseLog();
+    if (!style_.keepOpen)
+        CloseLog();
     return {};
 }
 

@@ -15,7 +15,9 @@ namespace tandrel {
 // The print server writes the stamp and the message as two quoted items
 // separated by a comma and starts again past 2,000,000 bytes. Either way the
 // stamp is "mm/dd/yyyy hh:mm:ss" (24-hour clock), a line ends with CR LF and
-// double quotes inside the message are written as they are.
+// double quotes inside the message are written as they are. The handheld
+// sync program writes the message first and the stamp second, keeps its file
+// open from OpenLog to CloseLog and starts again past 256,000 bytes.
 class clsLog {
 public:
     static constexpr qint64 kSizeLimit = 5000000;
@@ -23,11 +25,15 @@ public:
     enum class LineForm {
         StampAndMessage,    // "mm/dd/yyyy hh:mm:ss  message"
         StampCommaMessage,  // "mm/dd/yyyy hh:mm:ss","message"
+        MessageCommaStamp,  // "message","mm/dd/yyyy hh:mm:ss"
     };
     struct Style {
         LineForm form = LineForm::StampAndMessage;
         // A file larger than this is deleted before the next line.
         qint64 sizeLimit = kSizeLimit;
+        // The file stays open from OpenLog to CloseLog, and the size limit is
+        // applied only when it is opened; otherwise every line opens it.
+        bool keepOpen = false;
     };
 
     clsLog() = default;
@@ -58,6 +64,8 @@ private:
 
 // The print server's log.
 inline constexpr clsLog::Style kSpoolwrightLogStyle{clsLog::LineForm::StampCommaMessage, 2000000};
+// The handheld sync program's HotSync log.
+inline constexpr clsLog::Style kDockhandLogStyle{clsLog::LineForm::MessageCommaStamp, 256000, true};
 
 // The object through which the SQL log was last written (start-up also uses it
 // for TRDB.log).

@@ -32,6 +32,12 @@ struct IniReadRule {
     static IniReadRule PrintServer(const QString& defaultValue = {}) {
         return {254, defaultValue.isEmpty() ? std::nullopt : std::optional<QString>(defaultValue), false};
     }
+    // The stand-alone handheld sync program's: 1,023 characters; an empty
+    // value writes the caller's default (an empty one too) and gives it.
+    static IniReadRule HandheldSync(const QString& defaultValue = {}) { return {1023, defaultValue, true}; }
+    // The service-request sync program's: 254 characters; nothing is ever
+    // written, a missing key simply reads empty.
+    static IniReadRule RequestSync() { return {254, std::nullopt, false}; }
 };
 
 // The value of a key by the main program's rule (at most 1,023 characters),

@@ -279,6 +279,12 @@ QString serverMessage(QString text) {
     return text.trimmed();
 }
 
+// The SQL log, unless the program's build keeps none.
+void logSql(const QString& text) {
+    if (gOdbcSettings.sqlLog)
+        WriteLog(text);
+}
+
 // Shows, stores and logs an error the wrapper found itself, in the same way as
 // the driver's errors.
 void reportOwnError(OdbcConnectionRecord& info, const QString& text, int native, bool showErrors) {
@@ -289,7 +295,7 @@ void reportOwnError(OdbcConnectionRecord& info, const QString& text, int native,
         MsgBox(text + QStringLiteral("  [ Error ") + QString::number(native) + QStringLiteral(" ]"), MsgButtons::Ok,
                MsgIcon::Information, kDatabaseMessageTitle);
     info.ErrorText = text;
-    WriteLog(text);
+    logSql(text);
 }
 
 // A value that cannot be carried safely in a connection text. The driver
@@ -649,14 +655,29 @@ bool OdbcConnect(const QString& login, const QString& password, const QString& d
 }
 
 bool OdbcExecute(OdbcConnectionRecord& info, const QString& statementText, bool showErrors) {
-    OdbcConnect(info.LoginName, info.Password, info.DSN);
+    if (gOdbcSettings.keepConnection) {
+        // No reconnection: a statement runs on the login's connection or
+        // not at all.
+        OdbcFreeStatement(info);
+        if (!gConnected) {
+            info.NativeError = -1;
+            info.ErrorText.clear();
+            info.ColumnCount = 0;
+            // Before the first login there is nothing to tell: the caller
+            // takes the failure as an empty result.
+            reportOwnError(info, QStringLiteral("Not connected to the database."), 0, false);
+            return false;
+        }
+    } else {
+        OdbcConnect(info.LoginName, info.Password, info.DSN);
+    }
 
     info.NativeError = -1;
     info.ErrorText.clear();
     info.ColumnCount = 0;
     if (!info.ConnectionHandle) {
         // The connect has shown why already; the statement fails with it.
-        WriteLog(statementText);
+        logSql(statementText);
         reportOwnError(info, QStringLiteral("Error allocating ODBC connection handle"), 0, false);
         return false;
     }
@@ -665,7 +686,7 @@ bool OdbcExecute(OdbcConnectionRecord& info, const QString& statementText, bool 
         OdbcReportError(info, showErrors);
         return false;
     }
-    WriteLog(statementText);
+    logSql(statementText);
 
     QString why;
     const std::optional<ParsedCall> call = ParseCallText(statementText, &why);
@@ -853,8 +874,10 @@ void OdbcFreeStatement(OdbcConnectionRecord& info) {
     if (info.ConnectionHandle && gConnected) {
         if (!succeeded(SQLEndTran(SQL_HANDLE_DBC, info.ConnectionHandle, SQL_COMMIT)))
             OdbcReportError(info, true);
-        SQLDisconnect(info.ConnectionHandle);
-        gConnected = false;
+        if (!gOdbcSettings.keepConnection) {
+            SQLDisconnect(info.ConnectionHandle);
+            gConnected = false;
+        }
     }
 }
 
@@ -887,7 +910,7 @@ void OdbcReportError(OdbcConnectionRecord& info, bool showErrors) {
         MsgBox(d.text + QStringLiteral("  [ Error ") + QString::number(d.native) + QStringLiteral(" ]"), MsgButtons::Ok,
                MsgIcon::Information, kDatabaseMessageTitle);
     info.ErrorText = d.text;
-    WriteLog(d.text);
+    logSql(d.text);
 }
 
 OdbcHandleCounts CurrentOdbcHandleCounts() { return gCounts; }

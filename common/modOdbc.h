@@ -84,6 +84,14 @@ struct OdbcSettings {
     QString port = QStringLiteral("5432");
     QString sslMode;        // empty: the driver's default
     bool pooling = true;    // the driver manager keeps connections between statements
+    // The handheld sync program's build: the connection that OdbcConnect
+    // opened stays open until the next OdbcConnect or OdbcDisconnectAll;
+    // OdbcExecute runs on it without connecting (it first drops the
+    // statement a previous call left), and OdbcFreeStatement ends the
+    // statement's transaction without disconnecting.
+    bool keepConnection = false;
+    // Whether statements and errors are written to the SQL log (TR.log).
+    bool sqlLog = true;
 };
 extern OdbcSettings gOdbcSettings;
 void LoadOdbcSettings(const QString& programIniPath);

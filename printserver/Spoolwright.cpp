@@ -10,6 +10,7 @@
 #include "printserver/windows/frmPrintServer.h"
 #include "printserver/windows/frmSetLocation.h"
 
+#include "common/InstanceLock.h"
 #include "common/modIni.h"
 #include "common/modOdbc.h"
 #include "common/modPaths.h"
@@ -22,8 +23,6 @@
 #include <QTimer>
 
 #include <exception>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #ifndef TANDREL_VERSION
@@ -32,26 +31,6 @@
 
 using namespace tandrel;
 using namespace tandrel::spool;
-
-namespace {
-
-// Holds the machine's print server lock for the life of the program; false
-// when another print server holds it.
-bool takeInstanceLock() {
-    QDir().mkpath(MachineFolder());
-    const QByteArray path = QFile::encodeName(MachineFile(QStringLiteral("Spoolwright.lock")));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
-    }
-    // Kept open: the lock goes with the process, however it ends.
-    return true;
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -62,14 +41,14 @@ int main(int argc, char* argv[]) {
     const bool override = args.join(QLatin1Char(' ')).toUpper() == QLatin1String("OVERRIDE");
     // A second print server on the machine ends at once, silently; a
     // restart passes "OVERRIDE" while the old one is still ending.
-    bool locked = takeInstanceLock();
+    bool locked = TakeInstanceLock(QStringLiteral("Spoolwright"));
     if (!locked && !override)
         return 0;
     // A restart waits a little for the old print server to end and hand
     // over the lock, so that a later plain start still finds it taken.
     for (int wait = 0; !locked && wait < 50; ++wait) {
         ::usleep(200 * 1000);
-        locked = takeInstanceLock();
+        locked = TakeInstanceLock(QStringLiteral("Spoolwright"));
     }
 
     UnattendedPrompts presenter;

@@ -5,6 +5,7 @@
 #include "frmSetLoc.h"
 #include "modScriptRunner.h"
 #include "modTANDREL.h"
+#include "modUserAccount.h"
 
 #include "common/Globals.h"
 #include "common/PasswordHash.h"
@@ -29,32 +30,6 @@
 #include <QVBoxLayout>
 
 namespace tandrel {
-
-namespace {
-
-// Makes a folder only this user can enter, when it is not there yet.
-void makePrivateFolder(const QString& path) {
-    if (QDir(path).exists())
-        return;
-    QDir().mkpath(path);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-// The application's own password check: the salted hash kept with the
-// caller's row (no row, or no hash kept, leaves the check to the server's).
-bool applicationPasswordMatches(const QString& password) {
-    if (!OdbcExecute(OdbcConnectionInfo, QStringLiteral("exec retappuserpasswordhash"), true)) {
-        OdbcFreeStatement(OdbcConnectionInfo);
-        return false;
-    }
-    QString stored;
-    while (OdbcFetchRow(OdbcConnectionInfo, ResultRow) == kFetchRow)
-        stored = ResultRow.value(1);
-    OdbcFreeStatement(OdbcConnectionInfo);
-    return stored.isEmpty() || AppPasswordMatches(password, stored);
-}
-
-} // namespace
 
 frmLogon::frmLogon(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmLogon"));
@@ -150,12 +125,7 @@ QString frmLogon::DatabaseFor(const QString& login) {
     return configured.isEmpty() ? QStringLiteral("Tandrel") : configured;
 }
 
-QString frmLogon::UserFolderName(const QString& login) {
-    const QString name = login.trimmed();
-    if (IsPlainFileName(name))
-        return name;
-    return QStringLiteral("login-") + QString::fromLatin1(name.toUtf8().toHex());
-}
+QString frmLogon::UserFolderName(const QString& login) { return tandrel::UserFolderName(login); }
 
 bool frmLogon::probeServers() {
     if (!gServerName.isEmpty())
@@ -226,17 +196,8 @@ void frmLogon::Logon() {
     }
 
     clsAppUser user;
-    user.LoginName = login;
-    if (!user.LoadByLoginname(true)) {
-        fail(QStringLiteral("Login does not exist in Tandrel. Please see your system administrator."));
-        return;
-    }
-    if (!applicationPasswordMatches(password)) {
-        fail(QStringLiteral("Application password does not match SQL server password."));
-        return;
-    }
-    if (user.Disabled) {
-        fail(QStringLiteral("Login is disabled. Please see your system administrator."));
+    if (const QString refusal = AppUserRefusal(login, password, user); !refusal.isEmpty()) {
+        fail(refusal);
         return;
     }
     OdbcConnectionInfo.AppGroupID = user.AppGroupID;
@@ -278,18 +239,7 @@ void frmLogon::succeed(const QString& login) {
     WriteIni(QStringLiteral("Settings"), QStringLiteral("UseDefaultLocation"),
              chkDefaultLoc_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), gUserIni);
 
-    const QString users = QDir(ProgramFolder()).filePath(QStringLiteral("Users"));
-    const QString base = QDir(users).filePath(UserFolderName(login));
-    gUserIni = QDir(base).filePath(kProgramName + QStringLiteral(".ini"));
-    gUserDbFolder = base + QStringLiteral("/db/");
-    gReportsFolder = base + QStringLiteral("/reports/");
-    gImagesFolder = base + QStringLiteral("/images/");
-    gFilesFolder = base + QStringLiteral("/files/");
-    gPalmFolder = base + QStringLiteral("/palmpilot/");
-    makePrivateFolder(users);
-    makePrivateFolder(base);
-    for (const QString& folder : {gUserDbFolder, gReportsFolder, gImagesFolder, gFilesFolder, gPalmFolder})
-        makePrivateFolder(folder);
+    SetUserPaths(login, kProgramName);
 
     try {
         ApplyCodeMenuOptions();

@@ -64,15 +64,15 @@ QHash<QString, std::function<void()>>& startupWindows() {
 
 QString ProgramVersion() { return QStringLiteral(TANDREL_VERSION); }
 
-void RecordProgramVersion() {
+void RecordProgramVersion(const QString& program) {
     gVersion = ProgramVersion();
     const QString orvane = MachineFile(QStringLiteral("Orvane.ini"));
     QDir().mkpath(MachineFolder());
-    WriteIni(QStringLiteral("Version"), kProgramName, gVersion, orvane);
+    WriteIni(QStringLiteral("Version"), program, gVersion, orvane);
     QString folder = ProgramFolder();
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
-    WriteIni(QStringLiteral("Path"), kProgramName, folder, orvane);
+    WriteIni(QStringLiteral("Path"), program, folder, orvane);
 }
 
 void ReadProgramIni() {

@@ -28,7 +28,7 @@ inline const QString kProductName = QStringLiteral("Tandrel");
 // The running program's version, "major.minor.revision".
 QString ProgramVersion();
 // Sets gVersion and writes it and the program folder into Orvane.ini.
-void RecordProgramVersion();
+void RecordProgramVersion(const QString& program = kProgramName);
 // Sets gProgramIni, gDataSourceName, gDatabaseName, gServerName and the
 // server candidates from the program INI file.
 void ReadProgramIni();

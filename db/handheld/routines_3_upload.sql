@@ -32,26 +32,30 @@ BEGIN
 END $$;
 
 -- The digest of a staged work record: the values both sync programs send,
--- normalised as the transfer reads them (texts trimmed, whole minutes, the
--- cost to the cent, flags 0 and 1), so that one record sent again by either
--- program has one digest.
+-- normalised as the transfer reads them (texts trimmed, none and empty
+-- alike, whole minutes, the cost to the cent, flags 0 and 1), so that one
+-- record sent again by either program has one digest.
 CREATE FUNCTION tr_hh_event_digest(r pdaevent)
 RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
     SELECT md5(concat_ws(chr(31),
-        btrim(r.id), btrim(r.priority), btrim(r.majorloc), btrim(r.minorloc), btrim(r.costcenter),
-        btrim(r.equipment), btrim(r.worktype), btrim(r.failcode), btrim(r.workreqno), btrim(r.compdate),
-        btrim(r.comptime), round(r.worktime_min)::text, btrim(r.employeeno), btrim(r.workgroup), btrim(r.system),
-        btrim(r.subsystem), btrim(r.problem), btrim(r.solution), round(r.partscost, 2)::text, btrim(r.reqdate),
-        btrim(r.buildingid), btrim(r.floorid), btrim(r.roomid), btrim(r.otherloc), r.completed::text,
-        r.defaultcostcenter::text))
+        coalesce(btrim(r.id), ''), coalesce(btrim(r.priority), ''), coalesce(btrim(r.majorloc), ''),
+        coalesce(btrim(r.minorloc), ''), coalesce(btrim(r.costcenter), ''), coalesce(btrim(r.equipment), ''),
+        coalesce(btrim(r.worktype), ''), coalesce(btrim(r.failcode), ''), coalesce(btrim(r.workreqno), ''),
+        coalesce(btrim(r.compdate), ''), coalesce(btrim(r.comptime), ''), round(r.worktime_min)::text,
+        coalesce(btrim(r.employeeno), ''), coalesce(btrim(r.workgroup), ''), coalesce(btrim(r.system), ''),
+        coalesce(btrim(r.subsystem), ''), coalesce(btrim(r.problem), ''), coalesce(btrim(r.solution), ''),
+        round(r.partscost, 2)::text, coalesce(btrim(r.reqdate), ''), coalesce(btrim(r.buildingid), ''),
+        coalesce(btrim(r.floorid), ''), coalesce(btrim(r.roomid), ''), coalesce(btrim(r.otherloc), ''),
+        r.completed::text, r.defaultcostcenter::text))
 $$;
 
 CREATE FUNCTION tr_hh_part_digest(r pdapartsused)
 RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
-    SELECT md5(concat_ws(chr(31), btrim(r.id), btrim(r.empno), btrim(r.workreqno), btrim(r.partnumber),
-                         btrim(r.quantity)))
+    SELECT md5(concat_ws(chr(31), coalesce(btrim(r.id), ''), coalesce(btrim(r.empno), ''),
+                         coalesce(btrim(r.workreqno), ''), coalesce(btrim(r.partnumber), ''),
+                         coalesce(btrim(r.quantity), '')))
 $$;
 
 -- Takes the receipt of a record about to be stored: true when the record is
@@ -85,10 +89,119 @@ BEGIN
         to_char(stored.receivedat, 'MM/DD/YYYY HH24:MI:SS') USING ERRCODE = 'TR006';
 END $$;
 
--- Stores one completed work record from the main program: the work time in
--- minutes, the flags as True/False or 1/0, every text as it came (none
--- longer than its parameter). A record stored before is taken again and
--- stores nothing.
+-- One completed work record as a program sent it, checked and made a
+-- staged row: the work time in minutes, the flags as True/False or 1/0,
+-- every text as it came (none longer than its parameter).
+CREATE FUNCTION tr_hh_event_row(
+    source            text,
+    id                text,
+    priority          text,
+    majorloc          text,
+    minorloc          text,
+    costcenter        text,
+    equipment         text,
+    worktype          text,
+    failcode          text,
+    workreqno         text,
+    compdate          text,
+    comptime          text,
+    worktime          text,
+    employeeno        text,
+    workgroup         text,
+    system            text,
+    subsystem         text,
+    problem           text,
+    solution          text,
+    partscost         numeric,
+    reqdate           text,
+    buildingid        text,
+    floorid           text,
+    roomid            text,
+    otherloc          text,
+    completed         text,
+    defaultcostcenter boolean,
+    classcode         text,
+    signature         bytea,
+    lastupdateuser    text)
+RETURNS pdaevent
+LANGUAGE plpgsql AS $$
+DECLARE
+    r pdaevent;
+    minutes numeric;
+BEGIN
+    IF coalesce(btrim(tr_hh_event_row.worktime), '') = '' THEN
+        minutes := 0;
+    ELSIF btrim(tr_hh_event_row.worktime) ~ '^[+-]?([0-9]+([.][0-9]*)?|[.][0-9]+)$' THEN
+        minutes := btrim(tr_hh_event_row.worktime)::numeric;
+    ELSE
+        RAISE EXCEPTION 'The value of @WorkTime is "%"; it must be a number of minutes.', tr_hh_event_row.worktime
+            USING ERRCODE = 'TR002';
+    END IF;
+    IF minutes < 0 OR minutes >= 10000000 THEN
+        RAISE EXCEPTION 'The value of @WorkTime is %; it must lie from 0 to 9999999 minutes.', minutes
+            USING ERRCODE = 'TR002';
+    END IF;
+    IF abs(coalesce(tr_hh_event_row.partscost, 0)) >= 1000000 THEN
+        RAISE EXCEPTION 'The value of @PartsCost is %; it may have at most 6 digits before the point.',
+            tr_hh_event_row.partscost USING ERRCODE = 'TR002';
+    END IF;
+    r.source := tr_hh_event_row.source;
+    r.id := tr_hh_fits(tr_hh_event_row.id, 4, 'id');
+    r.priority := tr_hh_fits(tr_hh_event_row.priority, 10, 'priority');
+    r.majorloc := tr_hh_fits(tr_hh_event_row.majorloc, 10, 'MajorLoc');
+    r.minorloc := tr_hh_fits(tr_hh_event_row.minorloc, 10, 'MinorLoc');
+    r.costcenter := tr_hh_fits(tr_hh_event_row.costcenter, 10, 'CostCenter');
+    r.equipment := tr_hh_fits(tr_hh_event_row.equipment, 10, 'Equipment');
+    r.worktype := tr_hh_fits(tr_hh_event_row.worktype, 10, 'WorkType');
+    r.failcode := tr_hh_fits(tr_hh_event_row.failcode, 10, 'FailCode');
+    r.workreqno := tr_hh_fits(tr_hh_event_row.workreqno, 10, 'WorkReqNo');
+    r.compdate := tr_hh_fits(tr_hh_event_row.compdate, 10, 'CompDate');
+    r.comptime := tr_hh_fits(tr_hh_event_row.comptime, 8, 'CompTime');
+    PERFORM tr_hh_fits(tr_hh_event_row.worktime, 8, 'WorkTime');
+    r.worktime_min := minutes;
+    r.employeeno := tr_hh_fits(tr_hh_event_row.employeeno, 10, 'EmployeeNo');
+    r.workgroup := tr_hh_fits(tr_hh_event_row.workgroup, 10, 'WorkGroup');
+    r.system := tr_hh_fits(tr_hh_event_row.system, 10, 'System');
+    r.subsystem := tr_hh_fits(tr_hh_event_row.subsystem, 10, 'Subsystem');
+    r.problem := tr_hh_fits(tr_hh_event_row.problem, 255, 'Problem');
+    r.solution := tr_hh_fits(tr_hh_event_row.solution, 255, 'Solution');
+    r.partscost := coalesce(tr_hh_event_row.partscost, 0);
+    r.reqdate := tr_hh_fits(tr_hh_event_row.reqdate, 10, 'ReqDate');
+    r.buildingid := tr_hh_fits(tr_hh_event_row.buildingid, 10, 'BuildingID');
+    r.floorid := tr_hh_fits(tr_hh_event_row.floorid, 10, 'FloorID');
+    r.roomid := tr_hh_fits(tr_hh_event_row.roomid, 10, 'RoomID');
+    r.otherloc := tr_hh_fits(tr_hh_event_row.otherloc, 30, 'OtherLoc');
+    r.completed := tr_hh_flag(tr_hh_fits(tr_hh_event_row.completed, 5, 'Completed'), 'Completed');
+    r.defaultcostcenter := CASE WHEN tr_hh_event_row.defaultcostcenter THEN 1 ELSE 0 END;
+    r.classcode := tr_hh_fits(tr_hh_event_row.classcode, 10, 'ClassCode');
+    r.signature := tr_hh_event_row.signature;
+    r.lastupdateuser := tr_hh_fits(tr_hh_event_row.lastupdateuser, 50, 'LastUpdateUser');
+    RETURN r;
+END $$;
+
+-- Stages a checked work record with its receipt; a record stored before
+-- (by either program) is taken again and stores nothing.
+CREATE FUNCTION tr_hh_stage_event(r pdaevent)
+RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF NOT tr_hh_receipt('E', r.employeeno, r.id, tr_hh_event_digest(r)) THEN
+        RETURN;
+    END IF;
+    INSERT INTO pdaevent AS e (source, id, priority, majorloc, minorloc, costcenter, equipment, worktype, failcode,
+                               workreqno, compdate, comptime, worktime_min, employeeno, workgroup, system, subsystem,
+                               problem, solution, partscost, reqdate, buildingid, floorid, roomid, otherloc,
+                               completed, defaultcostcenter, classcode, signature, lastupdateuser)
+    VALUES (r.source, r.id, r.priority, r.majorloc, r.minorloc, r.costcenter, r.equipment, r.worktype, r.failcode,
+            r.workreqno, r.compdate, r.comptime, r.worktime_min, r.employeeno, r.workgroup, r.system, r.subsystem,
+            r.problem, r.solution, r.partscost, r.reqdate, r.buildingid, r.floorid, r.roomid, r.otherloc,
+            r.completed, r.defaultcostcenter, r.classcode, r.signature, r.lastupdateuser)
+    RETURNING e.pdaeventid INTO r.pdaeventid;
+    UPDATE pdareceipt t SET pdaeventid = r.pdaeventid
+     WHERE t.kind = 'E' AND t.employeeno = coalesce(btrim(r.employeeno), '') AND t.id = btrim(r.id);
+END $$;
+
+-- Stores one completed work record from the main program.
 CREATE PROCEDURE sp_pdasyncevent(
     id                text    DEFAULT NULL,
     priority          text    DEFAULT NULL,
@@ -119,91 +232,28 @@ CREATE PROCEDURE sp_pdasyncevent(
     signature         bytea   DEFAULT NULL,
     lastupdateuser    text    DEFAULT NULL)
 LANGUAGE plpgsql AS $$
-DECLARE
-    r pdaevent;
-    minutes numeric;
 BEGIN
-    IF coalesce(btrim(sp_pdasyncevent.worktime), '') = '' THEN
-        minutes := 0;
-    ELSIF btrim(sp_pdasyncevent.worktime) ~ '^[+-]?([0-9]+([.][0-9]*)?|[.][0-9]+)$' THEN
-        minutes := btrim(sp_pdasyncevent.worktime)::numeric;
-    ELSE
-        RAISE EXCEPTION 'The value of @WorkTime is "%"; it must be a number of minutes.', sp_pdasyncevent.worktime
-            USING ERRCODE = 'TR002';
-    END IF;
-    IF minutes < 0 OR minutes >= 10000000 THEN
-        RAISE EXCEPTION 'The value of @WorkTime is %; it must lie from 0 to 9999999 minutes.', minutes
-            USING ERRCODE = 'TR002';
-    END IF;
-    IF abs(coalesce(sp_pdasyncevent.partscost, 0)) >= 1000000 THEN
-        RAISE EXCEPTION 'The value of @PartsCost is %; it may have at most 6 digits before the point.',
-            sp_pdasyncevent.partscost USING ERRCODE = 'TR002';
-    END IF;
-    r.source := 'TR';
-    r.id := tr_hh_fits(sp_pdasyncevent.id, 4, 'id');
-    r.priority := tr_hh_fits(sp_pdasyncevent.priority, 10, 'priority');
-    r.majorloc := tr_hh_fits(sp_pdasyncevent.majorloc, 10, 'MajorLoc');
-    r.minorloc := tr_hh_fits(sp_pdasyncevent.minorloc, 10, 'MinorLoc');
-    r.costcenter := tr_hh_fits(sp_pdasyncevent.costcenter, 10, 'CostCenter');
-    r.equipment := tr_hh_fits(sp_pdasyncevent.equipment, 10, 'Equipment');
-    r.worktype := tr_hh_fits(sp_pdasyncevent.worktype, 10, 'WorkType');
-    r.failcode := tr_hh_fits(sp_pdasyncevent.failcode, 10, 'FailCode');
-    r.workreqno := tr_hh_fits(sp_pdasyncevent.workreqno, 10, 'WorkReqNo');
-    r.compdate := tr_hh_fits(sp_pdasyncevent.compdate, 10, 'CompDate');
-    r.comptime := tr_hh_fits(sp_pdasyncevent.comptime, 8, 'CompTime');
-    PERFORM tr_hh_fits(sp_pdasyncevent.worktime, 8, 'WorkTime');
-    r.worktime_min := minutes;
-    r.employeeno := tr_hh_fits(sp_pdasyncevent.employeeno, 10, 'EmployeeNo');
-    r.workgroup := tr_hh_fits(sp_pdasyncevent.workgroup, 10, 'WorkGroup');
-    r.system := tr_hh_fits(sp_pdasyncevent.system, 10, 'System');
-    r.subsystem := tr_hh_fits(sp_pdasyncevent.subsystem, 10, 'Subsystem');
-    r.problem := tr_hh_fits(sp_pdasyncevent.problem, 255, 'Problem');
-    r.solution := tr_hh_fits(sp_pdasyncevent.solution, 255, 'Solution');
-    r.partscost := coalesce(sp_pdasyncevent.partscost, 0);
-    r.reqdate := tr_hh_fits(sp_pdasyncevent.reqdate, 10, 'ReqDate');
-    r.buildingid := tr_hh_fits(sp_pdasyncevent.buildingid, 10, 'BuildingID');
-    r.floorid := tr_hh_fits(sp_pdasyncevent.floorid, 10, 'FloorID');
-    r.roomid := tr_hh_fits(sp_pdasyncevent.roomid, 10, 'RoomID');
-    r.otherloc := tr_hh_fits(sp_pdasyncevent.otherloc, 30, 'OtherLoc');
-    r.completed := tr_hh_flag(tr_hh_fits(sp_pdasyncevent.completed, 5, 'Completed'), 'Completed');
-    r.defaultcostcenter := CASE WHEN sp_pdasyncevent.defaultcostcenter THEN 1 ELSE 0 END;
-    r.signature := sp_pdasyncevent.signature;
-    r.lastupdateuser := tr_hh_fits(sp_pdasyncevent.lastupdateuser, 50, 'LastUpdateUser');
-    IF NOT tr_hh_receipt('E', r.employeeno, r.id, tr_hh_event_digest(r)) THEN
-        RETURN;
-    END IF;
-    INSERT INTO pdaevent AS e (source, id, priority, majorloc, minorloc, costcenter, equipment, worktype, failcode,
-                               workreqno, compdate, comptime, worktime_min, employeeno, workgroup, system, subsystem,
-                               problem, solution, partscost, reqdate, buildingid, floorid, roomid, otherloc,
-                               completed, defaultcostcenter, signature, lastupdateuser)
-    VALUES (r.source, r.id, r.priority, r.majorloc, r.minorloc, r.costcenter, r.equipment, r.worktype, r.failcode,
-            r.workreqno, r.compdate, r.comptime, r.worktime_min, r.employeeno, r.workgroup, r.system, r.subsystem,
-            r.problem, r.solution, r.partscost, r.reqdate, r.buildingid, r.floorid, r.roomid, r.otherloc,
-            r.completed, r.defaultcostcenter, r.signature, r.lastupdateuser)
-    RETURNING e.pdaeventid INTO r.pdaeventid;
-    UPDATE pdareceipt t SET pdaeventid = r.pdaeventid
-     WHERE t.kind = 'E' AND t.employeeno = coalesce(btrim(r.employeeno), '') AND t.id = btrim(r.id);
+    PERFORM tr_hh_stage_event(tr_hh_event_row('TR', id, priority, majorloc, minorloc, costcenter, equipment,
+        worktype, failcode, workreqno, compdate, comptime, worktime, employeeno, workgroup, system, subsystem,
+        problem, solution, partscost, reqdate, buildingid, floorid, roomid, otherloc, completed, defaultcostcenter,
+        NULL, signature, lastupdateuser));
 END $$;
 
--- Stores one part used, as sp_pdasyncevent stores a work record.
-CREATE PROCEDURE sp_pdasyncpartsused(
-    id             text DEFAULT NULL,
-    empno          text DEFAULT NULL,
-    workreqno      text DEFAULT NULL,
-    partnumber     text DEFAULT NULL,
-    quantity       text DEFAULT NULL,
-    lastupdateuser text DEFAULT NULL)
+-- Stages one part used with its receipt, as a work record is staged.
+CREATE FUNCTION tr_hh_stage_part(source text, id text, empno text, workreqno text, partnumber text, quantity text,
+                                 lastupdateuser text)
+RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
     r pdapartsused;
 BEGIN
-    r.source := 'TR';
-    r.id := tr_hh_fits(sp_pdasyncpartsused.id, 10, 'id');
-    r.empno := tr_hh_fits(sp_pdasyncpartsused.empno, 10, 'empno');
-    r.workreqno := tr_hh_fits(sp_pdasyncpartsused.workreqno, 10, 'WorkReqNo');
-    r.partnumber := tr_hh_fits(sp_pdasyncpartsused.partnumber, 30, 'PartNumber');
-    r.quantity := tr_hh_fits(sp_pdasyncpartsused.quantity, 10, 'Quantity');
-    r.lastupdateuser := tr_hh_fits(sp_pdasyncpartsused.lastupdateuser, 50, 'LastUpdateUser');
+    r.source := tr_hh_stage_part.source;
+    r.id := tr_hh_fits(tr_hh_stage_part.id, 10, 'id');
+    r.empno := tr_hh_fits(tr_hh_stage_part.empno, 10, 'empno');
+    r.workreqno := tr_hh_fits(tr_hh_stage_part.workreqno, 10, 'WorkReqNo');
+    r.partnumber := tr_hh_fits(tr_hh_stage_part.partnumber, 30, 'PartNumber');
+    r.quantity := tr_hh_fits(tr_hh_stage_part.quantity, 10, 'Quantity');
+    r.lastupdateuser := tr_hh_fits(tr_hh_stage_part.lastupdateuser, 50, 'LastUpdateUser');
     IF NOT tr_hh_receipt('P', r.empno, r.id, tr_hh_part_digest(r)) THEN
         RETURN;
     END IF;
@@ -212,6 +262,19 @@ BEGIN
     RETURNING u.pdapartsusedid INTO r.pdapartsusedid;
     UPDATE pdareceipt t SET pdapartsusedid = r.pdapartsusedid
      WHERE t.kind = 'P' AND t.employeeno = coalesce(btrim(r.empno), '') AND t.id = btrim(r.id);
+END $$;
+
+-- Stores one part used from the main program.
+CREATE PROCEDURE sp_pdasyncpartsused(
+    id             text DEFAULT NULL,
+    empno          text DEFAULT NULL,
+    workreqno      text DEFAULT NULL,
+    partnumber     text DEFAULT NULL,
+    quantity       text DEFAULT NULL,
+    lastupdateuser text DEFAULT NULL)
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM tr_hh_stage_part('TR', id, empno, workreqno, partnumber, quantity, lastupdateuser);
 END $$;
 
 -- ---- The transfer ----
@@ -374,6 +437,11 @@ BEGIN
         nv.lastupdateuser := 'DBO';
         nv.lastupdatedate := date_trunc('milliseconds', clock_timestamp());
         INSERT INTO event SELECT (nv).*;
+        -- The signature captured with the work, where the Signature window
+        -- of the work activity record reads it.
+        IF length(s.signature) > 1 THEN
+            INSERT INTO eventsignature (eventid, signature, lastupdateuser) VALUES (nv.eventid, s.signature, 'DBO');
+        END IF;
 
         -- The check of the Work Activity screen, with what the transfer left
         -- out before its own findings.

@@ -294,4 +294,26 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"never_written", std::nullopt, IniReadRule{254, std::nullopt, false}, QString(), std::nullopt}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
+INSTANTIATE_TEST_SUITE_P(
+    SyncPrograms, IniReadByRule,
+    ::testing::Values(
+        RuleCase{"handheld_absent_default_written_and_given", std::nullopt,
+                 IniReadRule::HandheldSync(QStringLiteral("Tandrel")), QStringLiteral("Tandrel"),
+                 QByteArray("[Settings]\r\nInterval=Tandrel\r\n")},
+        RuleCase{"handheld_empty_default_written_in_place", kEmptyInterval,
+                 IniReadRule::HandheldSync(QStringLiteral("60")), QStringLiteral("60"),
+                 QByteArray("[Settings]\r\nServer=db\r\nInterval=60\r\nDatabase=x\r\n")},
+        RuleCase{"handheld_absent_without_default_written_empty", std::nullopt, IniReadRule::HandheldSync(), QString(),
+                 QByteArray("[Settings]\r\nInterval=\r\n")},
+        RuleCase{"handheld_value_present_default_unused", QByteArray("[Settings]\r\nInterval=30\r\n"),
+                 IniReadRule::HandheldSync(QStringLiteral("60")), QStringLiteral("30"),
+                 QByteArray("[Settings]\r\nInterval=30\r\n")},
+        RuleCase{"handheld_keeps_1023", "[Settings]\r\nInterval=" + lettersOfLength(1100).toUtf8() + "\r\n",
+                 IniReadRule::HandheldSync(), lettersOfLength(1023),
+                 "[Settings]\r\nInterval=" + lettersOfLength(1100).toUtf8() + "\r\n"},
+        RuleCase{"request_absent_writes_nothing", std::nullopt, IniReadRule::RequestSync(), QString(), std::nullopt},
+        RuleCase{"request_empty_stays", kEmptyInterval, IniReadRule::RequestSync(), QString(), kEmptyInterval},
+        RuleCase{"request_cut_to_254", kOf300, IniReadRule::RequestSync(), lettersOfLength(254), kOf300}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
 } // namespace
