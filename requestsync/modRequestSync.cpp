@@ -19,7 +19,7 @@ QString RequestSyncIniPath() { return QDir(ProgramFolder()).filePath(QStringLite
 
 QString RequestTablesFolder() { return QDir(ProgramFolder()).filePath(QStringLiteral("palmpilot")) + QLatin1Char('/'); }
 
-IniReadRule RequestSyncIniRule() { return {254, std::nullopt, false}; }
+IniReadRule RequestSyncIniRule() { return IniReadRule::RequestSync(); }
 
 QString ReadRequestSetting(const QString& key) {
     return ReadIni(QStringLiteral("Settings"), key, RequestSyncIniPath(), RequestSyncIniRule());

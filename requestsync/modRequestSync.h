@@ -24,8 +24,7 @@ QString RequestTablesFolder();
 
 // Reading the program's INI file: 254 characters at most, and a missing or
 // empty key reads empty and is never written.
-// (The same rule as the stand-alone sync program's request-sync rule; one of
-// the two goes once both are in.)
+// The common request-sync rule, under the name the program's callers use.
 IniReadRule RequestSyncIniRule();
 QString ReadRequestSetting(const QString& key);
 

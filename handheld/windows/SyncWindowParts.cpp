@@ -3,10 +3,18 @@
 #include "common/PromptService.h"
 #include "common/TandrelError.h"
 #include "common/widgets/DataGrid.h"
+#include "common/widgets/NumberEdit.h"
 #include "common/widgets/modForms.h"
 #include "handheld/session/SyncFolder.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -89,6 +97,48 @@ bool RebuildHandheld(const QString& packageFolder) {
 
 void BindCloseKey(ChildForm& window, QAbstractButton* close) {
     window.setFunctionKeys({{Qt::Key_F4, close, [close] { close->click(); }}});
+}
+
+
+SyncWindowControls BuildSyncWindowControls(QWidget* host) {
+    SyncWindowControls c;
+    auto* frame1 = new QGroupBox(QStringLiteral("Current Settings"), host);
+    c.txtDays = new NumberEdit(NumberEdit::Kind::Whole16, frame1);
+    c.txtDays->setObjectName(QStringLiteral("txtDays"));
+    c.txtDays->setRange(0, 32767);
+    c.txtHotsyncDir = new QLineEdit(frame1);
+    c.txtHotsyncDir->setObjectName(QStringLiteral("txtHotsyncDir"));
+    c.cmdHotsyncDir = new QPushButton(QStringLiteral("..."), frame1);
+    c.cmdHotsyncDir->setObjectName(QStringLiteral("cmdHotsyncDir"));
+    auto* settings = new QGridLayout(frame1);
+    settings->addWidget(new QLabel(QStringLiteral("Send PM's for these number of days:"), frame1), 0, 0);
+    settings->addWidget(c.txtDays, 0, 1);
+    settings->addWidget(new QLabel(QStringLiteral("HotSync Directory:"), frame1), 1, 0);
+    settings->addWidget(c.txtHotsyncDir, 1, 1);
+    settings->addWidget(c.cmdHotsyncDir, 1, 2);
+
+    c.chkUpgrade = new QCheckBox(QStringLiteral("Reload/Upgrade palm pilot software"), host);
+    c.chkUpgrade->setObjectName(QStringLiteral("chkUpgrade"));
+    c.chkInitialize = new QCheckBox(QStringLiteral("Reload reference data on the palm pilot"), host);
+    c.chkInitialize->setObjectName(QStringLiteral("chkInitialize"));
+    c.cmdUpdatePalm = new QPushButton(QStringLiteral("  &Update [F3]"), host);
+    c.cmdUpdatePalm->setObjectName(QStringLiteral("cmdUpdatePalm"));
+    c.cmdClose = new QPushButton(QStringLiteral("     &Close [F4]"), host);
+    c.cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    c.flxLog = new DataGrid(host);
+    c.flxLog->setObjectName(QStringLiteral("flxLog"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(c.cmdUpdatePalm);
+    buttons->addStretch();
+    buttons->addWidget(c.cmdClose);
+    auto* layout = new QVBoxLayout(host);
+    layout->addWidget(frame1);
+    layout->addWidget(c.chkUpgrade);
+    layout->addWidget(c.chkInitialize);
+    layout->addLayout(buttons);
+    layout->addWidget(c.flxLog, 1);
+    return c;
 }
 
 } // namespace tandrel

@@ -9,11 +9,16 @@
 #include <QStringList>
 
 class QAbstractButton;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
 
 namespace tandrel {
 
 class ChildForm;
 class DataGrid;
+class NumberEdit;
 
 // The error of a HotSync folder choice that was cancelled.
 constexpr long kErrNoHotSyncFolder = 32755;
@@ -55,6 +60,21 @@ std::optional<QString> ChooseHotSyncFolder(const QString& current);
 // package's rebuild script as a program of its own (no shell between), not
 // waiting for it; a missing script is said in a box. True when it started.
 bool RebuildHandheld(const QString& packageFolder);
+
+// The controls of the technicians' sync windows (the main program's and
+// the stand-alone program's): the current settings, the two reload boxes,
+// Update and Close, and the log grid below them, laid out on the host.
+struct SyncWindowControls {
+    NumberEdit* txtDays = nullptr;
+    QLineEdit* txtHotsyncDir = nullptr;
+    QPushButton* cmdHotsyncDir = nullptr;
+    QCheckBox* chkUpgrade = nullptr;
+    QCheckBox* chkInitialize = nullptr;
+    QPushButton* cmdUpdatePalm = nullptr;
+    QPushButton* cmdClose = nullptr;
+    DataGrid* flxLog = nullptr;
+};
+SyncWindowControls BuildSyncWindowControls(QWidget* host);
 
 // F4 presses Close; no other key is bound.
 void BindCloseKey(ChildForm& window, QAbstractButton* close);

@@ -68,42 +68,15 @@ QStringList FallbackHotSyncFolders() {
 frmSatelliteForms2::frmSatelliteForms2() : ChildForm(kFormName) {
     setWindowTitle(kCaption);
 
-    auto* frame1 = new QGroupBox(QStringLiteral("Current Settings"), this);
-    txtDays = new NumberEdit(NumberEdit::Kind::Whole16, frame1);
-    txtDays->setObjectName(QStringLiteral("txtDays"));
-    txtDays->setRange(0, 32767);
-    txtHotsyncDir = new QLineEdit(frame1);
-    txtHotsyncDir->setObjectName(QStringLiteral("txtHotsyncDir"));
-    cmdHotsyncDir = new QPushButton(QStringLiteral("..."), frame1);
-    cmdHotsyncDir->setObjectName(QStringLiteral("cmdHotsyncDir"));
-    auto* settings = new QGridLayout(frame1);
-    settings->addWidget(new QLabel(QStringLiteral("Send PM's for these number of days:"), frame1), 0, 0);
-    settings->addWidget(txtDays, 0, 1);
-    settings->addWidget(new QLabel(QStringLiteral("HotSync Directory:"), frame1), 1, 0);
-    settings->addWidget(txtHotsyncDir, 1, 1);
-    settings->addWidget(cmdHotsyncDir, 1, 2);
-
-    chkUpgrade = new QCheckBox(QStringLiteral("Reload/Upgrade palm pilot software"), this);
-    chkUpgrade->setObjectName(QStringLiteral("chkUpgrade"));
-    chkInitialize = new QCheckBox(QStringLiteral("Reload reference data on the palm pilot"), this);
-    chkInitialize->setObjectName(QStringLiteral("chkInitialize"));
-    cmdUpdatePalm = new QPushButton(QStringLiteral("  &Update [F3]"), this);
-    cmdUpdatePalm->setObjectName(QStringLiteral("cmdUpdatePalm"));
-    cmdClose = new QPushButton(QStringLiteral("     &Close [F4]"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    flxLog = new DataGrid(this);
-    flxLog->setObjectName(QStringLiteral("flxLog"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdUpdatePalm);
-    buttons->addStretch();
-    buttons->addWidget(cmdClose);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(frame1);
-    layout->addWidget(chkUpgrade);
-    layout->addWidget(chkInitialize);
-    layout->addLayout(buttons);
-    layout->addWidget(flxLog, 1);
+    const SyncWindowControls controls = BuildSyncWindowControls(this);
+    txtDays = controls.txtDays;
+    txtHotsyncDir = controls.txtHotsyncDir;
+    cmdHotsyncDir = controls.cmdHotsyncDir;
+    chkUpgrade = controls.chkUpgrade;
+    chkInitialize = controls.chkInitialize;
+    cmdUpdatePalm = controls.cmdUpdatePalm;
+    cmdClose = controls.cmdClose;
+    flxLog = controls.flxLog;
     resize(520, 460);
 
     satForms_ = new session::SatForms(QStringLiteral("Tandrel32"), this);

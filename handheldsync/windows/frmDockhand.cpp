@@ -79,43 +79,16 @@ frmSatelliteForms2::frmSatelliteForms2(std::function<bool()> login, std::functio
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
-    auto* frame1 = new QGroupBox(QStringLiteral("Current Settings"), central);
-    txtDays = new NumberEdit(NumberEdit::Kind::Whole16, frame1);
-    txtDays->setObjectName(QStringLiteral("txtDays"));
-    txtDays->setRange(0, 32767);
+    const SyncWindowControls controls = BuildSyncWindowControls(central);
+    txtDays = controls.txtDays;
     txtDays->setValue(31);
-    txtHotsyncDir = new QLineEdit(frame1);
-    txtHotsyncDir->setObjectName(QStringLiteral("txtHotsyncDir"));
-    cmdHotsyncDir = new QPushButton(QStringLiteral("..."), frame1);
-    cmdHotsyncDir->setObjectName(QStringLiteral("cmdHotsyncDir"));
-    auto* settings = new QGridLayout(frame1);
-    settings->addWidget(new QLabel(QStringLiteral("Send PM's for these number of days:"), frame1), 0, 0);
-    settings->addWidget(txtDays, 0, 1);
-    settings->addWidget(new QLabel(QStringLiteral("HotSync Directory:"), frame1), 1, 0);
-    settings->addWidget(txtHotsyncDir, 1, 1);
-    settings->addWidget(cmdHotsyncDir, 1, 2);
-
-    chkUpgrade = new QCheckBox(QStringLiteral("Reload/Upgrade palm pilot software"), central);
-    chkUpgrade->setObjectName(QStringLiteral("chkUpgrade"));
-    chkInitialize = new QCheckBox(QStringLiteral("Reload reference data on the palm pilot"), central);
-    chkInitialize->setObjectName(QStringLiteral("chkInitialize"));
-    cmdUpdatePalm = new QPushButton(QStringLiteral("  &Update [F3]"), central);
-    cmdUpdatePalm->setObjectName(QStringLiteral("cmdUpdatePalm"));
-    cmdClose = new QPushButton(QStringLiteral("     &Close [F4]"), central);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    flxLog = new DataGrid(central);
-    flxLog->setObjectName(QStringLiteral("flxLog"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdUpdatePalm);
-    buttons->addStretch();
-    buttons->addWidget(cmdClose);
-    auto* layout = new QVBoxLayout(central);
-    layout->addWidget(frame1);
-    layout->addWidget(chkUpgrade);
-    layout->addWidget(chkInitialize);
-    layout->addLayout(buttons);
-    layout->addWidget(flxLog, 1);
+    txtHotsyncDir = controls.txtHotsyncDir;
+    cmdHotsyncDir = controls.cmdHotsyncDir;
+    chkUpgrade = controls.chkUpgrade;
+    chkInitialize = controls.chkInitialize;
+    cmdUpdatePalm = controls.cmdUpdatePalm;
+    cmdClose = controls.cmdClose;
+    flxLog = controls.flxLog;
     resize(520, 480);
 
     QMenu* mnuSettings = menuBar()->addMenu(QStringLiteral("Settings"));
