@@ -260,9 +260,12 @@ void MaintenanceFrame::buildTimer() {
         {{cmdNew_}, {{Adding, kDisable}, {NoneSelected, kEnable}}},
         {search, {{Shown, kEnable}, {Adding, kDisable}, {NoneSelected, kEnable}}},
         {{cmdDelete_}, {{Shown, kEnable}, {Adding, kDisable}, {NoneSelected, kDisable}}},
-        {{grid_},
-         {{Shown, kEnable}, {Adding, kDisable}, {NoneSelected, values_.noneSelectedEnablesGrid ? kEnable : kKeep}}},
     };
+    if (!values_.timerLeavesGrid)
+        modes.append({{grid_},
+                      {{Shown, kEnable},
+                       {Adding, kDisable},
+                       {NoneSelected, values_.noneSelectedEnablesGrid ? kEnable : kKeep}}});
     QList<ChangedRule> changes = {
         {{cmdApply_}, kEnable, kDisable, {}},
         {QList<QPointer<QWidget>>{cmdNew_} + search, kDisable, kKeep, {{Shown, kEnable}, {NoneSelected, kEnable}}},
@@ -729,7 +732,7 @@ void MaintenanceFrame::Delete() {
         return;
     // Always asked on these windows, whatever the confirmation setting says.
     if (MsgBox(QStringLiteral("Do you wish to delete the current record?"), MsgButtons::YesNo, MsgIcon::Question,
-               QStringLiteral("Delete Record???"), MsgResult::No) != MsgResult::Yes)
+               values_.deleteTitle, MsgResult::No) != MsgResult::Yes)
         return;
     mode_ = Deleting;
     if (SaveChanges())

@@ -81,6 +81,11 @@ struct MaintenanceValues {
     // Cancel of a new entry leaves what was typed in the details, locked
     // until New or a row is chosen; off: it clears them.
     bool cancelNewKeepsTyping = false;
+    // The title of the delete question.
+    QString deleteTitle = QStringLiteral("Delete Record???");
+    // The timer never enables or disables the list, which stays usable in
+    // every mode (noneSelectedEnablesGrid then has no effect).
+    bool timerLeavesGrid = false;
 };
 
 // The frame of the small maintenance windows: a search area and a result

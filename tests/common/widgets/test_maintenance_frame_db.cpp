@@ -713,4 +713,56 @@ TEST_F(Frame, Screenshot) {
     EXPECT_TRUE(window->grab().save(QDir::current().filePath(QStringLiteral("screenshots/maintenance-frame.png"))));
 }
 
+// The list's rule in its three states: enabled on entering "none selected",
+// kept as it is then, or never touched by the timer at all. New disables
+// the list, Cancel of the new entry enters "none selected".
+TEST_F(Frame, TheListFollowsTheWindowsRuleForIt) {
+    struct Case {
+        const char* name;
+        bool enablesOnNone;
+        bool leftAlone;
+        const char* adding;
+        const char* afterCancel;
+        const char* shownAfterDisabling; // a search after something else disabled the list
+    };
+    const Case cases[] = {{"enabled", true, false, "-", "+", "+"},
+                          {"kept", false, false, "-", "-", "+"},
+                          {"untouched", true, true, "+", "+", "-"}};
+    for (const Case& c : cases) {
+        delete window.data();
+        MaintenanceValues v = frmRefTest::values();
+        v.noneSelectedEnablesGrid = c.enablesOnNone;
+        v.timerLeavesGrid = c.leftAlone;
+        window = new frmRefTest(store, v);
+        window->Form_Load();
+        tick();
+        search();
+        window->New();
+        tick();
+        const auto grid = [this] { return QString::fromLatin1(window->grid()->isEnabled() ? "+" : "-"); };
+        EXPECT_EQ(grid(), QLatin1String(c.adding)) << c.name;
+        window->Cancel();
+        tick();
+        EXPECT_EQ(window->mode(), MaintenanceFrame::NoneSelected) << c.name;
+        EXPECT_EQ(grid(), QLatin1String(c.afterCancel)) << c.name;
+        window->grid()->setEnabled(false);
+        search();
+        EXPECT_EQ(window->mode(), MaintenanceFrame::Shown) << c.name;
+        EXPECT_EQ(grid(), QLatin1String(c.shownAfterDisabling)) << c.name;
+    }
+}
+
+TEST_F(Frame, TheDeleteQuestionTakesTheWindowsTitle) {
+    delete window.data();
+    MaintenanceValues v = frmRefTest::values();
+    v.deleteTitle = QStringLiteral("Delete Record");
+    window = new frmRefTest(store, v);
+    window->Form_Load();
+    search();
+    prompts().queueAnswer(MsgResult::No);
+    window->Delete();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Delete Record: Do you wish to delete the current record?")});
+    EXPECT_EQ(store.entries.size(), 5);
+}
+
 } // namespace

@@ -1,0 +1,214 @@
+// The writers of the code lists that belong to no site (cost centre groups,
+// utility codes, work classes, departments, work groups), called by the
+// program's login as the program calls them: the window's right, the
+// token of every change and delete, duplicate and wildcard codes, entries
+// still in use, and the login recorded whatever the caller sends.
+
+#include "TestDatabase.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+using tandrel::test::CaseName;
+using tandrel::test::TestDatabase;
+
+TestDatabase& db() { return TestDatabase::instance(); }
+
+struct CodeListWriters {
+    std::string name;
+    const char* window;
+    const char* table;
+    const char* add;    // %1 the code
+    const char* update; // %1 the code, %2 the token
+    const char* remove; // %1 the code, %2 the token
+    const char* holder; // a row that names the entry %1
+    const char* held;   // what the refusal names
+};
+void PrintTo(const CodeListWriters& c, std::ostream* os) { *os << c.name; }
+
+const CodeListWriters kWriters[] = {
+    {"costcentergroup", "frmCostCenterGroup", "costcentergroup",
+     "SELECT * FROM addcostcentergroup(costcentergroupid => %1, description => 'Theatres', active => 'Y')",
+     "SELECT * FROM updcostcentergroup(costcentergroup => %1, description => 'Changed', active => 'N', "
+     "lastupdatedate => %2)",
+     "CALL delcostcentergroup(costcentergroupid => %1, lastupdatedate => %2)",
+     "INSERT INTO costcenter (majorlocid, costcenterid, costcentergroupid) VALUES ('MAIN', '4010', %1)",
+     "1 cost center(s)"},
+    {"utilitycode", "frmUtilCode", "utilitycode",
+     "SELECT * FROM addutilitycode(utilitycodeid => %1, description => 'Theatres', active => 'Y')",
+     "SELECT * FROM updutilitycode(utilitycodeid => %1, description => 'Changed', active => 'N', "
+     "lastupdatedate => %2)",
+     "CALL delutilitycode(utilitycodeid => %1, lastupdatedate => %2)",
+     "INSERT INTO worktype (worktypeid, utilitycodeid) VALUES ('CM', %1)", "1 work type(s)"},
+    {"workclass", "frmWorkClass", "workclass",
+     "SELECT * FROM addworkclass(workclassid => %1, description => 'Theatres', active => 'Y')",
+     "SELECT * FROM updworkclass(workclassid => %1, description => 'Changed', active => 'N', lastupdatedate => %2)",
+     "CALL delworkclass(workclassid => %1, lastupdatedate => %2)",
+     "INSERT INTO worktype (worktypeid, workclassid) VALUES ('CM', %1)", "1 work type(s)"},
+    {"department", "frmDepartment", "department",
+     "SELECT * FROM adddepartment(departmentid => %1, description => 'Theatres', active => 'Y', "
+     "printername => '\\\\prnsrv\\theatre-1')",
+     "SELECT * FROM upddepartment(departmentid => %1, description => 'Changed', active => 'N', printername => NULL, "
+     "lastupdatedate => %2, lastupdateuser => 'mallory')",
+     "CALL deldepartment(departmentid => %1, lastupdatedate => %2)",
+     "INSERT INTO workgroup (workgroupid, departmentid) VALUES ('ELEC', %1)", "1 work group(s)"},
+    {"workgroup", "frmWorkGroup", "workgroup",
+     "SELECT * FROM addworkgroup(workgroupid => %1, description => 'Theatres', active => 'Y', departmentid => NULL)",
+     "SELECT * FROM updworkgroup(workgroupid => %1, description => 'Changed', active => 'N', lastupdatedate => %2, "
+     "departmentid => NULL)",
+     "CALL delworkgroup(workgroupid => %1, lastupdatedate => %2)",
+     "INSERT INTO employee (majorlocid, employeeid, workgroupid) VALUES ('MAIN', '1003', %1)", "1 employee(s)"},
+};
+
+QString lit(QString value) {
+    return value.isNull()
+               ? QStringLiteral("NULL")
+               : QLatin1Char('\'') + value.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+class CodeListWritersBase : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The SQLSTATE and message a statement fails with, or "ok"; run with
+        // the caller's rights.
+        db().exec(QStringLiteral(
+            "CREATE OR REPLACE FUNCTION codelist_test_outcome(statement text) RETURNS text LANGUAGE plpgsql"
+            " SECURITY INVOKER AS $$"
+            " BEGIN EXECUTE statement; RETURN 'ok';"
+            " EXCEPTION WHEN OTHERS THEN RETURN SQLSTATE || ': ' || SQLERRM; END $$;"
+            "GRANT EXECUTE ON FUNCTION codelist_test_outcome(text) TO PUBLIC"));
+    }
+
+    void SetUp() override {
+        db().exec(
+            QStringLiteral("TRUNCATE costcentergroup, utilitycode, workclass, department, workgroup, worktype CASCADE;"
+                           "INSERT INTO majorloc (majorlocid, description) VALUES ('MAIN', 'Saint Brigid General')"
+                           " ON CONFLICT DO NOTHING;"
+                           "UPDATE apppermission SET allow = true WHERE appgroupid = 1"));
+    }
+
+    // The rows of a query run by the program's login.
+    static QStringList asLogin(const QString& sql) {
+        return db().query(QStringLiteral("SET SESSION AUTHORIZATION \"%1\"; %2").arg(db().login().toLower(), sql));
+    }
+    // "ok", or the SQLSTATE and message the statement failed with, run by
+    // the program's login.
+    static QString outcome(const QString& statement) {
+        return asLogin(QStringLiteral("SELECT codelist_test_outcome($stmt$%1$stmt$)").arg(statement)).value(0);
+    }
+};
+
+class CodeListWritersDb : public CodeListWritersBase, public ::testing::WithParamInterface<CodeListWriters> {
+protected:
+    const CodeListWriters& w() const { return GetParam(); }
+    QString add(const QString& code) const { return QString::fromLatin1(w().add).arg(lit(code)); }
+    QString update(const QString& code, const QString& token) const {
+        return QString::fromLatin1(w().update).arg(lit(code), lit(token));
+    }
+    QString remove(const QString& code, const QString& token) const {
+        return QString::fromLatin1(w().remove).arg(lit(code), lit(token));
+    }
+
+    QString stored(const QString& code) const {
+        return db()
+            .query(QStringLiteral("SELECT description, active, tr_token(lastupdatedate), lastupdateuser = '%3' "
+                                  "FROM %1 WHERE %1id = %2")
+                       .arg(QString::fromLatin1(w().table), lit(code), db().login().toLower()))
+            .value(0);
+    }
+};
+
+TEST_P(CodeListWritersDb, AddChangeAndDeleteAnEntryWithItsToken) {
+    const QString token = asLogin(add(QStringLiteral("NEW1"))).value(0);
+    ASSERT_FALSE(token.isEmpty());
+    EXPECT_EQ(stored("NEW1"), QStringLiteral("Theatres|Y|%1|t").arg(token));
+
+    // A missing or stale token is another user's change: refused, nothing
+    // changed.
+    for (const QString& badToken : {QString(), QStringLiteral("2001-01-01 00:00:00.000")}) {
+        EXPECT_TRUE(outcome(update("NEW1", badToken)).startsWith("TR001: The record was changed by another user"))
+            << outcome(update("NEW1", badToken)).toStdString();
+        EXPECT_TRUE(outcome(remove("NEW1", badToken)).startsWith("TR001: ")) << badToken.toStdString();
+    }
+    EXPECT_EQ(stored("NEW1"), QStringLiteral("Theatres|Y|%1|t").arg(token));
+
+    // The code is matched without regard to letter case; the login that
+    // writes is recorded, whatever the caller sends as the last writer.
+    const QString changed = asLogin(update("new1", token)).value(0);
+    EXPECT_NE(changed, token);
+    EXPECT_EQ(stored("NEW1"), QStringLiteral("Changed|N|%1|t").arg(changed));
+
+    EXPECT_EQ(outcome(remove("NEW1", changed)), QStringLiteral("ok"));
+    EXPECT_EQ(stored("NEW1"), QString());
+    EXPECT_TRUE(outcome(remove("NEW1", changed)).startsWith("TR004: "))
+        << outcome(remove("NEW1", changed)).toStdString();
+    EXPECT_TRUE(outcome(update("NEW1", changed)).startsWith("TR004: "));
+}
+
+TEST_P(CodeListWritersDb, RefusesACodeTakenBlankOrHoldingAWildcard) {
+    ASSERT_EQ(outcome(add(QStringLiteral("NEW1"))), QStringLiteral("ok"));
+    EXPECT_TRUE(outcome(add(QStringLiteral("new1"))).contains("NEW1 exists already"))
+        << outcome(add("new1")).toStdString();
+    for (const char* code : {"A%", "A_B", "A*", "", "  "}) {
+        const QString result = outcome(add(QString::fromLatin1(code)));
+        EXPECT_TRUE(result.startsWith("TR002: ")) << code << ": " << result.toStdString();
+    }
+    EXPECT_TRUE(outcome(add(QString())).startsWith("TR002: "));
+    EXPECT_EQ(db().query(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(w().table))),
+              QStringList{"1"});
+}
+
+TEST_P(CodeListWritersDb, RefusesToDeleteAnEntryStillInUseNamingWhatHoldsIt) {
+    const QString token = asLogin(add(QStringLiteral("HELD"))).value(0);
+    db().exec(QString::fromLatin1(w().holder).arg(lit("HELD")));
+    const QString result = outcome(remove("held", token));
+    EXPECT_TRUE(result.startsWith("TR002: ")) << result.toStdString();
+    EXPECT_TRUE(result.contains(QStringLiteral("cannot be deleted: it is still used by %1.").arg(w().held)))
+        << result.toStdString();
+    EXPECT_EQ(stored("HELD").section('|', 0, 0), QStringLiteral("Theatres"));
+}
+
+TEST_P(CodeListWritersDb, RefusesACallerWhoMayNotUseTheWindow) {
+    const QString token = asLogin(add(QStringLiteral("KEPT"))).value(0);
+    db().exec(QStringLiteral("UPDATE apppermission SET allow = false WHERE appgroupid = 1 AND appobjectid = "
+                             "(SELECT appobjectid FROM appobject WHERE objectname = '%1')")
+                  .arg(w().window));
+    const QString refused = QStringLiteral("TR005: The current user is not allowed access to this feature.");
+    EXPECT_EQ(outcome(add(QStringLiteral("NEW2"))), refused);
+    EXPECT_EQ(outcome(update("KEPT", token)), refused);
+    EXPECT_EQ(outcome(remove("KEPT", token)), refused);
+    EXPECT_EQ(stored("KEPT"), QStringLiteral("Theatres|Y|%1|t").arg(token));
+    EXPECT_EQ(stored("NEW2"), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, CodeListWritersDb, ::testing::ValuesIn(kWriters), CaseName());
+
+// What the windows let users type is what the tables take: a longer code or
+// text is refused with a message, not cut.
+TEST_F(CodeListWritersBase, RefusesTextsLongerThanTheWindowsTake) {
+    const auto result = [](const QString& call) { return outcome(call); };
+    EXPECT_TRUE(result("SELECT * FROM addutilitycode(utilitycodeid => 'ABCDEFGHIJK')")
+                    .startsWith("TR002: A utility code code has at most 10"))
+        << result("SELECT * FROM addutilitycode(utilitycodeid => 'ABCDEFGHIJK')").toStdString();
+    EXPECT_TRUE(result(QStringLiteral("SELECT * FROM adddepartment(departmentid => 'D1', description => '%1')")
+                           .arg(QString(51, QLatin1Char('x'))))
+                    .startsWith("TR002: The description of a department has at most 50 characters"));
+    EXPECT_TRUE(result(QStringLiteral("SELECT * FROM adddepartment(departmentid => 'D1', printername => '%1')")
+                           .arg(QString(81, QLatin1Char('p'))))
+                    .startsWith("TR002: The printer name of a department has at most 80 characters"));
+    EXPECT_TRUE(result("SELECT * FROM addworkgroup(workgroupid => 'W1', departmentid => 'NOPE')")
+                    .startsWith("TR004: Department NOPE does not exist."));
+    EXPECT_EQ(db().query("SELECT count(*) FROM utilitycode").value(0) +
+                  db().query("SELECT count(*) FROM department").value(0) +
+                  db().query("SELECT count(*) FROM workgroup").value(0),
+              QStringLiteral("000"));
+}
+
+} // namespace

@@ -1,0 +1,305 @@
+// The code list windows (cost centre groups, utility codes, work classes,
+// departments, work groups) on the maintenance frame, against the database:
+// one suite run over the member rows for what each member sets, then the
+// department's printer and the work group's department.
+
+#include "Prompts.h"
+#include "TestDatabase.h"
+#include "TestSupport.h"
+
+#include "common/clsTandrel.h"
+#include "common/Globals.h"
+#include "common/modOdbc.h"
+#include "common/PromptService.h"
+#include "common/widgets/CodeCombo.h"
+#include "common/widgets/DataGrid.h"
+#include "common/widgets/modCombo.h"
+#include "reference/windows/frmCodeList.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+using namespace tandrel;
+using tandrel::test::CaseName;
+using tandrel::test::TestDatabase;
+
+namespace {
+
+TestDatabase& db() { return TestDatabase::instance(); }
+PromptService& prompts() { return PromptService::instance(); }
+
+const char* const kFixture = R"sql(
+TRUNCATE costcentergroup, utilitycode, workclass, department, workgroup, worktype CASCADE;
+INSERT INTO costcentergroup (costcentergroupid, description) VALUES ('ADMIN', 'Administration'), ('CLIN', 'Clinical');
+INSERT INTO utilitycode (utilitycodeid, description) VALUES ('ADMIN', 'Administration'), ('CLIN', 'Clinical');
+INSERT INTO workclass (workclassid, description) VALUES ('ADMIN', 'Administration'), ('CLIN', 'Clinical');
+INSERT INTO department (departmentid, description, printername) VALUES
+    ('ADMIN', 'Administration', '\\prnsrv\admin'), ('CLIN', 'Clinical', NULL), ('OLD', 'Closed wing', NULL);
+UPDATE department SET active = 'N' WHERE departmentid = 'OLD';
+INSERT INTO workgroup (workgroupid, description, departmentid) VALUES
+    ('ADMIN', 'Administration', 'CLIN'), ('CLIN', 'Clinical', 'OLD');
+UPDATE apppermission SET allow = true WHERE appgroupid = 1;
+)sql";
+
+struct Member {
+    std::string name;
+    std::function<frmCodeList*()> make;
+    const char* table;
+    const char* caption;
+    const char* format; // the list's header
+    const char* notFound;
+    int limit; // of code and description; 0 none
+    const char* gridWhileAdding;
+    const char* deleteTitle;
+};
+void PrintTo(const Member& m, std::ostream* os) { *os << m.name; }
+
+const Member kMembers[] = {
+    {"cost_center_group", [] { return new frmCostCenterGroup; }, "costcentergroup", "Cost Center Group",
+     "<Code.      |<Description", "No Cost Center Group ID was found which matches the existing criteria.", 0, "-",
+     "Delete Record???"},
+    {"utility_code", [] { return new frmUtilCode; }, "utilitycode", "Utility Code", "<Code.      |<Description ",
+     "No Utility Code was found which matches the existing criteria.", 10, "-", "Delete Record???"},
+    {"work_class", [] { return new frmWorkClass; }, "workclass", "Work Class Code", "<Code.      |<Description ",
+     "No Work Class Code(s) were found which match the existing criteria.", 10, "-", "Delete Record???"},
+    {"department", [] { return new frmDepartment; }, "department", "Department", "<Code.      |<Description",
+     "No Department ID was found which matches the existing criteria.", 10, "-", "Delete Record???"},
+    {"work_group", [] { return new frmWorkGroup; }, "workgroup", "Work Group", "<Code.      |<Description",
+     "No Work Group was found which matches the existing criteria.", 0, "+", "Delete Record"},
+};
+
+class CodeListWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db().exec(QString::fromUtf8(kFixture));
+        db().useForOdbc();
+        OdbcConnectionInfo.AppGroupID = 1;
+        gFacade = std::make_unique<clsTandrel>();
+        gMaxRowCount = 100;
+        prompts().clear();
+    }
+    void TearDown() override { delete window.data(); }
+
+    void open(frmCodeList* w) {
+        window = w;
+        window->Form_Load();
+        tick();
+    }
+    void tick() {
+        if (window)
+            window->stateTimer()->tick();
+    }
+    void search(const QString& code = {}) {
+        window->searchCode()->setText(code);
+        window->Search();
+        tick();
+    }
+    void type(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+        tick();
+    }
+    QStringList texts() const {
+        QStringList out;
+        for (const PromptRecord& r : prompts().recorded())
+            out << r.title + QStringLiteral(": ") + r.text;
+        return out;
+    }
+    QStringList gridRows() const {
+        QStringList rows;
+        for (int r = 1; r < window->grid()->rows(); ++r)
+            rows << window->grid()->textMatrix(r, 0) + QLatin1Char('|') + window->grid()->textMatrix(r, 1);
+        return rows;
+    }
+    void screenshot(const char* file) {
+        window->resize(720, 400);
+        window->show();
+        ASSERT_TRUE(QDir::current().mkpath(QStringLiteral("screenshots")));
+        EXPECT_TRUE(window->grab().save(QDir::current().filePath(QStringLiteral("screenshots/") + file)));
+    }
+
+    QPointer<frmCodeList> window;
+};
+
+class CodeListMemberWindow : public CodeListWindow, public ::testing::WithParamInterface<Member> {
+protected:
+    void SetUp() override {
+        CodeListWindow::SetUp();
+        open(GetParam().make());
+    }
+    QString stored(const char* code) const {
+        return db()
+            .query(QStringLiteral("SELECT description, active FROM %1 WHERE %1id = '%2'")
+                       .arg(QLatin1String(GetParam().table), QLatin1String(code)))
+            .value(0);
+    }
+};
+
+TEST_P(CodeListMemberWindow, ShowsItsCaptionListAndNotFoundText) {
+    EXPECT_EQ(window->windowTitle(), QLatin1String(GetParam().caption));
+    EXPECT_EQ(window->grid()->formatString(), QLatin1String(GetParam().format));
+    EXPECT_EQ(window->grid()->textMatrix(0, 1), QStringLiteral("Description"));
+    search();
+    EXPECT_EQ(gridRows(), (QStringList{"ADMIN|Administration", "CLIN|Clinical"}));
+    EXPECT_EQ(window->codeField()->text(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(window->mode(), MaintenanceFrame::Shown);
+    EXPECT_TRUE(prompts().recorded().isEmpty()) << test::ShownMessages();
+    search(QStringLiteral("ZZ"));
+    EXPECT_EQ(texts(), QStringList{kProgramTitle + QStringLiteral(": ") + QLatin1String(GetParam().notFound)});
+}
+
+TEST_P(CodeListMemberWindow, TakesOnlyWhatItsFieldsAllowAndAddsTheEntry) {
+    search();
+    window->New();
+    tick();
+    EXPECT_EQ(window->grid()->isEnabled() ? "+" : "-", std::string(GetParam().gridWhileAdding));
+    const QString longText = QString(60, QLatin1Char('w'));
+    type(window->codeField(), QStringLiteral("new-1'abcdefghij"));
+    type(window->descField(), QStringLiteral("O'Neil; wing: \"east\" ") + longText);
+    const int limit = GetParam().limit;
+    const QString code = QStringLiteral("NEW1ABCDEFGHIJ").left(limit ? limit : 100);
+    const QString desc = (QStringLiteral("ONeil wing east ") + longText).left(limit ? 50 : 1000);
+    EXPECT_EQ(window->codeField()->text(), code);
+    EXPECT_EQ(window->descField()->text(), desc);
+    window->Apply();
+    tick();
+    EXPECT_TRUE(prompts().recorded().isEmpty()) << test::ShownMessages();
+    EXPECT_EQ(window->mode(), MaintenanceFrame::Shown);
+    EXPECT_EQ(gridRows().value(0), code + QLatin1Char('|') + desc);
+    EXPECT_EQ(stored(code.toLatin1().constData()), desc + QStringLiteral("|Y"));
+}
+
+TEST_P(CodeListMemberWindow, ADuplicateCodeIsRefusedWithTheDatabasesMessageAndKeptAsTyped) {
+    search();
+    window->New();
+    tick();
+    type(window->codeField(), QStringLiteral("clin"));
+    type(window->descField(), QStringLiteral("Second clinic"));
+    window->Apply();
+    tick();
+    ASSERT_EQ(prompts().recorded().size(), 1);
+    EXPECT_EQ(prompts().recorded().value(0).title, QStringLiteral("Database Message"));
+    EXPECT_TRUE(prompts().recorded().value(0).text.contains(QStringLiteral("CLIN exists already")))
+        << test::ShownMessages();
+    EXPECT_EQ(window->mode(), MaintenanceFrame::Adding);
+    EXPECT_TRUE(window->changed());
+    EXPECT_EQ(window->codeField()->text(), QStringLiteral("CLIN"));
+    EXPECT_EQ(window->descField()->text(), QStringLiteral("Second clinic"));
+    EXPECT_EQ(stored("CLIN"), QStringLiteral("Clinical|Y"));
+}
+
+TEST_P(CodeListMemberWindow, AChangeMadeMeanwhileIsRefusedAndCancelShowsTheStoredEntry) {
+    search();
+    db().exec(QStringLiteral("UPDATE %1 SET description = 'By someone else', lastupdatedate = lastupdatedate + "
+                             "interval '1 second' WHERE %1id = 'ADMIN'")
+                  .arg(QLatin1String(GetParam().table)));
+    window->descField()->clear();
+    type(window->descField(), QStringLiteral("Mine"));
+    window->Apply();
+    tick();
+    ASSERT_EQ(prompts().recorded().size(), 1) << test::ShownMessages();
+    EXPECT_TRUE(prompts().recorded().value(0).text.contains(QStringLiteral("changed by another user")));
+    EXPECT_TRUE(window->changed());
+    EXPECT_EQ(stored("ADMIN"), QStringLiteral("By someone else|Y"));
+    window->Cancel();
+    tick();
+    EXPECT_EQ(window->descField()->text(), QStringLiteral("By someone else"));
+    EXPECT_FALSE(window->changed());
+}
+
+TEST_P(CodeListMemberWindow, AsksBeforeADeleteUnderItsOwnTitle) {
+    search();
+    prompts().queueAnswer(MsgResult::Yes);
+    window->Delete();
+    tick();
+    EXPECT_EQ(texts().value(0),
+              QLatin1String(GetParam().deleteTitle) + QStringLiteral(": Do you wish to delete the current record?"));
+    EXPECT_EQ(stored("ADMIN"), QString());
+    EXPECT_EQ(gridRows(), QStringList{"CLIN|Clinical"});
+    EXPECT_EQ(window->codeField()->text(), QStringLiteral("CLIN"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, CodeListMemberWindow, ::testing::ValuesIn(kMembers), CaseName());
+
+// ---- the department's printer ----
+
+TEST_F(CodeListWindow, ADepartmentKeepsThePrinterOfItsWorkOrdersAsTyped) {
+    auto* department = new frmDepartment;
+    open(department);
+    search();
+    EXPECT_EQ(department->printerField()->text(), QStringLiteral("\\\\prnsrv\\admin"));
+    department->printerField()->clear();
+    // A UNC name can be typed; what the description refuses cannot, and the
+    // name ends at 80 characters.
+    type(department->printerField(),
+         QStringLiteral("\\\\print-01.example.org\\Theatre 2 'A';:\"") + QString(80, QLatin1Char('x')));
+    const QString expected =
+        (QStringLiteral("\\\\print-01.example.org\\Theatre 2 A") + QString(80, QLatin1Char('x'))).left(80);
+    EXPECT_EQ(department->printerField()->text(), expected);
+    EXPECT_TRUE(window->changed());
+    window->Apply();
+    tick();
+    EXPECT_TRUE(prompts().recorded().isEmpty()) << test::ShownMessages();
+    EXPECT_EQ(db().query(QStringLiteral("SELECT printername FROM department WHERE departmentid = 'ADMIN'")),
+              QStringList{expected});
+    screenshot("department.png");
+}
+
+// ---- the work group's department ----
+
+TEST_F(CodeListWindow, AWorkGroupKeepsADepartmentItsListCannotShow) {
+    auto* group = new frmWorkGroup;
+    open(group);
+    CodeCombo* combo = group->departmentCombo();
+    // Only the active departments are offered, by description.
+    EXPECT_EQ(combo->listCount(), 2);
+    search(QStringLiteral("CLIN"));
+    // CLIN's department OLD is inactive: no row shows it.
+    EXPECT_EQ(combo->listIndex(), -1);
+    type(window->descField(), QStringLiteral(" team"));
+    window->Apply();
+    tick();
+    EXPECT_TRUE(prompts().recorded().isEmpty()) << test::ShownMessages();
+    EXPECT_EQ(db().query(QStringLiteral("SELECT description, departmentid FROM workgroup WHERE workgroupid = 'CLIN'")),
+              QStringList{"Clinical team|OLD"});
+
+    // Picking a department changes it; a new group takes the department of
+    // the one shown before.
+    for (int i = 0; i < combo->listCount(); ++i)
+        if (combo->part(i, 0) == QLatin1String("ADMIN"))
+            combo->setListIndex(i);
+    emit combo->picked(combo->listIndex());
+    tick();
+    window->Apply();
+    tick();
+    EXPECT_EQ(db().query(QStringLiteral("SELECT departmentid FROM workgroup WHERE workgroupid = 'CLIN'")),
+              QStringList{"ADMIN"});
+    window->New();
+    tick();
+    type(window->codeField(), QStringLiteral("PLUMB"));
+    window->Apply();
+    tick();
+    EXPECT_EQ(db().query(QStringLiteral("SELECT departmentid FROM workgroup WHERE workgroupid = 'PLUMB'")),
+              QStringList{"ADMIN"});
+    // A department added meanwhile is offered when the list drops down.
+    db().exec(QStringLiteral("INSERT INTO department (departmentid, description) VALUES ('ENG', 'Engineering')"));
+    emit combo->dropDownOpening();
+    EXPECT_EQ(combo->listCount(), 3);
+    EXPECT_EQ(GetDepartmentComboCode(*combo), QStringLiteral("ADMIN"));
+    screenshot("work-group.png");
+}
+
+TEST_F(CodeListWindow, CostCenterGroupScreenshot) {
+    open(new frmCostCenterGroup);
+    search();
+    screenshot("cost-center-group.png");
+}
+
+} // namespace
