@@ -1,6 +1,7 @@
 #include "modReferenceWindows.h"
 
 #include "frmCodeList.h"
+#include "frmEntryLists.h"
 
 #include "common/widgets/modForms.h"
 
@@ -13,6 +14,8 @@ void RegisterReferenceWindows() {
     RegisterChildForm(frmWorkClass::kFormName, [] { return new frmWorkClass(); });
     RegisterChildForm(frmDepartment::kFormName, [] { return new frmDepartment(); });
     RegisterChildForm(frmWorkGroup::kFormName, [] { return new frmWorkGroup(); });
+    RegisterChildForm(frmPriority::kFormName, [] { return new frmPriority(); });
+    RegisterChildForm(frmFailCode::kFormName, [] { return new frmFailCode(); });
 }
 
 }  // namespace tandrel

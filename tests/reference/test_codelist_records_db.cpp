@@ -15,6 +15,8 @@
 #include "reference/clsWorkClass.h"
 #include "reference/clsWorkGroup.h"
 #include "reference/CodeListRecord.h"
+#include "reference/modFAILCODE.h"
+#include "reference/modPRIORITY.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -97,7 +99,8 @@ class CodeListRecords : public ::testing::Test {
 protected:
     // The other suites of this program bring their own rows of these lists.
     static void TearDownTestSuite() {
-        db().exec(QStringLiteral("TRUNCATE costcentergroup, utilitycode, workclass, department, workgroup CASCADE"));
+        db().exec(QStringLiteral("TRUNCATE costcentergroup, utilitycode, workclass, department, workgroup, priority, "
+                                 "failurecode CASCADE"));
     }
     void SetUp() override {
         db().exec(QString::fromUtf8(kFixture));
@@ -374,6 +377,94 @@ TEST_F(CodeListRecords, AFailingLoadIsNoSuccessButForTheGroup) {
     db().exec(QStringLiteral("ALTER FUNCTION t_kept_group RENAME TO retcostcentergroup;"
                              "ALTER FUNCTION t_kept_department RENAME TO retdepartment"));
     OdbcForgetRoutines();
+}
+
+// ---------------------------------------------------------------------------
+// The priorities' and action codes' statements, which the in-memory windows
+// run: the two spellings of the flag, quoted '1' and '0', Null for empty.
+
+struct ModuleCase {
+    std::string name;
+    std::function<void()> call;
+    QString text;
+};
+void PrintTo(const ModuleCase& c, std::ostream* os) { *os << c.name; }
+
+class EntryListCallTexts : public CodeListRecords, public ::testing::WithParamInterface<ModuleCase> {};
+
+TEST_P(EntryListCallTexts, AreSpelledAsTheModulesSpellThem) {
+    EXPECT_EQ(loggedStatements(GetParam().call), QStringList{GetParam().text});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, EntryListCallTexts,
+    ::testing::Values(
+        ModuleCase{"add_priority",
+                   [] {
+                       QString token;
+                       AddPriority(" P'1 ", "O'Brien", "Y", token, true, true);
+                   },
+                   "exec addPriority @Priorityid ='P''1', @description ='O''Brien', @active ='Y', @showonqrt ='1'"},
+        ModuleCase{"update_priority",
+                   [] {
+                       QString token = "tok";
+                       UpdatePriority("P1", "", "", token, false, true);
+                   },
+                   "exec updPriority @Priorityid ='P1', @description =Null, @active =Null, @showonqrt = '0', "
+                   "@lastupdatedate ='tok'"},
+        ModuleCase{"delete_priority", [] { DeletePriority("P1", "", true); },
+                   "exec delPriority @Priorityid ='P1', @lastupdatedate =Null"},
+        ModuleCase{"find_priorities",
+                   [] {
+                       QList<PriorityInfo> e;
+                       FindPriorities(e, "%", "%", "Y", true);
+                   },
+                   "exec retPriority @Priorityid ='%', @description ='%', @active ='Y'"},
+        ModuleCase{"add_action_code",
+                   [] {
+                       QString token;
+                       AddFailureCode("A1", "Replaced", "Y", token, "  Check the seal  ", true);
+                   },
+                   "exec addfailurecode @failurecodeid ='A1', @description ='Replaced', "
+                   "@defaultworkdesc ='Check the seal', @active ='Y'"},
+        ModuleCase{"update_action_code",
+                   [] {
+                       QString token = "tok";
+                       UpdateFailureCode("A1", "Replaced", "", "N", token, true);
+                   },
+                   "exec updfailurecode @failurecodeid ='A1', @description ='Replaced', @defaultworkdesc =Null, "
+                   "@active ='N', @lastupdatedate ='tok'"},
+        ModuleCase{"delete_action_code", [] { DeleteFailureCode("A1", "tok", true); },
+                   "exec delfailurecode @failurecodeid ='A1', @lastupdatedate ='tok'"},
+        ModuleCase{"find_action_codes",
+                   [] {
+                       QList<FailureCodeInfo> e;
+                       FindFailureCodes(e, "R%", "%", "N", true);
+                   },
+                   "exec retfailurecode @failurecodeid ='R%', @description ='%', @active ='N'"}),
+    CaseName());
+
+// A search fills the entries from the first and keeps what lies beyond the
+// rows read; one that finds nothing leaves them as they were.
+TEST_F(CodeListRecords, FindFillsTheEntriesInTheOrderGiven) {
+    db().exec(QStringLiteral("TRUNCATE priority CASCADE;"
+                             "INSERT INTO priority (priorityid, description, showonqrt, lastupdatedate, lastupdateuser)"
+                             " VALUES ('2', 'Urgent', 1, '2024-03-05 14:07:09.120', 'jdoe'), ('1', 'Emergency', 0,"
+                             " '2024-03-05 14:07:09.120', NULL)"));
+    QList<PriorityInfo> entries(3);
+    entries[2].Code = QStringLiteral("kept");
+    EXPECT_EQ(FindPriorities(entries, "%", "%", "Y", true), 2);
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0].Code + "|" + entries[0].Description + "|" + entries[0].Active + "|" +
+                  entries[0].LastUpdateUser,
+              QStringLiteral("1|Emergency|Y|"));
+    EXPECT_FALSE(entries[0].ShowOnQRT);
+    EXPECT_EQ(entries[1].Code + "|" + entries[1].LastUpdateDate, QStringLiteral("2|2024-03-05 14:07:09.120"));
+    EXPECT_TRUE(entries[1].ShowOnQRT);
+    EXPECT_EQ(entries[2].Code, QStringLiteral("kept"));
+    EXPECT_EQ(FindPriorities(entries, "ZZ%", "%", "Y", true), 0);
+    EXPECT_EQ(entries[0].Code, QStringLiteral("1"));
+    db().exec(QStringLiteral("TRUNCATE priority CASCADE"));
 }
 
 } // namespace

@@ -65,6 +65,20 @@ const CodeListWriters kWriters[] = {
      "departmentid => NULL)",
      "CALL delworkgroup(workgroupid => %1, lastupdatedate => %2)",
      "INSERT INTO employee (majorlocid, employeeid, workgroupid) VALUES ('MAIN', '1003', %1)", "1 employee(s)"},
+    {"priority", "frmPriority", "priority",
+     "SELECT * FROM addpriority(priorityid => %1, description => 'Theatres', active => 'Y', showonqrt => '1')",
+     "SELECT * FROM updpriority(priorityid => %1, description => 'Changed', active => 'N', showonqrt => '0', "
+     "lastupdatedate => %2)",
+     "CALL delpriority(priorityid => %1, lastupdatedate => %2)",
+     "INSERT INTO worktype (worktypeid, priorityid) VALUES ('CM', %1)", "1 work type(s)"},
+    {"failurecode", "frmFailCode", "failurecode",
+     "SELECT * FROM addfailurecode(failurecodeid => %1, description => 'Theatres', defaultworkdesc => E'Line 1\\nLine "
+     "2', "
+     "active => 'Y')",
+     "SELECT * FROM updfailurecode(failurecodeid => %1, description => 'Changed', defaultworkdesc => NULL, "
+     "active => 'N', lastupdatedate => %2, lastupdateuser => 'mallory')",
+     "CALL delfailurecode(failurecodeid => %1, lastupdatedate => %2)",
+     "INSERT INTO worktype (worktypeid, failurecodeid) VALUES ('CM', %1)", "1 work type(s)"},
 };
 
 QString lit(QString value) {
@@ -88,7 +102,8 @@ protected:
 
     void SetUp() override {
         db().exec(
-            QStringLiteral("TRUNCATE costcentergroup, utilitycode, workclass, department, workgroup, worktype CASCADE;"
+            QStringLiteral("TRUNCATE costcentergroup, utilitycode, workclass, department, workgroup, worktype, "
+                           "priority, failurecode CASCADE;"
                            "INSERT INTO majorloc (majorlocid, description) VALUES ('MAIN', 'Saint Brigid General')"
                            " ON CONFLICT DO NOTHING;"
                            "UPDATE apppermission SET allow = true WHERE appgroupid = 1"));

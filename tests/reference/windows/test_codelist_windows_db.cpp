@@ -14,11 +14,15 @@
 #include "common/widgets/CodeCombo.h"
 #include "common/widgets/DataGrid.h"
 #include "common/widgets/modCombo.h"
+#include "common/widgets/VirtualList.h"
 #include "reference/windows/frmCodeList.h"
+#include "reference/windows/frmEntryLists.h"
 
 #include <gtest/gtest.h>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -300,6 +304,133 @@ TEST_F(CodeListWindow, CostCenterGroupScreenshot) {
     open(new frmCostCenterGroup);
     search();
     screenshot("cost-center-group.png");
+}
+
+} // namespace
+
+// ---- priorities and action codes: the in-memory windows ----
+
+namespace {
+
+class EntryListWindowDb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db().exec(QStringLiteral(
+            "TRUNCATE priority, failurecode, worktype CASCADE;"
+            "INSERT INTO priority (priorityid, description, showonqrt) VALUES ('1', 'Emergency', 1), ('2', 'Urgent', "
+            "0);"
+            "INSERT INTO failurecode (failurecodeid, description, defaultworkdesc) VALUES"
+            " ('ADJ', 'Adjusted', E'Adjusted to the maker''s settings.\\nTested.'), ('REPL', 'Replaced', NULL);"
+            "UPDATE apppermission SET allow = true WHERE appgroupid = 1"));
+        db().useForOdbc();
+        OdbcConnectionInfo.AppGroupID = 1;
+        gFacade = std::make_unique<clsTandrel>();
+        prompts().clear();
+    }
+    void TearDown() override { delete window.data(); }
+    void tick() { window->stateTimer()->tick(); }
+    void open(MaintenanceFrame* w) {
+        window = w;
+        window->Form_Load();
+        tick();
+        window->Search();
+        tick();
+    }
+    QStringList listed() const {
+        QStringList rows;
+        for (int r = 0; r < window->list()->itemCount(); ++r)
+            rows << window->list()->model()->index(r, 0).data().toString() + QLatin1Char('|') +
+                        window->list()->model()->index(r, 1).data().toString();
+        return rows;
+    }
+    QPointer<MaintenanceFrame> window;
+};
+
+TEST_F(EntryListWindowDb, PrioritiesAreAddedAsShownChangedInPlaceAndSearchedAgainAfterADelete) {
+    auto* priority = new frmPriority;
+    open(priority);
+    EXPECT_EQ(listed(), (QStringList{"1|Emergency", "2|Urgent"}));
+    EXPECT_TRUE(priority->showOnQrtBox()->isChecked());
+
+    // A new priority takes the status the box shows.
+    priority->New();
+    tick();
+    priority->codeField()->setText(QStringLiteral("9"));
+    priority->descField()->setText(QStringLiteral("Planned"));
+    priority->statusList()->setListIndex(1);
+    priority->Apply();
+    tick();
+    EXPECT_TRUE(prompts().recorded().isEmpty()) << test::ShownMessages();
+    EXPECT_EQ(listed().last(), QStringLiteral("9|Planned"));
+    EXPECT_EQ(priority->list()->selectedIndex(), 2);
+    EXPECT_EQ(db().query(QStringLiteral("SELECT active, showonqrt FROM priority WHERE priorityid = '9'")),
+              QStringList{"N|0"});
+
+    // Changed in place with the token the add read back.
+    priority->showOnQrtBox()->click();
+    priority->descField()->setText(QStringLiteral("Planned work"));
+    priority->Apply();
+    tick();
+    EXPECT_TRUE(prompts().recorded().isEmpty()) << test::ShownMessages();
+    EXPECT_EQ(listed().last(), QStringLiteral("9|Planned work"));
+    EXPECT_EQ(db().query(QStringLiteral("SELECT description, showonqrt FROM priority WHERE priorityid = '9'")),
+              QStringList{"Planned work|1"});
+
+    // A priority a work type names is refused with the database's message.
+    db().exec(QStringLiteral("INSERT INTO worktype (worktypeid, priorityid) VALUES ('CM', '9')"));
+    prompts().queueAnswer(MsgResult::Yes);
+    priority->Delete();
+    tick();
+    ASSERT_EQ(prompts().recorded().size(), 2);
+    EXPECT_TRUE(prompts().recorded().value(1).text.contains(QStringLiteral("still used by 1 work type(s)")));
+    EXPECT_EQ(listed().size(), 3);
+    db().exec(QStringLiteral("DELETE FROM worktype"));
+    prompts().clear();
+    prompts().queueAnswer(MsgResult::Yes);
+    priority->Delete();
+    tick();
+    EXPECT_EQ(listed(), (QStringList{"1|Emergency", "2|Urgent"}));
+    EXPECT_EQ(priority->codeField()->text(), QStringLiteral("1"));
+
+    window->resize(720, 400);
+    window->show();
+    ASSERT_TRUE(QDir::current().mkpath(QStringLiteral("screenshots")));
+    EXPECT_TRUE(window->grab().save(QDir::current().filePath(QStringLiteral("screenshots/priority-code.png"))));
+}
+
+TEST_F(EntryListWindowDb, AnActionCodeKeepsItsDefaultWorkDescription) {
+    auto* action = new frmFailCode;
+    open(action);
+    EXPECT_EQ(action->defaultWorkDescBox()->toPlainText(),
+              QStringLiteral("Adjusted to the maker's settings.\nTested."));
+    // A new action code starts from the text shown before; at most 255
+    // characters are taken.
+    action->New();
+    tick();
+    EXPECT_EQ(action->defaultWorkDescBox()->toPlainText(),
+              QStringLiteral("Adjusted to the maker's settings.\nTested."));
+    action->codeField()->setText(QStringLiteral("CLN"));
+    action->descField()->setText(QStringLiteral("Cleaned"));
+    action->defaultWorkDescBox()->setPlainText(QString(300, QLatin1Char('c')));
+    EXPECT_EQ(action->defaultWorkDescBox()->toPlainText().size(), 255);
+    action->Apply();
+    tick();
+    EXPECT_TRUE(prompts().recorded().isEmpty()) << test::ShownMessages();
+    EXPECT_EQ(db().query(QStringLiteral(
+                  "SELECT length(defaultworkdesc), active FROM failurecode WHERE failurecodeid = 'CLN'")),
+              QStringList{"255|Y"});
+    // Another user changed it meanwhile: refused, Cancel puts the stored
+    // values back without reading the database.
+    db().exec(QStringLiteral("UPDATE failurecode SET lastupdatedate = lastupdatedate + interval '1 second'"));
+    action->defaultWorkDescBox()->setPlainText(QStringLiteral("Mine"));
+    action->Apply();
+    tick();
+    ASSERT_EQ(prompts().recorded().size(), 1);
+    EXPECT_TRUE(prompts().recorded().value(0).text.contains(QStringLiteral("changed by another user")));
+    EXPECT_TRUE(window->changed());
+    action->Cancel();
+    tick();
+    EXPECT_EQ(action->defaultWorkDescBox()->toPlainText(), QString(255, QLatin1Char('c')));
 }
 
 } // namespace
