@@ -33,6 +33,8 @@ LANGUAGE sql IMMUTABLE AS $$
         WHEN 'workhistory' THEN 'history record(s)'
         WHEN 'costcenter' THEN 'cost center(s)'
         WHEN 'workgroup' THEN 'work group(s)'
+        WHEN 'problem' THEN 'problem(s)'
+        WHEN 'solution' THEN 'solution(s)'
         ELSE tbl || ' row(s)'
     END
 $$;
@@ -40,7 +42,7 @@ $$;
 -- Refuses (TR002) the deletion of an entry that rows of other tables still
 -- name, counting them per table. Every table that names the list does so by
 -- a foreign key, so a table added later is counted without a change here.
-CREATE FUNCTION tr_codelist_refuse_if_used(kind text, tbl text, id citext)
+CREATE FUNCTION tr_codelist_refuse_if_used(kind text, tbl text, id anyelement)
 RETURNS void
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
@@ -130,7 +132,7 @@ BEGIN
                        'lastupdatedate = tr_next_stamp(t.lastupdatedate), lastupdateuser = session_user%3$s '
                        'WHERE t.%2$I = $1 RETURNING tr_token(t.lastupdatedate)',
                        tbl, keycol,
-                       CASE WHEN extracol IS NULL THEN '' ELSE ', ' || quote_ident(extracol) || ' = ' || extra END)
+                         CASE WHEN extracol IS NULL THEN '' ELSE ', ' || quote_ident(extracol) || ' = ' || extra END)
            INTO stamp
           USING id, descr, flag, extravalue;
     END IF;

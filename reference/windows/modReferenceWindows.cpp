@@ -2,6 +2,7 @@
 
 #include "frmCodeList.h"
 #include "frmEntryLists.h"
+#include "frmTwoLevelList.h"
 
 #include "common/widgets/modForms.h"
 
@@ -16,6 +17,8 @@ void RegisterReferenceWindows() {
     RegisterChildForm(frmWorkGroup::kFormName, [] { return new frmWorkGroup(); });
     RegisterChildForm(frmPriority::kFormName, [] { return new frmPriority(); });
     RegisterChildForm(frmFailCode::kFormName, [] { return new frmFailCode(); });
+    RegisterChildForm(frmProblem::kFormName, [] { return new frmProblem(); });
+    RegisterChildForm(frmSolution::kFormName, [] { return new frmSolution(); });
 }
 
 }  // namespace tandrel

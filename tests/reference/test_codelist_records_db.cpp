@@ -11,6 +11,10 @@
 #include "common/PromptService.h"
 #include "reference/clsCostCenterGroup.h"
 #include "reference/clsDepartment.h"
+#include "reference/clsProblem.h"
+#include "reference/clsProblemCategory.h"
+#include "reference/clsSolution.h"
+#include "reference/clsSolutionCategory.h"
 #include "reference/clsUtilityCode.h"
 #include "reference/clsWorkClass.h"
 #include "reference/clsWorkGroup.h"
@@ -392,8 +396,9 @@ void PrintTo(const ModuleCase& c, std::ostream* os) { *os << c.name; }
 
 class EntryListCallTexts : public CodeListRecords, public ::testing::WithParamInterface<ModuleCase> {};
 
+// One text per line, in the order sent.
 TEST_P(EntryListCallTexts, AreSpelledAsTheModulesSpellThem) {
-    EXPECT_EQ(loggedStatements(GetParam().call), QStringList{GetParam().text});
+    EXPECT_EQ(loggedStatements(GetParam().call), GetParam().text.split(QLatin1Char('\n')));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -465,6 +470,106 @@ TEST_F(CodeListRecords, FindFillsTheEntriesInTheOrderGiven) {
     EXPECT_EQ(FindPriorities(entries, "ZZ%", "%", "Y", true), 0);
     EXPECT_EQ(entries[0].Code, QStringLiteral("1"));
     db().exec(QStringLiteral("TRUNCATE priority CASCADE"));
+}
+
+// ---------------------------------------------------------------------------
+// The two-level lists' records: bare ids, Null for a new record's token and
+// writer, the same parameters for the three writes.
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoLevel, EntryListCallTexts,
+    ::testing::Values(
+        ModuleCase{"add_problem_category",
+                   [] {
+                       clsProblemCategory c;
+                       c.Description = "Leaking pipe";
+                       c.Add();
+                   },
+                   "exec addProblemCategory @ProblemCategoryID = 0, @Description = 'Leaking pipe', "
+                   "@lastupdatedate = Null, @lastupdateuser = Null"},
+        ModuleCase{"load_problem_category",
+                   [] {
+                       clsProblemCategory c;
+                       c.ProblemCategoryID = 12;
+                       c.Load();
+                   },
+                   "exec retProblemCategory @ProblemCategoryID =12\n"
+                   "exec retProblemList @ProblemCategoryID = 12"},
+        ModuleCase{"delete_problem",
+                   [] {
+                       clsProblem p;
+                       p.ProblemID = 7;
+                       p.ProblemCategoryID = -3;
+                       p.Description = "O'Neil's tap";
+                       p.LastUpdateDate = "tok";
+                       p.Delete();
+                   },
+                   "exec delProblem @ProblemID = 7, @ProblemCategoryID = -3, @Description = 'O''Neil''s tap', "
+                   "@lastupdatedate = 'tok', @lastupdateuser = Null"},
+        ModuleCase{"add_solution",
+                   [] {
+                       clsSolution s;
+                       s.SolutionCategoryid = 4;
+                       s.Description = "  Replaced washer ";
+                       s.Add();
+                   },
+                   "exec addSolution @SolutionID = 0, @SolutionCategoryID = 4, @Description = 'Replaced washer', "
+                   "@lastupdatedate = Null, @lastupdateuser = Null"},
+        ModuleCase{"load_solution",
+                   [] {
+                       clsSolution s;
+                       s.SolutionID = 9;
+                       s.Load();
+                   },
+                   "exec retSolution @SolutionID =9"}),
+    CaseName());
+
+// A category's load reads its entries too, split at the first ";" only; a
+// record is held only after a write or load that succeeded.
+TEST_F(CodeListRecords, ACategoryLoadsItsEntriesAndIsHeldOnlyWhenStored) {
+    db().exec(QStringLiteral("TRUNCATE problemcategory, problem RESTART IDENTITY CASCADE;"
+                             "INSERT INTO problemcategory (description) VALUES ('Leaks');"
+                             "INSERT INTO problem (problemcategoryid, description) VALUES (1, 'Dripping; tap')"));
+    clsProblemCategory c;
+    c.ProblemCategoryID = 1;
+    ASSERT_TRUE(c.Load());
+    EXPECT_TRUE(c.isHeld());
+    EXPECT_EQ(c.Description, QStringLiteral("Leaks"));
+    ASSERT_EQ(c.Problem().Count(), 1);
+    EXPECT_EQ(c.Problem().Item(1), QStringLiteral("1;Dripping; tap"));
+    EXPECT_EQ(c.Problem().Key(1), QStringLiteral("1"));
+    // Refused (it has a problem): still held, so a rename still saves.
+    EXPECT_FALSE(c.Delete());
+    EXPECT_TRUE(c.isHeld());
+    c.Description = QStringLiteral("Leaks and drips");
+    EXPECT_TRUE(c.Save()) << test::ShownMessages();
+    EXPECT_EQ(c.LastUpdateUser, OdbcConnectionInfo.LoginName);
+
+    clsProblemCategory refused; // no description: the add is refused
+    EXPECT_FALSE(refused.Add());
+    EXPECT_FALSE(refused.isHeld());
+    EXPECT_FALSE(refused.Save()) << "a record not held sends nothing";
+    db().exec(QStringLiteral("TRUNCATE problemcategory, problem RESTART IDENTITY CASCADE"));
+}
+
+// Ids are 16-bit numbers: a reply with 40000 fails the load, silently, and
+// leaves the record as it was.
+TEST_F(CodeListRecords, AnIdBeyondSixteenBitsFailsTheLoad) {
+    db().exec(QStringLiteral(
+        "ALTER FUNCTION retproblem RENAME TO t_kept_problem;"
+        "CREATE FUNCTION retproblem(problemid integer DEFAULT NULL) RETURNS TABLE (a integer, b integer, c text,"
+        " d text, e text) LANGUAGE sql AS $$ SELECT 40000, 1, 'x', 'tok', 'u' $$;"
+        "GRANT EXECUTE ON FUNCTION retproblem(integer) TO PUBLIC"));
+    OdbcForgetRoutines();
+    clsProblem p;
+    p.ProblemID = 5;
+    EXPECT_FALSE(p.Load());
+    EXPECT_EQ(p.ProblemID, 5);
+    EXPECT_EQ(p.Description, QString());
+    EXPECT_FALSE(p.isHeld());
+    EXPECT_TRUE(prompts().recorded().isEmpty()) << test::ShownMessages();
+    db().exec(QStringLiteral("DROP FUNCTION retproblem(integer); ALTER FUNCTION t_kept_problem RENAME TO retproblem"));
+    OdbcForgetRoutines();
 }
 
 } // namespace

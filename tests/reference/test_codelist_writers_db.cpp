@@ -227,3 +227,87 @@ TEST_F(CodeListWritersBase, RefusesTextsLongerThanTheWindowsTake) {
 }
 
 } // namespace
+
+// ---- the two-level lists: problem and solution categories and entries ----
+
+namespace {
+
+struct TwoLevelWriters {
+    std::string name;
+    const char* window;
+    const char* level; // "problem" or "solution"
+};
+void PrintTo(const TwoLevelWriters& c, std::ostream* os) { *os << c.name; }
+
+class TwoLevelWritersDb : public CodeListWritersBase, public ::testing::WithParamInterface<TwoLevelWriters> {
+protected:
+    void SetUp() override {
+        CodeListWritersBase::SetUp();
+        db().exec(
+            QStringLiteral("TRUNCATE problemcategory, problem, solutioncategory, solution RESTART IDENTITY CASCADE"));
+    }
+    QString level() const { return QString::fromLatin1(GetParam().level); }
+    QString call(const char* format) const {
+        return QString::fromLatin1(format).replace(QStringLiteral("LVL"), level());
+    }
+};
+
+TEST_P(TwoLevelWritersDb, KeepCategoriesAndEntriesWithTheirTokens) {
+    const QStringList category =
+        asLogin(call("SELECT * FROM addLVLcategory(LVLcategoryid => 0, description => 'Leaks', lastupdatedate => NULL, "
+                     "lastupdateuser => 'mallory')"));
+    ASSERT_EQ(category.size(), 1);
+    const QString catId = category.value(0).section('|', 0, 0);
+    const QString catToken = category.value(0).section('|', 1);
+    EXPECT_EQ(catId, QStringLiteral("1"));
+    const QStringList entry = asLogin(call("SELECT * FROM addLVL(LVLid => 0, LVLcategoryid => %1, description => "
+                                           "'Dripping; tap', lastupdatedate => NULL, lastupdateuser => NULL)")
+                                          .arg(catId));
+    ASSERT_EQ(entry.size(), 1);
+    const QString entryId = entry.value(0).section('|', 0, 0);
+    QString entryToken = entry.value(0).section('|', 1);
+    EXPECT_EQ(db().query(call("SELECT description, lastupdateuser = '%1' FROM LVL").arg(db().login().toLower())),
+              QStringList{"Dripping; tap|t"});
+
+    // A missing or stale token is refused; the right one changes the entry.
+    const QString update = call("SELECT * FROM updLVL(LVLid => %1, LVLcategoryid => %2, description => 'Dripping', "
+                                "lastupdatedate => %3, lastupdateuser => NULL)");
+    EXPECT_TRUE(outcome(update.arg(entryId, catId, "NULL")).startsWith("TR001: "));
+    EXPECT_TRUE(outcome(update.arg(entryId, catId, "'2001-01-01 00:00:00.000'")).startsWith("TR001: "));
+    entryToken = asLogin(update.arg(entryId, catId, "'" + entryToken + "'")).value(0);
+    EXPECT_FALSE(entryToken.isEmpty());
+    EXPECT_TRUE(outcome(update.arg(entryId, "99", "'" + entryToken + "'")).startsWith("TR004: "))
+        << "an entry's category must exist";
+
+    // A category with entries is not deleted.
+    const QString dropCategory =
+        call("CALL delLVLcategory(LVLcategoryid => %1, description => NULL, lastupdatedate => %2, "
+             "lastupdateuser => NULL)");
+    const QString held = outcome(dropCategory.arg(catId, "'" + catToken + "'"));
+    EXPECT_TRUE(held.contains(call("cannot be deleted: it is still used by 1 LVL(s)."))) << held.toStdString();
+    const QString dropEntry = call("CALL delLVL(LVLid => %1, LVLcategoryid => %2, description => NULL, "
+                                   "lastupdatedate => %3, lastupdateuser => NULL)");
+    EXPECT_TRUE(outcome(dropEntry.arg(entryId, catId, "NULL")).startsWith("TR001: "));
+    EXPECT_EQ(outcome(dropEntry.arg(entryId, catId, "'" + entryToken + "'")), QStringLiteral("ok"));
+    EXPECT_EQ(outcome(dropCategory.arg(catId, "'" + catToken + "'")), QStringLiteral("ok"));
+    EXPECT_EQ(db().query(call("SELECT count(*) FROM LVLcategory")), QStringList{"0"});
+    // A description of blanks is none.
+    EXPECT_TRUE(
+        outcome(call("SELECT * FROM addLVLcategory(LVLcategoryid => 0, description => NULL)")).startsWith("TR002: "));
+}
+
+TEST_P(TwoLevelWritersDb, RefuseACallerWhoMayNotUseTheWindow) {
+    db().exec(QStringLiteral("UPDATE apppermission SET allow = false WHERE appgroupid = 1 AND appobjectid = "
+                             "(SELECT appobjectid FROM appobject WHERE objectname = '%1')")
+                  .arg(GetParam().window));
+    EXPECT_EQ(outcome(call("SELECT * FROM addLVLcategory(LVLcategoryid => 0, description => 'Leaks')")),
+              QStringLiteral("TR005: The current user is not allowed access to this feature."));
+    EXPECT_EQ(db().query(call("SELECT count(*) FROM LVLcategory")), QStringList{"0"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, TwoLevelWritersDb,
+                         ::testing::Values(TwoLevelWriters{"problems", "frmProblem", "problem"},
+                                           TwoLevelWriters{"solutions", "frmSolution", "solution"}),
+                         CaseName());
+
+} // namespace

@@ -17,6 +17,7 @@
 #include "common/widgets/VirtualList.h"
 #include "reference/windows/frmCodeList.h"
 #include "reference/windows/frmEntryLists.h"
+#include "reference/windows/frmTwoLevelList.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <functional>
@@ -432,5 +434,213 @@ TEST_F(EntryListWindowDb, AnActionCodeKeepsItsDefaultWorkDescription) {
     tick();
     EXPECT_EQ(action->defaultWorkDescBox()->toPlainText(), QString(255, QLatin1Char('c')));
 }
+
+} // namespace
+
+// ---- problems and solutions: the two-level windows ----
+
+namespace {
+
+struct TwoLevelCase {
+    std::string name;
+    std::function<frmTwoLevelList*()> make;
+    const char* level; // "Problem" or "Solution"
+    const char* newCategoryTitle;
+    const char* newItemTitle;
+    const char* updateItemTitle;
+};
+void PrintTo(const TwoLevelCase& c, std::ostream* os) { *os << c.name; }
+
+class TwoLevelWindow : public ::testing::TestWithParam<TwoLevelCase> {
+protected:
+    void SetUp() override {
+        db().exec(
+            QStringLiteral("TRUNCATE problemcategory, problem, solutioncategory, solution RESTART IDENTITY CASCADE;"
+                           "UPDATE apppermission SET allow = true WHERE appgroupid = 1"));
+        db().useForOdbc();
+        OdbcConnectionInfo.AppGroupID = 1;
+        gFacade = std::make_unique<clsTandrel>();
+        gMaxRowCount = 100;
+        prompts().clear();
+    }
+    void TearDown() override { delete window.data(); }
+    QString lvl() const { return QString::fromLatin1(GetParam().level).toLower(); }
+    void fixture() {
+        db().exec(QStringLiteral("INSERT INTO %1category (description) VALUES ('Leaks'), ('Noise');"
+                                 "INSERT INTO %1 (%1categoryid, description) VALUES (1, 'Dripping; tap'), (1, 'Burst')")
+                      .arg(lvl()));
+    }
+    void open() {
+        window = GetParam().make();
+        window->Form_Load();
+        tick();
+    }
+    void tick() { window->stateTimer()->tick(); }
+    QPushButton* button(const char* stem) const {
+        return window->button(
+            QString::fromLatin1(stem).replace(QStringLiteral("LVL"), QLatin1String(GetParam().level)));
+    }
+    static QStringList rows(VirtualList* list) {
+        QStringList out;
+        for (int r = 0; r < list->itemCount(); ++r)
+            out << list->model()->index(r, 1).data().toString();
+        return out;
+    }
+    QStringList inputs() const {
+        QStringList out;
+        for (const PromptRecord& r : prompts().recorded())
+            if (r.kind == PromptRecord::Kind::Input)
+                out << r.title + QStringLiteral(": ") + r.text;
+        return out;
+    }
+    QPointer<frmTwoLevelList> window;
+};
+
+TEST_P(TwoLevelWindow, AnEmptyListOffersOnlyANewCategory) {
+    open();
+    EXPECT_EQ(window->categoryList()->itemCount(), 0);
+    EXPECT_EQ(window->itemList()->itemCount(), 0);
+    EXPECT_TRUE(prompts().recorded().isEmpty());
+    EXPECT_TRUE(button("cmdNewLVLCategory")->isEnabled());
+    for (const char* b : {"cmdUpdateLVLCategory", "cmdDeleteLVLCategory", "cmdNewLVL", "cmdUpdateLVL", "cmdDeleteLVL"})
+        EXPECT_FALSE(button(b)->isEnabled()) << b;
+}
+
+TEST_P(TwoLevelWindow, AddsRenamesAndDeletesAtBothLevels) {
+    fixture();
+    open();
+    EXPECT_EQ(rows(window->categoryList()), (QStringList{"Leaks", "Noise"}));
+    // The description holds ";": shown whole.
+    EXPECT_EQ(rows(window->itemList()), (QStringList{"Burst", "Dripping; tap"}));
+
+    // A new entry stands first in its list.
+    prompts().queueInput(QStringLiteral("Rusty water"));
+    window->NewItem();
+    tick();
+    EXPECT_EQ(inputs(), QStringList{QString::fromLatin1(GetParam().newItemTitle) + ": Description"});
+    EXPECT_EQ(rows(window->itemList()), (QStringList{"Rusty water", "Burst", "Dripping; tap"}));
+    EXPECT_TRUE(button("cmdDeleteLVL")->isEnabled());
+
+    // Renamed: the category is read again, with no entry selected.
+    prompts().clear();
+    prompts().queueInput(QStringLiteral("Rust"));
+    window->UpdateItem();
+    tick();
+    EXPECT_TRUE(prompts().recorded().size() == 1) << test::ShownMessages();
+    EXPECT_EQ(rows(window->itemList()), (QStringList{"Burst", "Dripping; tap", "Rust"}));
+    EXPECT_EQ(window->itemList()->selectedIndex(), -1);
+
+    // An empty or unchanged answer sends nothing.
+    window->itemList()->setSelectedIndex(0);
+    emit window->itemList()->itemSelected(0);
+    for (const std::optional<QString>& answer : {std::optional<QString>(), std::optional<QString>(QString()),
+                                                 std::optional<QString>(QStringLiteral("Burst"))}) {
+        prompts().queueInput(answer);
+        window->UpdateItem();
+    }
+    EXPECT_EQ(db().query(QStringLiteral("SELECT count(*) FROM %1 WHERE description = 'Burst'").arg(lvl())),
+              QStringList{"1"});
+
+    // A category that has entries is refused with the database's message and
+    // the lists stay as they were.
+    prompts().clear();
+    prompts().queueAnswer(MsgResult::Yes);
+    window->DeleteCategory();
+    tick();
+    ASSERT_EQ(test::MessageTexts().size(), 2);
+    EXPECT_TRUE(test::MessageTexts().value(1).contains(QStringLiteral("still used by 3 ")));
+    EXPECT_EQ(rows(window->categoryList()), (QStringList{"Leaks", "Noise"}));
+
+    // The entry goes, then the empty category.
+    prompts().clear();
+    prompts().queueAnswer(MsgResult::Yes);
+    window->DeleteItem();
+    tick();
+    EXPECT_EQ(rows(window->itemList()), (QStringList{"Dripping; tap", "Rust"}));
+
+    window->categoryList()->setSelectedIndex(1);
+    emit window->categoryList()->itemSelected(1);
+    tick();
+    EXPECT_EQ(window->itemList()->itemCount(), 0);
+    prompts().queueAnswer(MsgResult::Yes);
+    window->DeleteCategory();
+    tick();
+    EXPECT_EQ(rows(window->categoryList()), QStringList{"Leaks"});
+    EXPECT_FALSE(button("cmdNewLVL")->isEnabled()) << "no category chosen";
+
+    // A new category stands first and is chosen; a rename reads both lists
+    // again.
+    prompts().clear();
+    prompts().queueInput(QStringLiteral("Water"));
+    window->NewCategory();
+    tick();
+    EXPECT_EQ(inputs(), QStringList{QString::fromLatin1(GetParam().newCategoryTitle) + ": Description"});
+    EXPECT_EQ(rows(window->categoryList()), (QStringList{"Water", "Leaks"}));
+    EXPECT_EQ(window->categoryList()->selectedIndex(), 0);
+    EXPECT_EQ(window->itemList()->itemCount(), 0);
+    prompts().queueInput(QStringLiteral("Clean water"));
+    window->UpdateCategory();
+    tick();
+    EXPECT_EQ(rows(window->categoryList()), (QStringList{"Clean water", "Leaks"}));
+}
+
+TEST_P(TwoLevelWindow, AFailedLoadLeavesNoCurrentCategoryAndNoEntriesShown) {
+    fixture();
+    open();
+    ASSERT_EQ(window->itemList()->itemCount(), 2);
+    db().exec(QStringLiteral("ALTER FUNCTION ret%1category(integer) RENAME TO t_kept_category").arg(lvl()));
+    OdbcForgetRoutines();
+    window->categoryList()->setSelectedIndex(1);
+    emit window->categoryList()->itemSelected(1);
+    tick();
+    db().exec(QStringLiteral("ALTER FUNCTION t_kept_category RENAME TO ret%1category").arg(lvl()));
+    OdbcForgetRoutines();
+    EXPECT_EQ(window->currentCategory(), nullptr);
+    EXPECT_EQ(window->itemList()->itemCount(), 0);
+    EXPECT_EQ(window->itemList()->model()->index(0, 1).data().toString(), QString());
+    // Update retries the selection first.
+    prompts().clear();
+    prompts().queueInput(std::nullopt);
+    window->UpdateCategory();
+    ASSERT_NE(window->currentCategory(), nullptr);
+    EXPECT_EQ(window->currentCategory()->description(), QStringLiteral("Noise"));
+}
+
+TEST_P(TwoLevelWindow, TheRowLimitIsNamedAndADoubleClickAsksTheUpdateButton) {
+    fixture();
+    gMaxRowCount = 2;
+    open();
+    EXPECT_EQ(test::MessageTexts(),
+              QStringList{"Maximum record count of 2 exceeded.  Please refine your search criteria to see additional "
+                          "records"});
+    prompts().clear();
+    window->itemList()->setSelectedIndex(0);
+    emit window->itemList()->itemSelected(0);
+    tick();
+    db().exec(QStringLiteral("UPDATE apppermission SET allow = false WHERE appgroupid = 1 AND appobjectid = "
+                             "(SELECT appobjectid FROM appobject WHERE objectname = '%1.cmdUpdate%2')")
+                  .arg(window->objectName(), QLatin1String(GetParam().level)));
+    emit window->itemList()->itemActivated(0);
+    EXPECT_EQ(test::MessageTexts(), QStringList{"The current user is not allowed access to this feature."});
+    EXPECT_TRUE(inputs().isEmpty());
+    gMaxRowCount = 100;
+}
+
+TEST_P(TwoLevelWindow, Screenshot) {
+    fixture();
+    open();
+    window->resize(620, 480);
+    window->show();
+    ASSERT_TRUE(QDir::current().mkpath(QStringLiteral("screenshots")));
+    EXPECT_TRUE(window->grab().save(
+        QDir::current().filePath(QStringLiteral("screenshots/%1.png").arg(window->windowTitle().toLower()))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, TwoLevelWindow,
+                         ::testing::Values(TwoLevelCase{"problems", [] { return new frmProblem; }, "Problem",
+                                                        "Problem Category", "Problem", "Problem Description"},
+                                           TwoLevelCase{"solutions", [] { return new frmSolution; }, "Solution",
+                                                        "Solution Category", "Solution", "Solution"}),
+                         CaseName());
 
 } // namespace
