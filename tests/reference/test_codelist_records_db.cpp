@@ -18,6 +18,7 @@
 #include "reference/clsUtilityCode.h"
 #include "reference/clsWorkClass.h"
 #include "reference/clsWorkGroup.h"
+#include "reference/clsWorkType.h"
 #include "reference/CodeListRecord.h"
 #include "reference/modFAILCODE.h"
 #include "reference/modPRIORITY.h"
@@ -360,6 +361,64 @@ TEST_F(CodeListRecords, WritesTakeTheNewTokenAndTheirLogin) {
     EXPECT_EQ(g.LastUpdateUser, QStringLiteral("jdoe"));
     EXPECT_EQ(db().query(QStringLiteral("SELECT tr_token(lastupdatedate) FROM costcentergroup")),
               QStringList{g.LastUpdateDate});
+}
+
+// A work type sends its flags and work time as bare digits, its empty
+// defaults as Null; it takes its new token and the writer's login, and is
+// loaded only by a write that succeeded.
+TEST_F(CodeListRecords, AWorkTypeWritesItsDefaultsFlagsAndWorkTime) {
+    clsWorkType t;
+    t.Code = QStringLiteral(" P'M ");
+    t.desc = QStringLiteral("O'Brien");
+    t.WorkCode = QStringLiteral("KV");
+    t.Active = QStringLiteral("Y");
+    t.UtilityCodeID = QStringLiteral("HVAC");
+    t.WORequired = t.AllowParts = t.ShowSignature = t.ShowOnQRT = true;
+    t.DefaultWorkTime = 45;
+    EXPECT_EQ(loggedStatements([&] {
+                  EXPECT_FALSE(t.Save(false));
+                  EXPECT_FALSE(t.Delete(false));
+              }),
+              QStringList());
+    const QString fields = QStringLiteral(
+        "@PriorityID =Null, @UtilityCodeID ='HVAC', @WorkClassID =Null, @FailureCodeID =Null, @WORequired =1, "
+        "@allowparts=1, @showsignature=1, @showonqrt=1, @defaultworktime =45");
+    EXPECT_EQ(loggedStatements([&] { ASSERT_TRUE(t.Add(true)) << test::ShownMessages(); }),
+              QStringList{QStringLiteral("exec addWorkType @WorkTypeid ='P''M', @description ='O''Brien', "
+                                         "@workcode ='KV', @active ='Y', ") +
+                          fields});
+    EXPECT_TRUE(t.isLoaded());
+    EXPECT_EQ(t.LastUpdateUser, OdbcConnectionInfo.LoginName);
+    EXPECT_EQ(db().query(QStringLiteral("SELECT tr_token(lastupdatedate), utilitycodeid, defaultworktime "
+                                        "FROM worktype")),
+              QStringList{t.LastUpdateDate + QStringLiteral("|HVAC|45")});
+
+    t.WORequired = t.AllowParts = t.ShowSignature = t.ShowOnQRT = false;
+    t.DefaultWorkTime = 0;
+    const QString token = t.LastUpdateDate;
+    EXPECT_EQ(loggedStatements([&] { ASSERT_TRUE(t.Save(true)) << test::ShownMessages(); }),
+              QStringList{QStringLiteral("exec updWorkType @WorkTypeid ='P''M', @description ='O''Brien', "
+                                         "@workcode ='KV', @active ='Y', @lastupdatedate ='%1', ")
+                              .arg(token) +
+                          QString(fields)
+                              .replace(QLatin1String("=1"), QLatin1String("=0"))
+                              .replace(QLatin1String("=45"), QLatin1String("=0"))});
+    EXPECT_NE(t.LastUpdateDate, token);
+
+    // A work time beyond 600 is refused and leaves the stored row; a refused
+    // delete leaves the record loaded.
+    t.DefaultWorkTime = 601;
+    EXPECT_FALSE(t.Save(false));
+    EXPECT_EQ(db().query(QStringLiteral("SELECT defaultworktime FROM worktype")), QStringList{"0"});
+    t.LastUpdateDate = token;
+    EXPECT_FALSE(t.Delete(false));
+    EXPECT_TRUE(t.isLoaded());
+    t.Load(false);
+    EXPECT_EQ(loggedStatements([&] { EXPECT_TRUE(t.Delete(true)) << test::ShownMessages(); }),
+              QStringList{
+                  QStringLiteral("exec delWorkType @WorkTypeid ='P''M', @lastupdatedate ='%1'").arg(t.LastUpdateDate)});
+    EXPECT_FALSE(t.isLoaded());
+    EXPECT_EQ(db().query(QStringLiteral("SELECT count(*) FROM worktype")), QStringList{"0"});
 }
 
 // The group's load answers true even when its statement fails (its errors

@@ -13,6 +13,7 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -79,6 +80,14 @@ const CodeListWriters kWriters[] = {
      "active => 'N', lastupdatedate => %2, lastupdateuser => 'mallory')",
      "CALL delfailurecode(failurecodeid => %1, lastupdatedate => %2)",
      "INSERT INTO worktype (worktypeid, failurecodeid) VALUES ('CM', %1)", "1 work type(s)"},
+    {"worktype", "frmWorkType", "worktype",
+     "SELECT * FROM addworktype(worktypeid => %1, description => 'Theatres', workcode => 'KV', active => 'Y', "
+     "worequired => 1, allowparts => 0, showsignature => 1, showonqrt => 0, defaultworktime => 45)",
+     "SELECT * FROM updworktype(worktypeid => %1, description => 'Changed', workcode => NULL, active => 'N', "
+     "lastupdatedate => %2, worequired => 0, allowparts => 1, showsignature => 0, showonqrt => 1, "
+     "defaultworktime => 0)",
+     "CALL delworktype(worktypeid => %1, lastupdatedate => %2)",
+     "INSERT INTO workhistory (majorlocid, worktypeid) VALUES ('MAIN', %1)", "1 history record(s)"},
 };
 
 QString lit(QString value) {
@@ -204,6 +213,50 @@ TEST_P(CodeListWritersDb, RefusesACallerWhoMayNotUseTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, CodeListWritersDb, ::testing::ValuesIn(kWriters), CaseName());
+
+// A work type's own columns: its work code, the four defaults, the flags and
+// the work time; a default that does not exist, a flag that is no flag or a
+// work time beyond 600 is refused and nothing is stored.
+TEST_F(CodeListWritersBase, WorkTypesKeepTheirDefaultsFlagsAndWorkTime) {
+    db().exec(QStringLiteral("INSERT INTO priority (priorityid, description) VALUES ('P1', 'Urgent');"
+                             "INSERT INTO utilitycode (utilitycodeid) VALUES ('HVAC');"
+                             "INSERT INTO workclass (workclassid) VALUES ('REPAIR');"
+                             "INSERT INTO failurecode (failurecodeid) VALUES ('FIX')"));
+    const QString add = QStringLiteral(
+        "SELECT * FROM addworktype(worktypeid => 'PM', description => 'Planned', workcode => 'KV', active => 'Y', "
+        "priorityid => %1, utilitycodeid => 'hvac', workclassid => 'REPAIR', failurecodeid => 'FIX', "
+        "worequired => 1, allowparts => 1, showsignature => 1, showonqrt => %2, defaultworktime => %3)");
+    const auto stored = [] {
+        return db()
+            .query(QStringLiteral("SELECT workcode, priorityid, utilitycodeid, workclassid, failurecodeid, worequired, "
+                                  "allowparts, showsignature, showonqrt, defaultworktime FROM worktype"))
+            .join(QLatin1Char('/'));
+    };
+    for (const auto& [priority, qrt, minutes, refusal] :
+         {std::tuple{"'P9'", "1", "45", "TR004: The default priority P9 does not exist."},
+          std::tuple{"'P1'", "2", "45", "TR002: The Show On QRT flag of a work type is 1 or 0, not 2."},
+          std::tuple{"'P1'", "1", "601", "TR002: The work time of a work type is 0 to 600, not 601."},
+          std::tuple{"'P1'", "1", "-1", "TR002: The work time of a work type is 0 to 600, not -1."}}) {
+        EXPECT_EQ(outcome(add.arg(priority, qrt, minutes)), QString::fromLatin1(refusal));
+        EXPECT_EQ(stored(), QString());
+    }
+    const QString token = asLogin(add.arg("'p1'", "1", "600")).value(0);
+    ASSERT_FALSE(token.isEmpty());
+    // Each default as its list stores the code.
+    EXPECT_EQ(stored(), QStringLiteral("KV|P1|HVAC|REPAIR|FIX|1|1|1|1|600"));
+
+    // Defaults sent empty are none; flags not sent are clear.
+    const QString changed =
+        asLogin(QStringLiteral("SELECT * FROM updworktype(worktypeid => 'pm', description => 'Planned', "
+                               "workcode => '', active => 'Y', lastupdatedate => '%1', priorityid => NULL, "
+                               "utilitycodeid => '', workclassid => NULL, failurecodeid => NULL, "
+                               "defaultworktime => 30)")
+                    .arg(token))
+            .value(0);
+    EXPECT_NE(changed, token);
+    EXPECT_EQ(stored(), QStringLiteral("|||||0|0|0|0|30"));
+    EXPECT_EQ(db().query(QStringLiteral("SELECT tr_token(lastupdatedate) FROM worktype")), QStringList{changed});
+}
 
 // What the windows let users type is what the tables take: a longer code or
 // text is refused with a message, not cut.
