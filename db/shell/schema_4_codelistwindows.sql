@@ -1,7 +1,7 @@
 -- The guarded commands of the code list windows (cost centre groups, utility
 -- codes, work classes, departments, work groups, priorities, action codes,
--- problems and solutions): each checks its own button, a double click on a
--- list its Update button.
+-- problems and solutions, the employees' Change ID): each checks its own
+-- button, a double click on a list its Update button.
 SELECT tr_register_permission_objects(
     ARRAY['frmCostCenterGroup.cmdSearch', 'frmCostCenterGroup.cmdNew', 'frmCostCenterGroup.cmdApply',
           'frmCostCenterGroup.cmdDelete',
@@ -16,7 +16,7 @@ SELECT tr_register_permission_objects(
           'frmProblem.cmdDeleteProblem',
           'frmSolution.cmdNewSolutionCategory', 'frmSolution.cmdUpdateSolutionCategory',
           'frmSolution.cmdDeleteSolutionCategory', 'frmSolution.cmdNewSolution', 'frmSolution.cmdUpdateSolution',
-          'frmSolution.cmdDeleteSolution'],
+          'frmSolution.cmdDeleteSolution', 'frmEmployee.cmdChangeEmployee'],
     ARRAY['Cost center groups: Search', 'Cost center groups: New', 'Cost center groups: Apply',
           'Cost center groups: Delete',
           'Utility codes: Search', 'Utility codes: New', 'Utility codes: Apply', 'Utility codes: Delete',
@@ -28,4 +28,4 @@ SELECT tr_register_permission_objects(
           'Problems: New category', 'Problems: Update category', 'Problems: Delete category',
           'Problems: New problem', 'Problems: Update problem', 'Problems: Delete problem',
           'Solutions: New category', 'Solutions: Update category', 'Solutions: Delete category',
-          'Solutions: New solution', 'Solutions: Update solution', 'Solutions: Delete solution']);
+          'Solutions: New solution', 'Solutions: Update solution', 'Solutions: Delete solution', 'Employees: Change ID']);

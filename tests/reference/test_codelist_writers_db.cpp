@@ -258,6 +258,71 @@ TEST_F(CodeListWritersBase, WorkTypesKeepTheirDefaultsFlagsAndWorkTime) {
     EXPECT_EQ(db().query(QStringLiteral("SELECT tr_token(lastupdatedate) FROM worktype")), QStringList{changed});
 }
 
+// Renumbering an employee moves every row that names it, in one statement;
+// an id in use, another site, an id that is none and a caller without the
+// command's right are refused with nothing changed.
+TEST_F(CodeListWritersBase, RenumberingAnEmployeeMovesEveryRowThatNamesIt) {
+    db().exec(
+        QStringLiteral(
+            "TRUNCATE employee CASCADE;"
+            "INSERT INTO majorloc (majorlocid, description) VALUES ('NORTH', 'North') ON CONFLICT DO NOTHING;"
+            "INSERT INTO appuserlocation (appuserid, majorlocid, defaultlocation)"
+            " SELECT appuserid, 'MAIN', 1 FROM appuser WHERE loginname = '%1' ON CONFLICT DO NOTHING;"
+            "INSERT INTO employee (majorlocid, employeeid, lastname) VALUES ('MAIN', 'E1', 'Oduya'),"
+            " ('MAIN', 'E2', 'Brandt'), ('NORTH', 'E1', 'North');"
+            "INSERT INTO workrequest (majorlocid, workreqno, assignto) VALUES ('MAIN', 'W1', 'E1');"
+            "INSERT INTO event (majorlocid, eventid, workreqno, employeeid) VALUES ('MAIN', 1, 'W1', 'E1');"
+            "INSERT INTO workhistory (majorlocid, employeeid) VALUES ('MAIN', 'E1');"
+            "INSERT INTO timesheet (majorlocid, employeeid, workdate, hours) VALUES ('MAIN', 'e1', '2024-03-04', 8);"
+            "INSERT INTO costcenter (majorlocid, costcenterid, assignto) VALUES ('MAIN', '4010', 'E1')")
+            .arg(db().login()));
+    const auto where = [] {
+        return db()
+            .query(QStringLiteral(
+                "SELECT (SELECT string_agg(majorlocid || ':' || employeeid, ',' ORDER BY majorlocid, employeeid)"
+                " FROM employee), (SELECT assignto FROM workrequest), (SELECT employeeid FROM event),"
+                " (SELECT employeeid FROM workhistory), (SELECT employeeid FROM timesheet),"
+                " (SELECT assignto FROM costcenter)"))
+            .value(0);
+    };
+    const QString before = QStringLiteral("MAIN:E1,MAIN:E2,NORTH:E1|E1|E1|E1|e1|E1");
+    ASSERT_EQ(where(), before);
+    const QString call = QStringLiteral(
+        "SELECT * FROM sp_change_employeenumber(employeeid => %1, majorlocid => %2, newemployeeid => %3)");
+    for (const auto& [old, site, wanted, refusal] :
+         {std::tuple{"'e1'", "'MAIN'", "'e2'", "TR002: Employee e2 exists already at site MAIN."},
+          std::tuple{"'E1'", "'NORTH'", "'N9'", "TR005: The current user may not make changes at site NORTH"},
+          std::tuple{"'E1'", "NULL", "'N9'", "TR002: The change needs the site"},
+          std::tuple{"'E9'", "'MAIN'", "'N9'", "TR004: Employee E9 does not exist at site MAIN."},
+          std::tuple{"'E1'", "'MAIN'", "' '", "TR002: The new employee id"},
+          std::tuple{"'E1'", "'MAIN'", "'E*'", "TR002: The new employee id"},
+          std::tuple{"'E1'", "'MAIN'", "'12345678901'", "TR002: The new employee id"}}) {
+        const QString result = outcome(call.arg(old, site, wanted));
+        EXPECT_TRUE(result.startsWith(QString::fromLatin1(refusal))) << result.toStdString();
+        EXPECT_EQ(where(), before);
+    }
+
+    const QStringList moved = asLogin(call.arg("'e1'", "'MAIN'", "' E7 '"));
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_EQ(moved.value(0).section(QLatin1Char('|'), 0, 0), QStringLiteral("E7"));
+    EXPECT_EQ(where(), QStringLiteral("MAIN:E2,MAIN:E7,NORTH:E1|E7|E7|E7|E7|E7"));
+    EXPECT_EQ(db().query(QStringLiteral("SELECT tr_token(lastupdatedate), lastupdateuser = '%1' FROM employee "
+                                        "WHERE employeeid = 'E7'")
+                             .arg(db().login().toLower())),
+              QStringList{moved.value(0).section(QLatin1Char('|'), 1, 1) + QStringLiteral("|t")});
+
+    // Without the window or without the command.
+    for (const char* object : {"frmEmployee", "frmEmployee.cmdChangeEmployee"}) {
+        db().exec(QStringLiteral("UPDATE apppermission SET allow = (o.objectname <> '%1') FROM appobject o "
+                                 "WHERE apppermission.appgroupid = 1 AND o.appobjectid = apppermission.appobjectid")
+                      .arg(object));
+        EXPECT_EQ(outcome(call.arg("'E7'", "'MAIN'", "'E8'")),
+                  QStringLiteral("TR005: The current user is not allowed access to this feature."))
+            << object;
+        EXPECT_EQ(where(), QStringLiteral("MAIN:E2,MAIN:E7,NORTH:E1|E7|E7|E7|E7|E7"));
+    }
+}
+
 // What the windows let users type is what the tables take: a longer code or
 // text is refused with a message, not cut.
 TEST_F(CodeListWritersBase, RefusesTextsLongerThanTheWindowsTake) {
