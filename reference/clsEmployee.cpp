@@ -3,6 +3,7 @@
 #include "common/Globals.h"
 #include "common/modOdbc.h"
 #include "common/modSql.h"
+#include "reference/CodeListRecord.h"
 
 #include <cmath>
 #include <optional>
@@ -66,6 +67,19 @@ bool clsEmployee::Load(bool /*showErrors*/) {
     OdbcFreeStatement(OdbcConnectionInfo);
     loaded_ = true;
     return true;
+}
+
+bool clsEmployee::ChangeEmployeeNumber(const QString& newId, bool showErrors) {
+    if (!loaded_)
+        return false;
+    // Each parameter text carries its own lead-in.
+    const QString text = QStringLiteral("exec sp_Change_EmployeeNumber") + QStringLiteral("  @employeeid=") +
+                         SqlLiteral(EmployeeID) + QStringLiteral(", @majorlocid=") + SqlLiteral(gMajorLocID) +
+                         QStringLiteral(", @newemployeeid=") + SqlLiteral(newId);
+    return codelist::Run(text, showErrors, [this] {
+        EmployeeID = ResultRow.value(1);
+        LastUpdateDate = ResultRow.value(2);
+    });
 }
 
 } // namespace tandrel

@@ -33,6 +33,12 @@ public:
     // keep their new values).
     bool Load(bool showErrors = true);
 
+    // Renumbers the loaded employee at the current site to newId: EmployeeID
+    // and LastUpdateDate take what the reply gives (no row, no change). True
+    // when the statement ran; false without a statement while the record is
+    // not loaded. The loaded flag stays as it was.
+    bool ChangeEmployeeNumber(const QString& newId, bool showErrors = true);
+
     bool isLoaded() const { return loaded_; }
     // Whether the last Load read a row: a load that ran is no proof that
     // the employee exists.

@@ -14,6 +14,16 @@ public:
     QString Description;
     QString LastUpdateDate;
     QString LastUpdateUser;
+
+    // As the category's operations (clsProblemCategory.h / clsSolutionCategory.h).
+    bool Add();
+    bool Save();
+    bool Delete();
+    bool Load();
+    bool isHeld() const { return held_; }
+
+private:
+    bool held_ = false;
 };
 
 } // namespace tandrel

@@ -16,6 +16,18 @@ public:
     QString LastUpdateDate;
     QString LastUpdateUser;
     QString DepartmentID;  // empty when the group has no department
+
+    // Every database error is shown and logged, whatever the caller asks.
+    // Load is true when its statement ran (the record is then loaded, found
+    // or not); Save and Delete need a loaded record.
+    bool Load(bool showErrors = true);
+    bool Add(bool showErrors = true);
+    bool Save(bool showErrors = true);
+    bool Delete(bool showErrors = true);
+    bool isLoaded() const { return loaded_; }
+
+private:
+    bool loaded_ = false;
 };
 
 } // namespace tandrel

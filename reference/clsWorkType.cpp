@@ -4,6 +4,7 @@
 #include "common/modOdbc.h"
 #include "common/modSql.h"
 #include "common/TandrelError.h"
+#include "reference/CodeListRecord.h"
 
 namespace tandrel {
 
@@ -12,6 +13,8 @@ namespace {
 const QString kSource = QStringLiteral("clsWorkType");
 
 const QString& cell(int index) { return ResultCell(index, kSource); }
+
+QString bit(bool flag) { return flag ? QStringLiteral("1") : QStringLiteral("0"); }
 
 } // namespace
 
@@ -48,6 +51,49 @@ bool clsWorkType::Load(bool showErrors) {
     if (fetched == kFetchFailed)
         return false;
     loaded_ = true;
+    return true;
+}
+
+QString clsWorkType::fieldsText(bool withToken) const {
+    QString text = QStringLiteral("@WorkTypeid =") + SqlLiteral(Code) + QStringLiteral(", @description =") +
+                   SqlLiteral(desc) + QStringLiteral(", @workcode =") + SqlLiteral(WorkCode) +
+                   QStringLiteral(", @active =") + SqlLiteral(Active);
+    if (withToken)
+        text += QStringLiteral(", @lastupdatedate =") + SqlLiteral(LastUpdateDate);
+    return text + QStringLiteral(", @PriorityID =") + SqlLiteral(PriorityID) + QStringLiteral(", @UtilityCodeID =") +
+           SqlLiteral(UtilityCodeID) + QStringLiteral(", @WorkClassID =") + SqlLiteral(WorkClassID) +
+           QStringLiteral(", @FailureCodeID =") + SqlLiteral(FailureCodeID) + QStringLiteral(", @WORequired =") +
+           bit(WORequired) + QStringLiteral(", @allowparts=") + bit(AllowParts) + QStringLiteral(", @showsignature=") +
+           bit(ShowSignature) + QStringLiteral(", @showonqrt=") + bit(ShowOnQRT) +
+           QStringLiteral(", @defaultworktime =") + QString::number(DefaultWorkTime);
+}
+
+bool clsWorkType::write(const QString& text, bool showErrors) {
+    return codelist::Run(text, showErrors, [this] {
+        LastUpdateDate = cell(1);
+        LastUpdateUser = OdbcConnectionInfo.LoginName;
+    });
+}
+
+bool clsWorkType::Add(bool showErrors) {
+    if (!write(QStringLiteral("exec addWorkType ") + fieldsText(false), showErrors))
+        return false;
+    loaded_ = true;
+    return true;
+}
+
+bool clsWorkType::Save(bool showErrors) {
+    return loaded_ && write(QStringLiteral("exec updWorkType ") + fieldsText(true), showErrors);
+}
+
+bool clsWorkType::Delete(bool showErrors) {
+    if (!loaded_)
+        return false;
+    const QString text = QStringLiteral("exec delWorkType @WorkTypeid =") + SqlLiteral(Code) +
+                         QStringLiteral(", @lastupdatedate =") + SqlLiteral(LastUpdateDate);
+    if (!codelist::Run(text, showErrors, [] {}))
+        return false;
+    loaded_ = false;
     return true;
 }
 

@@ -35,10 +35,21 @@ public:
     // column, without a message, with the loaded flag as it was.
     bool Load(bool showErrors = true);
 
+    // The writes send the fields as they are; the flags and the work time go
+    // as bare digits. Add and Save take the new token from their reply and
+    // the session's login as the last writer; Save and Delete run nothing and
+    // answer false while the record is not loaded. Add sets the loaded flag
+    // and Delete clears it, each only when it succeeded.
+    bool Add(bool showErrors = true);
+    bool Save(bool showErrors = true);
+    bool Delete(bool showErrors = true);
+
     bool isLoaded() const { return loaded_; }
 
 private:
     bool loaded_ = false;
+    QString fieldsText(bool withToken) const;
+    bool write(const QString& text, bool showErrors);
 };
 
 } // namespace tandrel

@@ -8,6 +8,7 @@
 #include "modGrid.h"
 #include "modListLayout.h"
 #include "modWindows.h"
+#include "VirtualList.h"
 
 #include "common/Globals.h"
 #include "common/PromptService.h"
@@ -152,7 +153,20 @@ void MaintenanceFrame::buildLayout() {
             chkShowActive_->setChecked(true);
             box->addWidget(chkShowActive_);
         }
-        box->addWidget(grid_, 1);
+        if (values_.inMemoryList) {
+            lstCode_ = new VirtualList(pnlSelCriteria_);
+            lstCode_->setObjectName(QStringLiteral("lstCode"));
+            lstCode_->setSeparator(QStringLiteral("\t"));
+            lstCode_->setColumnWidths(QStringLiteral("12;40"));
+            // Never a row the entries do not have.
+            lstCode_->setTextProvider(
+                [this](int row) { return row >= 0 && row < EntryCount() ? EntryText(row) : QString(); });
+            connect(lstCode_, &VirtualList::itemSelected, this, [this] { memSelect(); });
+            grid_->hide();
+            box->addWidget(lstCode_, 1);
+        } else {
+            box->addWidget(grid_, 1);
+        }
         selection->addWidget(pnlSelCriteria_, 1);
         for (QLineEdit* searchBox : {fldSelCode_, fldSelDesc_})
             if (searchBox)
@@ -289,9 +303,12 @@ void MaintenanceFrame::buildTimer() {
         {{cmdNew_}, {{Adding, kDisable}, {NoneSelected, kEnable}}},
         {search, {{Shown, kEnable}, {Adding, kDisable}, {NoneSelected, kEnable}}},
         {{cmdDelete_}, {{Shown, kEnable}, {Adding, kDisable}, {NoneSelected, kDisable}}},
-        {{grid_},
-         {{Shown, kEnable}, {Adding, kDisable}, {NoneSelected, values_.noneSelectedEnablesGrid ? kEnable : kKeep}}},
     };
+    if (!values_.timerLeavesGrid)
+        modes.append({{lstCode_ ? static_cast<QWidget*>(lstCode_) : grid_},
+                      {{Shown, kEnable},
+                       {Adding, kDisable},
+                       {NoneSelected, values_.noneSelectedEnablesGrid ? kEnable : kKeep}}});
     QList<ChangedRule> changes = {
         {{cmdApply_}, kEnable, kDisable, {}},
         {QList<QPointer<QWidget>>{cmdNew_} + search, kDisable, kKeep, {{Shown, kEnable}, {NoneSelected, kEnable}}},
@@ -319,7 +336,12 @@ void MaintenanceFrame::Form_Load() {
     if (cmbStatus_) {
         cmbStatus_->clear();
         cmbStatus_->addItem(kActive);
-        cmbStatus_->addItem(kInActive);
+        cmbStatus_->addItem(values_.inactiveText);
+    }
+    if (lstCode_) {
+        lstCode_->setItemCount(0);
+        selectedIndex_ = -1;
+        shownIndex_ = -2;
     }
     NewRecordObject();
     if (!values_.iconKey.isEmpty())
@@ -406,6 +428,10 @@ bool AskContinueWithoutSaving() {
 bool MaintenanceFrame::askContinueWithoutSaving() { return AskContinueWithoutSaving(); }
 
 void MaintenanceFrame::Search() {
+    if (values_.inMemoryList) {
+        memSearch(true);
+        return;
+    }
     if (!cmdSearch_ || !allowed(cmdSearch_))
         return;
     if (changed_ && !askContinueWithoutSaving())
@@ -535,7 +561,7 @@ QString MaintenanceFrame::readStatus(const QString& unchanged) const {
     const QString shown = statusText();
     if (shown == kActive)
         return QStringLiteral("Y");
-    if (shown == kInActive)
+    if (shown.compare(values_.inactiveText, Qt::CaseInsensitive) == 0)
         return QStringLiteral("N");
     return unchanged;
 }
@@ -625,8 +651,9 @@ void MaintenanceFrame::focusList() {
     // disabled from the addition, and the button that had the focus may be
     // about to be disabled.
     timer_->tick();
-    if (grid_->isEnabled())
-        grid_->setFocus();
+    QWidget* list = lstCode_ ? static_cast<QWidget*>(lstCode_) : grid_;
+    if (list->isEnabled())
+        list->setFocus();
 }
 
 void MaintenanceFrame::New() {
@@ -637,6 +664,10 @@ void MaintenanceFrame::New() {
     // row shown before loads it again.
     setGridRow(0);
     shownRow_ = -1;
+    if (lstCode_) {
+        lstCode_->setSelectedIndex(-1);
+        shownIndex_ = -2;
+    }
     lastHandledRow_ = 0;
     ClearDetail();
     PrepareNewRecord();
@@ -702,6 +733,8 @@ void MaintenanceFrame::RecordAdded() {
 }
 
 bool MaintenanceFrame::AddRecord() {
+    if (values_.inMemoryList)
+        return memAdd();
     NewRecordObject();
     ReadDetail();
     if (!AddRecordObject())
@@ -720,6 +753,8 @@ bool MaintenanceFrame::AddRecord() {
 }
 
 bool MaintenanceFrame::UpdateRecord() {
+    if (values_.inMemoryList)
+        return memUpdate();
     ReadDetail();
     if (!SaveRecordObject())
         return false;
@@ -740,6 +775,8 @@ bool MaintenanceFrame::UpdateRecord() {
 }
 
 bool MaintenanceFrame::DeleteRecord() {
+    if (values_.inMemoryList)
+        return memDelete();
     if (!DeleteRecordObject()) {
         // Edits typed before the refused deletion are still to be saved.
         changed_ = changed_ || values_.failedDeleteLeavesChanged;
@@ -773,7 +810,7 @@ bool AskDeleteRecord(const QString& title) {
 
 void MaintenanceFrame::Delete() {
     // Nothing loaded (a failed load): there is no entry to delete.
-    if (!HasRecordObject())
+    if (values_.inMemoryList ? selectedIndex_ < 0 : !HasRecordObject())
         return;
     if (!allowed(cmdDelete_))
         return;
@@ -786,6 +823,14 @@ void MaintenanceFrame::Delete() {
 }
 
 void MaintenanceFrame::Cancel() {
+    if (mode_ == Shown && changed_ && values_.inMemoryList) {
+        // The stored values are the entry's: nothing is read again.
+        if (selectedIndex_ >= 0)
+            ShowEntry(selectedIndex_);
+        letEventsRun();
+        changed_ = false;
+        return;
+    }
     if (mode_ == Shown && changed_) {
         if (HasRecordObject() && LoadRecordObject()) {
             ShowRecord();
@@ -804,6 +849,98 @@ void MaintenanceFrame::Cancel() {
         return;
     }
     CloseChildForm(this);
+}
+
+// ---- the in-memory variant ----
+
+void MaintenanceFrame::memSearch(bool checkPermission) {
+    if (!cmdSearch_ || (checkPermission && !allowed(cmdSearch_)))
+        return;
+    mode_ = NoneSelected;
+    fldSelCode_->setText(fldSelCode_->text().trimmed());
+    fldSelDesc_->setText(fldSelDesc_->text().trimmed());
+    lstCode_->setItemCount(0);
+    selectedIndex_ = -1;
+    shownIndex_ = -2;
+    ClearDetail();
+    letEventsRun();
+    changed_ = false;
+    const QString active = !chkShowActive_ || chkShowActive_->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+    WaitCursor busy;
+    FindEntries(fldSelCode_->text() + QLatin1Char('%'), fldSelDesc_->text() + QLatin1Char('%'), active);
+    if (EntryCount() > 0) {
+        lstCode_->setItemCount(EntryCount());
+        lstCode_->refresh();
+        lstCode_->setSelectedIndex(0);
+        memSelect();
+    }
+}
+
+void MaintenanceFrame::memSelect() {
+    if (EntryCount() == 0)
+        return;
+    const int chosen = lstCode_->selectedIndex();
+    if (chosen >= 0) {
+        if (mode_ == Adding) {
+            MsgBox(QStringLiteral("Please finish adding a NEW record before continuing."), MsgButtons::Ok,
+                   MsgIcon::Information, kProgramTitle);
+            lstCode_->setSelectedIndex(-1);
+            return;
+        }
+        if (chosen != shownIndex_) {
+            if (changed_ && !askContinueWithoutSaving()) {
+                // The highlight goes back to the entry shown, which Apply
+                // and Delete act on.
+                lstCode_->setSelectedIndex(selectedIndex_);
+                return;
+            }
+            WaitCursor busy;
+            mode_ = Transient;
+            selectedIndex_ = chosen;
+            ShowEntry(chosen);
+            changed_ = false;
+            mode_ = Shown;
+        }
+    }
+    selectedIndex_ = chosen;
+    shownIndex_ = chosen;
+}
+
+bool MaintenanceFrame::memAdd() {
+    if (!AddEntry())
+        return false;
+    const int last = EntryCount() - 1;
+    lstCode_->setItemCount(EntryCount());
+    lstCode_->refresh();
+    lstCode_->setSelectedIndex(last);
+    selectedIndex_ = last;
+    shownIndex_ = last;
+    mode_ = Shown;
+    changed_ = false;
+    RecordStored();
+    return true;
+}
+
+bool MaintenanceFrame::memUpdate() {
+    if (selectedIndex_ < 0 || !UpdateEntry(selectedIndex_))
+        return false;
+    lstCode_->refresh();
+    lstCode_->setSelectedIndex(selectedIndex_);
+    letEventsRun();
+    changed_ = false;
+    RecordStored();
+    return true;
+}
+
+bool MaintenanceFrame::memDelete() {
+    if (selectedIndex_ < 0 || !DeleteEntry(selectedIndex_)) {
+        changed_ = false;
+        return false;
+    }
+    // The delete's own permission stands for the search that follows it.
+    memSearch(false);
+    RecordStored();
+    return true;
 }
 
 } // namespace tandrel

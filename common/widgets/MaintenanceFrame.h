@@ -21,6 +21,7 @@ namespace tandrel {
 class CodeCombo;
 class DataGrid;
 class KeyPreview;
+class VirtualList;
 
 // A further criterion of the search: a list to choose from below the search
 // boxes, with a "Clear" button that takes its choice away. Its rows are the
@@ -109,6 +110,18 @@ struct MaintenanceValues {
     QList<SearchCriterion> searchCriteria;
     // The title of the question before a deletion.
     QString deleteTitle = QStringLiteral("Delete Record???");
+    // The timer never enables or disables the list, which stays usable in
+    // every mode (noneSelectedEnablesGrid then has no effect).
+    bool timerLeavesGrid = false;
+    // The in-memory variant: the list is a VirtualList ("lstCode") over the
+    // entries the window keeps, in place of the grid and the record class;
+    // the window answers the entry hooks below. A search has no row limit and
+    // says nothing when it finds nothing, a change is applied to the entry in
+    // place, Cancel puts the entry's values back, and a deletion searches
+    // again.
+    bool inMemoryList = false;
+    // The status list's second entry ("InActive", or "Inactive").
+    QString inactiveText = QStringLiteral("InActive");
 };
 
 // The frame of the small maintenance windows: a search area and a result
@@ -150,6 +163,12 @@ public:
     int shownRow() const { return shownRow_; }
 
     DataGrid* grid() const { return grid_; }
+    // The in-memory variant's list; null otherwise.
+    VirtualList* list() const { return lstCode_; }
+    // The in-memory variant's current entry (-1 none) and the entry whose
+    // values the details show (-1 none, -2 after a search).
+    int selectedIndex() const { return selectedIndex_; }
+    int shownIndex() const { return shownIndex_; }
     QLineEdit* searchCode() const { return fldSelCode_; }
     QLineEdit* searchDesc() const { return fldSelDesc_; }
     // The search list of searchListName; null without one.
@@ -232,6 +251,21 @@ protected:
     // The control that takes the focus for a new entry.
     virtual QWidget* NewRecordFocus() const;
 
+    // ---- hooks: the in-memory variant's entries ----
+    // Fills the window's entries for a search (patterns and active flag as
+    // for SearchList); their number.
+    virtual int FindEntries(const QString&, const QString&, const QString&) { return 0; }
+    virtual int EntryCount() const { return 0; }
+    // "code TAB description" of an entry.
+    virtual QString EntryText(int) const { return {}; }
+    // The entry's stored values into the details.
+    virtual void ShowEntry(int) {}
+    // Stores the details as a new entry, appended to the entries on success.
+    virtual bool AddEntry() { return false; }
+    // Stores the details into the entry, rewritten in place on success.
+    virtual bool UpdateEntry(int) { return false; }
+    virtual bool DeleteEntry(int) { return false; }
+
     // ---- hooks: the timer's tables ----
     // The window's own lines, after the frame's.
     virtual QList<ModeRule> ScreenModeRules() { return {}; }
@@ -271,6 +305,12 @@ protected:
     void setGridRow(int row);
 
 private:
+    // The in-memory variant's steps.
+    void memSearch(bool checkPermission);
+    void memSelect();
+    bool memAdd();
+    bool memUpdate();
+    bool memDelete();
     bool SaveChanges();
     bool AddRecord();
     bool UpdateRecord();
@@ -294,6 +334,9 @@ private:
     int eventsDepth_ = 0;
 
     DataGrid* grid_ = nullptr;
+    VirtualList* lstCode_ = nullptr;
+    int selectedIndex_ = -1;
+    int shownIndex_ = -2;
     QGroupBox* pnlSelCriteria_ = nullptr;
     QGroupBox* pnlSelCri2_ = nullptr;
     QLineEdit* fldSelCode_ = nullptr;

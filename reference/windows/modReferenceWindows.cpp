@@ -5,18 +5,29 @@
 #include "frmMajorLocation.h"
 #include "frmMinorLoc.h"
 #include "frmRoom.h"
+#include "frmCodeList.h"
+#include "frmEntryLists.h"
+#include "frmTwoLevelList.h"
 
 #include "common/widgets/modForms.h"
 
 namespace tandrel {
 
 void RegisterReferenceWindows() {
-    // Each window of this library adds its registration here.
     RegisterChildForm(QStringLiteral("frmMajorLocation"), [] { return new frmMajorLocation(); });
     RegisterChildForm(QStringLiteral("frmMinorLoc"), [] { return new frmMinorLoc(); });
     RegisterChildForm(QStringLiteral("frmBuilding"), [] { return new frmBuilding(); });
     RegisterChildForm(QStringLiteral("frmFloor"), [] { return new frmFloor(); });
     RegisterChildForm(QStringLiteral("frmRoom"), [] { return new frmRoom(); });
+    RegisterChildForm(frmCostCenterGroup::kFormName, [] { return new frmCostCenterGroup(); });
+    RegisterChildForm(frmUtilCode::kFormName, [] { return new frmUtilCode(); });
+    RegisterChildForm(frmWorkClass::kFormName, [] { return new frmWorkClass(); });
+    RegisterChildForm(frmDepartment::kFormName, [] { return new frmDepartment(); });
+    RegisterChildForm(frmWorkGroup::kFormName, [] { return new frmWorkGroup(); });
+    RegisterChildForm(frmPriority::kFormName, [] { return new frmPriority(); });
+    RegisterChildForm(frmFailCode::kFormName, [] { return new frmFailCode(); });
+    RegisterChildForm(frmProblem::kFormName, [] { return new frmProblem(); });
+    RegisterChildForm(frmSolution::kFormName, [] { return new frmSolution(); });
 }
 
 } // namespace tandrel

@@ -1,8 +1,8 @@
-// The employee record's load against a small fixture of two sites: the call
-// text as the SQL log receives it, every column into its field, an id the
-// site does not have, the Default Location column in each form it may take,
-// and the failures (a database error shown although the caller asked for
-// silence, a column that cannot be read).
+// The employee record's load, and its renumbering, against a small fixture
+// of two sites. The load: the call text as the SQL log receives it, every
+// column into its field, an id the site does not have, the Default Location
+// column in each form it may take, and the failures (a database error shown
+// although the caller asked for silence, a column that cannot be read).
 
 #include "Prompts.h"
 #include "SqlLog.h"
@@ -329,6 +329,45 @@ TEST_F(StandIn, ADatabaseErrorIsShownEvenWhenTheCallerAsksForSilence) {
             << test::ShownMessages();
     }
     EXPECT_EQ(CurrentOdbcHandleCounts().statements, 0);
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Renumbering: the call text with its own lead-ins, the id and token taken
+// from the reply, nothing sent for a record never loaded, and a refusal that
+// leaves the record as it was.
+
+TEST_F(EmployeeLoad, RenumberingTakesTheIdAndTokenTheDatabaseGives) {
+    db().exec(QStringLiteral("INSERT INTO appuserlocation (appuserid, majorlocid, defaultlocation)"
+                             " SELECT appuserid, 'MAIN', 1 FROM appuser WHERE loginname = '%1' ON CONFLICT DO NOTHING;"
+                             "UPDATE apppermission SET allow = true WHERE appgroupid = 1")
+                  .arg(db().login()));
+    clsEmployee e;
+    e.EmployeeID = QStringLiteral("1043");
+    EXPECT_TRUE(test::LoggedTexts([&] { EXPECT_FALSE(e.ChangeEmployeeNumber(QStringLiteral("1050"))); })
+                    .filter(QRegularExpression(QStringLiteral("^exec ")))
+                    .isEmpty());
+    ASSERT_TRUE(e.Load(true));
+    EXPECT_EQ(test::LoggedTexts([&] {
+                  EXPECT_TRUE(e.ChangeEmployeeNumber(QStringLiteral(" 1050 "), true));
+              }).filter(QRegularExpression(QStringLiteral("^exec "))),
+              QStringList{"exec sp_Change_EmployeeNumber  @employeeid='1043', @majorlocid='MAIN', "
+                          "@newemployeeid='1050'"});
+    EXPECT_EQ(e.EmployeeID, QStringLiteral("1050"));
+    EXPECT_EQ(e.LastUpdateDate, token("MAIN", "1050"));
+    EXPECT_TRUE(e.isLoaded());
+
+    // An id in use: the database's message shown, the record unchanged.
+    const QString kept = e.LastUpdateDate;
+    EXPECT_FALSE(e.ChangeEmployeeNumber(QStringLiteral("1042"), true));
+    EXPECT_EQ(e.EmployeeID, QStringLiteral("1050"));
+    EXPECT_EQ(e.LastUpdateDate, kept);
+    EXPECT_TRUE(test::MessageTexts().join(QLatin1Char('\n')).contains(QStringLiteral("exists already")))
+        << test::ShownMessages();
+    EXPECT_FALSE(token("MAIN", "1042").isEmpty());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "common/widgets/DataGrid.h"
 #include "common/widgets/KeyPreview.h"
 #include "common/widgets/MaintenanceFrame.h"
+#include "common/widgets/VirtualList.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -836,6 +837,255 @@ TEST_F(FrameValues, FurtherCriteriaSearchOnEnterClearAndLockWithTheSearchBoxes) 
     window->Cancel();
     tick();
     EXPECT_EQ(searchSide(), QStringLiteral("+++++"));
+// The list's rule in its three states: enabled on entering "none selected",
+// kept as it is then, or never touched by the timer at all. New disables
+// the list, Cancel of the new entry enters "none selected".
+TEST_F(Frame, TheListFollowsTheWindowsRuleForIt) {
+    struct Case {
+        const char* name;
+        bool enablesOnNone;
+        bool leftAlone;
+        const char* adding;
+        const char* afterCancel;
+        const char* shownAfterDisabling; // a search after something else disabled the list
+    };
+    const Case cases[] = {{"enabled", true, false, "-", "+", "+"},
+                          {"kept", false, false, "-", "-", "+"},
+                          {"untouched", true, true, "+", "+", "-"}};
+    for (const Case& c : cases) {
+        delete window.data();
+        MaintenanceValues v = frmRefTest::values();
+        v.noneSelectedEnablesGrid = c.enablesOnNone;
+        v.timerLeavesGrid = c.leftAlone;
+        window = new frmRefTest(store, v);
+        window->Form_Load();
+        tick();
+        search();
+        window->New();
+        tick();
+        const auto grid = [this] { return QString::fromLatin1(window->grid()->isEnabled() ? "+" : "-"); };
+        EXPECT_EQ(grid(), QLatin1String(c.adding)) << c.name;
+        window->Cancel();
+        tick();
+        EXPECT_EQ(window->mode(), MaintenanceFrame::NoneSelected) << c.name;
+        EXPECT_EQ(grid(), QLatin1String(c.afterCancel)) << c.name;
+        window->grid()->setEnabled(false);
+        search();
+        EXPECT_EQ(window->mode(), MaintenanceFrame::Shown) << c.name;
+        EXPECT_EQ(grid(), QLatin1String(c.shownAfterDisabling)) << c.name;
+    }
+}
+
+TEST_F(Frame, TheDeleteQuestionTakesTheWindowsTitle) {
+    delete window.data();
+    MaintenanceValues v = frmRefTest::values();
+    v.deleteTitle = QStringLiteral("Delete Record");
+    window = new frmRefTest(store, v);
+    window->Form_Load();
+    search();
+    prompts().queueAnswer(MsgResult::No);
+    window->Delete();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Delete Record: Do you wish to delete the current record?")});
+    EXPECT_EQ(store.entries.size(), 5);
+}
+
+// ---------------------------------------------------------------------------
+// The in-memory variant: the window keeps the entries of its last search
+// and the list draws them; the store stands for the database.
+
+class frmMemTest : public MaintenanceFrame {
+public:
+    explicit frmMemTest(Store& store) : MaintenanceFrame(QStringLiteral("frmRefTest"), values()), store_(store) {}
+    static MaintenanceValues values() {
+        MaintenanceValues v = frmRefTest::values();
+        v.inMemoryList = true;
+        v.noneSelectedDisablesFields = true;
+        v.deleteTitle = QStringLiteral("Delete Record");
+        v.inactiveText = QStringLiteral("Inactive");
+        return v;
+    }
+    QList<Entry> entries;
+    int finds = 0;
+
+protected:
+    void NewRecordObject() override {}
+    bool HasRecordObject() const override { return true; }
+    void ReleaseRecordObject() override {}
+    void SetRecordKey(int) override {}
+    bool LoadRecordObject() override { return false; }
+    bool AddRecordObject() override { return false; }
+    bool SaveRecordObject() override { return false; }
+    bool DeleteRecordObject() override { return false; }
+    int FindEntries(const QString& code, const QString&, const QString& active) override {
+        ++finds;
+        entries.clear();
+        for (const Entry& e : std::as_const(store_.entries))
+            if (e.code.startsWith(code.chopped(1)) && (active == QLatin1String("N") || e.active == active))
+                entries << e;
+        return entries.size();
+    }
+    int EntryCount() const override { return entries.size(); }
+    QString EntryText(int i) const override {
+        return entries.at(i).code + QLatin1Char('\t') + entries.at(i).description;
+    }
+    void ShowEntry(int i) override {
+        codeField()->setText(entries.at(i).code);
+        descField()->setText(entries.at(i).description);
+        showStatus(entries.at(i).active);
+    }
+    bool AddEntry() override {
+        if (store_.refuseAdd)
+            return false;
+        Entry e{codeField()->text(), descField()->text(), readStatus(QStringLiteral("Y"))};
+        store_.entries << e;
+        entries << e;
+        return true;
+    }
+    bool UpdateEntry(int i) override {
+        if (store_.refuseSave)
+            return false;
+        entries[i].description = descField()->text();
+        store_.find(entries[i].code)->description = descField()->text();
+        return true;
+    }
+    bool DeleteEntry(int i) override {
+        if (store_.refuseDelete)
+            return false;
+        store_.entries.removeIf([&](const Entry& e) { return e.code == entries.at(i).code; });
+        return true;
+    }
+
+private:
+    Store& store_;
+};
+
+class MemoryFrame : public Frame {
+protected:
+    void SetUp() override {
+        Frame::SetUp();
+        delete window.data();
+        mem = new frmMemTest(store);
+        mem->Form_Load();
+        mem->stateTimer()->tick();
+    }
+    void TearDown() override {
+        delete mem.data();
+        Frame::TearDown();
+    }
+    void memTick() { mem->stateTimer()->tick(); }
+    void memSearch(const QString& code = {}) {
+        mem->searchCode()->setText(code);
+        mem->Search();
+        memTick();
+    }
+    // The user picks an entry in the list.
+    void choose(int index) {
+        mem->list()->setSelectedIndex(index);
+        emit mem->list()->itemSelected(index);
+        memTick();
+    }
+    QString details() const {
+        return mem->codeField()->text() + QLatin1Char('|') + mem->descField()->text() + QLatin1Char('|') +
+               mem->statusText();
+    }
+    QString listed() const {
+        QStringList rows;
+        for (int r = 0; r < mem->list()->itemCount(); ++r)
+            rows << mem->list()->model()->index(r, 0).data().toString();
+        return rows.join(QLatin1Char(' '));
+    }
+    QPointer<frmMemTest> mem;
+};
+
+TEST_F(MemoryFrame, SearchesWithoutALimitOrAMessageAndShowsTheFirstEntry) {
+    EXPECT_EQ(mem->list()->objectName(), QStringLiteral("lstCode"));
+    EXPECT_FALSE(mem->descField()->isEnabled()) << "none selected: the fields are disabled, not locked";
+    EXPECT_EQ(mem->statusList()->list(1), QStringLiteral("Inactive"));
+    gMaxRowCount = 2;
+    memSearch();
+    EXPECT_EQ(listed(), QStringLiteral("BOIL ELEC GAS WATER"));
+    EXPECT_EQ(details(), QStringLiteral("BOIL|Boiler plant|Active"));
+    EXPECT_EQ(mem->mode(), MaintenanceFrame::Shown);
+    EXPECT_TRUE(mem->descField()->isEnabled());
+    memSearch(QStringLiteral("ZZ"));
+    EXPECT_EQ(mem->list()->itemCount(), 0);
+    EXPECT_EQ(mem->mode(), MaintenanceFrame::NoneSelected);
+    EXPECT_FALSE(mem->deleteButton()->isEnabled());
+    EXPECT_TRUE(prompts().recorded().isEmpty()) << "no row limit, no not-found message";
+}
+
+TEST_F(MemoryFrame, AddsAtTheEndUpdatesInPlaceAndCancelPutsTheEntryBack) {
+    memSearch();
+    choose(2);
+    mem->descField()->setText(QStringLiteral("Piped gases"));
+    memTick();
+    EXPECT_FALSE(mem->searchButton()->isEnabled()) << "no search while edits are pending";
+    mem->Cancel();
+    memTick();
+    EXPECT_EQ(details(), QStringLiteral("GAS|Medical gas|Active"));
+    mem->descField()->setText(QStringLiteral("Piped gases"));
+    mem->Apply();
+    memTick();
+    EXPECT_EQ(listed(), QStringLiteral("BOIL ELEC GAS WATER"));
+    EXPECT_EQ(mem->entries.at(2).description, QStringLiteral("Piped gases"));
+    EXPECT_EQ(mem->list()->selectedIndex(), 2);
+
+    mem->New();
+    memTick();
+    mem->codeField()->setText(QStringLiteral("AIR"));
+    mem->statusList()->setListIndex(1); // "Inactive": stored as shown
+    mem->Apply();
+    memTick();
+    EXPECT_EQ(listed(), QStringLiteral("BOIL ELEC GAS WATER AIR"));
+    EXPECT_EQ(mem->selectedIndex(), 4);
+    EXPECT_EQ(mem->list()->selectedIndex(), 4);
+    EXPECT_EQ(store.find(QStringLiteral("AIR"))->active, QStringLiteral("N"));
+    EXPECT_EQ(mem->mode(), MaintenanceFrame::Shown);
+}
+
+TEST_F(MemoryFrame, NoToSaveChangesPutsTheHighlightBackOnTheEntryShown) {
+    memSearch();
+    choose(1);
+    mem->descField()->setText(QStringLiteral("Edited"));
+    memTick();
+    prompts().queueAnswer(MsgResult::No);
+    choose(3);
+    EXPECT_EQ(mem->list()->selectedIndex(), 1);
+    EXPECT_EQ(mem->selectedIndex(), 1);
+    EXPECT_EQ(mem->descField()->text(), QStringLiteral("Edited"));
+    // Apply acts on the entry the list shows.
+    mem->Apply();
+    EXPECT_EQ(store.find(QStringLiteral("ELEC"))->description, QStringLiteral("Edited"));
+    EXPECT_EQ(store.find(QStringLiteral("WATER"))->description, QStringLiteral("Domestic water"));
+}
+
+TEST_F(MemoryFrame, ADeleteSearchesAgainAndARefusedOneKeepsTheEntry) {
+    memSearch();
+    choose(1);
+    const int finds = mem->finds;
+    prompts().queueAnswer(MsgResult::Yes);
+    mem->Delete();
+    memTick();
+    EXPECT_EQ(texts().value(0), QStringLiteral("Delete Record: Do you wish to delete the current record?"));
+    EXPECT_EQ(mem->finds, finds + 1);
+    EXPECT_EQ(listed(), QStringLiteral("BOIL GAS WATER"));
+    EXPECT_EQ(details(), QStringLiteral("BOIL|Boiler plant|Active"));
+
+    store.refuseDelete = true;
+    prompts().queueAnswer(MsgResult::Yes);
+    mem->Delete();
+    memTick();
+    EXPECT_EQ(listed(), QStringLiteral("BOIL GAS WATER"));
+    EXPECT_EQ(mem->mode(), MaintenanceFrame::Shown);
+    EXPECT_FALSE(mem->changed());
+}
+
+TEST_F(MemoryFrame, TheListNeverAsksForAnEntryItLacks) {
+    memSearch();
+    // The entries shrink behind the list's back (a failed refill): the list
+    // draws nothing for the rows it no longer has.
+    mem->entries.resize(1);
+    EXPECT_EQ(mem->list()->model()->index(3, 0).data().toString(), QString());
 }
 
 } // namespace
