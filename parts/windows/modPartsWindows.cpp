@@ -1,6 +1,7 @@
 #include "modPartsWindows.h"
 
 #include "frmPartOrderList.h"
+#include "frmPartReceiveList.h"
 #include "frmPartShipList.h"
 
 namespace tandrel {
@@ -9,6 +10,7 @@ void RegisterPartsWindows() {
     // Each window of this library adds its registration here.
     RegisterPartOrderWindows();
     RegisterPartShipWindows();
+    RegisterPartReceiveWindows();
 }
 
 }  // namespace tandrel
