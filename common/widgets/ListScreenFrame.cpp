@@ -645,6 +645,33 @@ void ListScreenFrame::NewRecord() {
     }
 }
 
+bool ListScreenFrame::SaveCountingUnreadAdd() {
+    unreadAdd_ = false;
+    return SaveCurrentRecord() || unreadAdd_;
+}
+
+bool ListScreenFrame::SaveAddOnly() {
+    if (mode_ != kModeNew) {
+        changed_ = false;
+        return true;
+    }
+    changed_ = true;
+    return SaveCountingUnreadAdd();
+}
+
+void ListScreenFrame::LetUnreadAddGo() {
+    unreadAdd_ = true;
+    mode_ = kModeNone;
+    changed_ = false;
+    {
+        LoadingScope scope(*this);
+        ClearFields();
+    }
+    QCoreApplication::processEvents();
+    FillList();
+    tabMain_->setTab(kListTab);
+}
+
 bool ListScreenFrame::SaveCurrentRecord() {
     if (!changed_)
         return true;

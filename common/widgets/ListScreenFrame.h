@@ -432,6 +432,19 @@ protected:
     // another way at the moment (the work orders by class code). True when
     // nothing failed; the changed flag becomes its negation.
     virtual bool RunSave() { return SaveCurrentRecord(); }
+    // For a RunSave: SaveCurrentRecord, where an add the database stored
+    // but whose number could not be read (LetUnreadAddGo) counts as saved,
+    // since nothing is left to save again.
+    bool SaveCountingUnreadAdd();
+    // For a RunSave of a screen whose records are only added: a stored
+    // record is never changed, and a new one is always sent, for the
+    // database to say what it lacks (SaveCountingUnreadAdd).
+    bool SaveAddOnly();
+    // For an AddToDatabase whose record was stored but whose number could
+    // not be read: the tab lets the record go (no mode, nothing changed, the
+    // fields cleared) so that a second save cannot store it again, and the
+    // list is read again and shown.
+    void LetUnreadAddGo();
     // New, with the Details tab in front and a stored record held: the
     // screen may offer to copy it instead. True when it took the command
     // over (asked, and copied or not); false lets a blank record start.
@@ -573,6 +586,7 @@ private:
     bool loadBusy_ = false;
     bool commandRunning_ = false;
     bool listCut_ = false;
+    bool unreadAdd_ = false;
     // The list catalogue's field types, once read.
     std::optional<TextCollection> columnTypes_;
 

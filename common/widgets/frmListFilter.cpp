@@ -103,9 +103,7 @@ frmListFilter::~frmListFilter() = default;
 QCheckBox* frmListFilter::box(const QString& name) const { return qobject_cast<QCheckBox*>(controls_.value(name)); }
 QWidget* frmListFilter::field(const QString& name) const { return controls_.value(name); }
 CodeCombo* frmListFilter::combo(const QString& name) const { return qobject_cast<CodeCombo*>(controls_.value(name)); }
-DateEdit* frmListFilter::dateField(const QString& name) const {
-    return qobject_cast<DateEdit*>(controls_.value(name));
-}
+DateEdit* frmListFilter::dateField(const QString& name) const { return qobject_cast<DateEdit*>(controls_.value(name)); }
 
 void frmListFilter::FillCombos() {
     WaitCursor busy;

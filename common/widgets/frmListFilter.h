@@ -27,8 +27,8 @@ enum class ListFilterEdit {
 // it is kept under, the lookup type of its combos, and the names of its
 // controls (a pair: the code combo, then the description combo).
 struct ListFilterRow {
-    QString box;        // "chkPartNo"
-    QString caption;    // "Part No."
+    QString box;     // "chkPartNo"
+    QString caption; // "Part No."
     ListFilterEdit edit = ListFilterEdit::Text;
     QString key;        // "PartNo"
     int lookupType = 0; // CodePair and Lookup
@@ -40,9 +40,9 @@ struct ListFilterRow {
 // caption) and its criteria in the order in which their keys are read and
 // written. "UseFilter" follows the criteria.
 struct ListFilterTable {
-    QString formName;  // "frmPartOrderFilter"
-    QString section;   // "Part Order Filter"
-    QString iconKey;   // the main window's image (ImageList1)
+    QString formName; // "frmPartOrderFilter"
+    QString section;  // "Part Order Filter"
+    QString iconKey;  // the main window's image (ImageList1)
     QList<ListFilterRow> rows;
     // A code typed into a pair's code combo chooses its entry.
     bool typedCodeSelects = false;

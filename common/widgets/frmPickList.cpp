@@ -120,9 +120,7 @@ PickListDialog::PickListDialog(Spec spec, QWidget* parent) : QDialog(parent), sp
 QLineEdit* PickListDialog::textBox(const char* control) const { return findChild<QLineEdit*>(QLatin1String(control)); }
 CodeCombo* PickListDialog::combo(const char* control) const { return findChild<CodeCombo*>(QLatin1String(control)); }
 
-DateEdit* PickListDialog::dateField(const char* control) const {
-    return findChild<DateEdit*>(QLatin1String(control));
-}
+DateEdit* PickListDialog::dateField(const char* control) const { return findChild<DateEdit*>(QLatin1String(control)); }
 
 QString PickListDialog::layoutColumns() const {
     const QString key = QLatin1String(spec_.layoutKey);

@@ -1,6 +1,7 @@
 #include "frmPartOrderList.h"
 
 #include "modPartFilters.h"
+#include "modPartScreens.h"
 
 #include "parts/clsPartOrder.h"
 #include "parts/clsParts.h"
@@ -53,13 +54,6 @@ constexpr int kLinesRowHeightMin = 315;
 // the database's to say: the shipments keep it.
 constexpr int kEditableLineCols[] = {kLinePartNo, kLineWorkReqNo, kLineOrderQty};
 
-template <class F> void ignoringErrors(F&& statement) {
-    try {
-        statement();
-    } catch (const std::exception&) {
-    }
-}
-
 // The small drop-down button of a work order cell, up and pressed.
 QPixmap DropButtonPicture(bool pressed) {
     QPixmap picture(13, 13);
@@ -94,8 +88,10 @@ ListScreenValues PartOrderListValues() {
     v.layoutKey = kScreenKey;
     v.chooserScreen = 8;
     v.hiddenColumns = QStringLiteral("<PartOrderID");
-    v.defaultColumns = QStringLiteral("orderlocationdesc,orderdatestring, orderby, overallstatusdesc, orderfromlocdesc");
-    v.defaultColumnNames = QStringLiteral("orderlocationdesc|orderdatestring|orderby|overallstatusdesc|orderfromlocdesc");
+    v.defaultColumns =
+        QStringLiteral("orderlocationdesc,orderdatestring, orderby, overallstatusdesc, orderfromlocdesc");
+    v.defaultColumnNames =
+        QStringLiteral("orderlocationdesc|orderdatestring|orderby|overallstatusdesc|orderfromlocdesc");
     v.filterSection = kFilterSection;
     v.filterKeys = {QStringLiteral("PartNo"),    QStringLiteral("Description"),     QStringLiteral("OrderDate"),
                     QStringLiteral("WorkReqNo"), QStringLiteral("OrderLocationID"), QStringLiteral("StatusCode")};
@@ -158,9 +154,7 @@ ListScreenValues PartOrderListValues() {
     v.extraCommands = {QStringLiteral("print_po"), QStringLiteral("print_openorders")};
     // The database refuses these too; the buttons ask first.
     v.guardedCommands = {c.remove, c.save, QStringLiteral("print_po")};
-    v.noSelectionMessage = QStringLiteral("Select a Part Order to edit");
-    v.noSelectionRefreshMessage = v.noSelectionMessage;
-    v.noSelectionTabMessage = QStringLiteral("Select a Part Order to edit.");
+    SetNoSelectionMessages(v, QStringLiteral("Part Order"));
     return v;
 }
 
@@ -305,12 +299,10 @@ void frmPartOrderList::buildDetails(QWidget* page) {
             cboOrderLocationDesc_->setListIndex(-1);
     });
 
-    connect(cmdAddOrderDetail_, &QPushButton::clicked, this, [this] {
-        RunAsCommand([this] { cmdAddOrderDetail_Click(); });
-    });
-    connect(cmdDeleteOrderDetail_, &QPushButton::clicked, this, [this] {
-        RunAsCommand([this] { cmdDeleteOrderDetail_Click(); });
-    });
+    connect(cmdAddOrderDetail_, &QPushButton::clicked, this,
+            [this] { RunAsCommand([this] { cmdAddOrderDetail_Click(); }); });
+    connect(cmdDeleteOrderDetail_, &QPushButton::clicked, this,
+            [this] { RunAsCommand([this] { cmdDeleteOrderDetail_Click(); }); });
     connect(flxOrderDetails_, &DataGrid::rowColChange, this, [this] { UpdateLineButtons(); });
     connect(
         flxOrderDetails_, &DataGrid::beforeEdit, this,
@@ -334,9 +326,9 @@ void frmPartOrderList::buildDetails(QWidget* page) {
 }
 
 void frmPartOrderList::PrepareScreen() {
-    ignoringErrors([this] { FillIdDescCombos(16, *cboOrderLocationID_, *cboOrderLocationDesc_); });
-    ignoringErrors([this] { FormatOrderDetailsGrid(); });
-    ignoringErrors([this] {
+    IgnoringErrors([this] { FillIdDescCombos(16, *cboOrderLocationID_, *cboOrderLocationDesc_); });
+    IgnoringErrors([this] { FormatOrderDetailsGrid(); });
+    IgnoringErrors([this] {
         reports_->SetupReportGrid();
         reports_->LoadLinkedReports();
     });
@@ -387,7 +379,8 @@ QStringList frmPartOrderList::SelectedOrders() const {
 }
 
 void frmPartOrderList::PrintPurchaseOrder() {
-    QString file = gFacade ? gFacade->getReportName(kPurchaseOrderTitle, QStringLiteral("purchaseorder.rpt")) : QString();
+    QString file =
+        gFacade ? gFacade->getReportName(kPurchaseOrderTitle, QStringLiteral("purchaseorder.rpt")) : QString();
     if (file.isEmpty())
         file = QStringLiteral("purchaseorder.rpt");
     const QStringList orders = SelectedOrders();
@@ -402,8 +395,9 @@ void frmPartOrderList::PrintPurchaseOrder() {
         return;
     }
     // No keeps the printer the user has; only Cancel prints nothing.
-    const MsgResult answer = MsgBox(QStringLiteral("Do you want to change the default printer?"),
-                                    MsgButtons::YesNoCancel, MsgIcon::Question, QStringLiteral("Change Default Printer"));
+    const MsgResult answer =
+        MsgBox(QStringLiteral("Do you want to change the default printer?"), MsgButtons::YesNoCancel, MsgIcon::Question,
+               QStringLiteral("Change Default Printer"));
     if (answer == MsgResult::Cancel)
         return;
     if (answer == MsgResult::Yes && !setDefaultPrinter())
@@ -414,7 +408,8 @@ void frmPartOrderList::PrintPurchaseOrder() {
 }
 
 void frmPartOrderList::PrintOpenPartOrders() {
-    QString file = gFacade ? gFacade->getReportName(kOpenOrdersTitle, QStringLiteral("open part orders.rpt")) : QString();
+    QString file =
+        gFacade ? gFacade->getReportName(kOpenOrdersTitle, QStringLiteral("open part orders.rpt")) : QString();
     if (file.isEmpty())
         file = QStringLiteral("open part orders.rpt");
     previewReport(file, kOpenOrdersTitle, QStringLiteral("{partorder.majorlocid}='") + gMajorLocID + QLatin1Char('\''));
@@ -448,16 +443,7 @@ bool frmPartOrderList::AddToDatabase() {
     if (!ok && added->AddReplied()) {
         // Stored, but its number could not be read (the record said so): it
         // is not entered again; the list shows what the database holds.
-        addUnread_ = true;
-        setMode(kModeNone);
-        setChanged(false);
-        {
-            LoadingScope scope(*this);
-            ClearPartOrder();
-        }
-        QCoreApplication::processEvents();
-        FillList();
-        tabMain()->setTab(kListTab);
+        LetUnreadAddGo();
         return false;
     }
     if (!ok)
@@ -469,12 +455,7 @@ bool frmPartOrderList::AddToDatabase() {
     return true;
 }
 
-bool frmPartOrderList::RunSave() {
-    addUnread_ = false;
-    // An order stored without its number is no failed save: nothing is left
-    // to save again.
-    return SaveCurrentRecord() || addUnread_;
-}
+bool frmPartOrderList::RunSave() { return SaveCountingUnreadAdd(); }
 
 bool frmPartOrderList::SaveToDatabase() {
     if (!current_)
@@ -596,7 +577,7 @@ void frmPartOrderList::DisplayPartOrder() {
         }
         flxOrderDetails_->autoSize(0, flxOrderDetails_->cols() - 1, kListFitTwips);
     }
-    ignoringErrors([this] { ApplyDetailsGridWidths(*flxOrderDetails_); });
+    IgnoringErrors([this] { ApplyDetailsGridWidths(*flxOrderDetails_); });
     QCoreApplication::processEvents();
     UpdateLineButtons();
 }

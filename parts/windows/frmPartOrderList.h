@@ -112,8 +112,6 @@ private:
 
     std::unique_ptr<clsPartOrder> current_;
     bool missing_ = false;
-    // The last add stored an order whose number could not be read.
-    bool addUnread_ = false;
     LinkedReportsTab* reports_ = nullptr;
     CodePairs* pairs_ = nullptr;
     QHash<QString, QWidget*> fields_;

@@ -1,6 +1,7 @@
 #include "frmPartReceiveList.h"
 
 #include "modPartFilters.h"
+#include "modPartScreens.h"
 
 #include "parts/clsPartReceive.h"
 #include "parts/modDetailList.h"
@@ -35,27 +36,11 @@ namespace {
 
 const QString kScreenKey = QStringLiteral("Part Receive Screen");
 const QString kReportKey = QStringLiteral("PARTRECEIVE");
-const QString kSlipsFormat = QStringLiteral(
-    "^|>Packing Slip #|<Shipping Location|<Part Number|<Description|>Shipped Qty.|>Received Qty.");
+const QString kSlipsFormat =
+    QStringLiteral("^|>Packing Slip #|<Shipping Location|<Part Number|<Description|>Shipped Qty.|>Received Qty.");
 const QString kOrdersFormat =
     QStringLiteral("<PO#|Part No.|<Description|>Order Qty.|>Total Recvd.|>This Recvd.|>Status");
 const int kOrderCols = 7;
-
-template <class F> void ignoringErrors(F&& statement) {
-    try {
-        statement();
-    } catch (const std::exception&) {
-    }
-}
-
-// A step of the tab's own: an error ends it with its text.
-template <class F> void showingErrors(F&& statement) {
-    try {
-        statement();
-    } catch (const std::exception& e) {
-        MsgBox(QString::fromLocal8Bit(e.what()), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
-    }
-}
 
 void say(const QString& text) { MsgBox(text, MsgButtons::Ok, MsgIcon::Information, kProgramTitle); }
 
@@ -118,32 +103,8 @@ ListScreenValues PartReceiveListValues() {
     c.previewReport = QStringLiteral("preview_report");
     c.excel = QStringLiteral("excel");
 
-    // No edit and no delete: a receipt opens by a double click or the
-    // Details tab, and stays as it was booked.
-    for (const ListToolButton& b : StandardListButtons(c)) {
-        if (b.toolbar == kListTab && b.key == QLatin1String("edit"))
-            continue;
-        ListToolButton button = b;
-        if (b.toolbar == kDetailsTab && b.key == QLatin1String("cancel"))
-            button.toolTip = QStringLiteral("Cancel");
-        v.buttons.append(button);
-    }
-    v.keys = StandardListKeys(c);
-
-    v.detailsModeRows = StandardDetailsModeRows();
-    v.detailsModeRows.append(
-        {QStringLiteral("cancel"), {{kModeNone, kDisable}, {kModeShown, kDisable}, {kModeNew, kEnable}}});
-    v.detailsChangedRows = StandardDetailsChangedRows();
-    v.detailsChangedRows.append({QStringLiteral("cancel"), kEnable, kDisable, {}});
-    v.listSelectionButtons = {};
-
-    v.skipRecordRows = true;
-    v.appendAddedRows = true;
-    // The database refuses too; the button asks first.
-    v.guardedCommands = {c.save};
-    v.noSelectionMessage = QStringLiteral("Select a Part Receive to edit");
-    v.noSelectionRefreshMessage = v.noSelectionMessage;
-    v.noSelectionTabMessage = QStringLiteral("Select a Part Receive to edit.");
+    // No delete anywhere: a receipt stays as it was booked.
+    SetAddOnlyScreenValues(v, QStringLiteral("Part Receive"));
     return v;
 }
 
@@ -264,11 +225,11 @@ void frmPartReceiveList::lineBeforeEdit(int row, int col, bool& cancel) {
 }
 
 void frmPartReceiveList::PrepareScreen() {
-    ignoringErrors([this] {
+    IgnoringErrors([this] {
         FormatPackingSlipGrid();
         FormatPartOrderReceiveGrid();
     });
-    ignoringErrors([this] {
+    IgnoringErrors([this] {
         reports_->SetupReportGrid();
         reports_->LoadLinkedReports();
     });
@@ -315,17 +276,8 @@ QString frmPartReceiveList::RecordKey() const {
 QWidget* frmPartReceiveList::FocusAfterLoad() const { return txtPartShipID_; }
 QWidget* frmPartReceiveList::KeyField() const { return txtPartShipID_; }
 
-bool frmPartReceiveList::RunSave() {
-    if (mode() != kModeNew) {
-        // A stored receipt is never changed.
-        setChanged(false);
-        return true;
-    }
-    addUnread_ = false;
-    // A new receipt is always sent: the database says what it lacks.
-    setChanged(true);
-    return SaveCurrentRecord() || addUnread_;
-}
+// A stored one is never changed; a new one is always sent.
+bool frmPartReceiveList::RunSave() { return SaveAddOnly(); }
 
 bool frmPartReceiveList::AddToDatabase() {
     auto added = std::make_unique<clsPartReceive>();
@@ -333,17 +285,8 @@ bool frmPartReceiveList::AddToDatabase() {
     const bool ok = added->Add(true);
     if (!ok && added->AddReplied()) {
         // Booked, but its number could not be read: a second save would
-        // book it again, so the tab lets it go and the list is read again.
-        addUnread_ = true;
-        setMode(kModeNone);
-        setChanged(false);
-        {
-            LoadingScope scope(*this);
-            ClearPartReceive();
-        }
-        QCoreApplication::processEvents();
-        FillList();
-        tabMain()->setTab(kListTab);
+        // book it again, so the tab lets it go.
+        LetUnreadAddGo();
         return false;
     }
     if (!ok)
@@ -376,7 +319,7 @@ void frmPartReceiveList::FormatPackingSlipGrid() {
     g.setColDataType(kReceiveTick, GridDataType::Boolean);
     g.setCellFontBold(0, 0, 0, g.cols() - 1, true);
     g.setEditable(true);
-    ignoringErrors([this] { ApplyDetailsGridWidths(*flxShipDetails_); });
+    IgnoringErrors([this] { ApplyDetailsGridWidths(*flxShipDetails_); });
 }
 
 void frmPartReceiveList::FormatPartOrderReceiveGrid() {
@@ -386,7 +329,7 @@ void frmPartReceiveList::FormatPartOrderReceiveGrid() {
     g.setFixedCols(0);
     g.setFormatString(kOrdersFormat);
     g.setCellFontBold(0, 0, 0, g.cols() - 1, true);
-    ignoringErrors([this] { ApplyDetailsGridWidths(*flxPartOrders_); });
+    IgnoringErrors([this] { ApplyDetailsGridWidths(*flxPartOrders_); });
 }
 
 void frmPartReceiveList::ClearPartReceive() {
@@ -418,7 +361,7 @@ void frmPartReceiveList::DisplayPartReceive() {
         if (!rows.isEmpty())
             flxShipDetails_->autoSize(0, flxShipDetails_->cols() - 1, kListFitTwips);
     }
-    ignoringErrors([this] { ApplyDetailsGridWidths(*flxShipDetails_); });
+    IgnoringErrors([this] { ApplyDetailsGridWidths(*flxShipDetails_); });
     FormatPartOrderReceiveGrid();
     if (const auto allocations = r.PartOrderReceiveDetails()) {
         const QStringList rows = rowsOf(*allocations, kOrderCols);
@@ -427,12 +370,12 @@ void frmPartReceiveList::DisplayPartReceive() {
         if (!rows.isEmpty())
             flxPartOrders_->autoSize(0, flxPartOrders_->cols() - 1, kListFitTwips);
     }
-    ignoringErrors([this] { ApplyDetailsGridWidths(*flxPartOrders_); });
+    IgnoringErrors([this] { ApplyDetailsGridWidths(*flxPartOrders_); });
     QCoreApplication::processEvents();
 }
 
 void frmPartReceiveList::ShowResults() {
-    showingErrors([this] {
+    ShowingErrors([this] {
         if (mode() != kModeNew)
             return;
         TextCollection rows;
@@ -469,7 +412,7 @@ void frmPartReceiveList::ShowResults() {
             return;
         }
         flxShipDetails_->autoSize(0, flxShipDetails_->cols() - 1, kListFitTwips);
-        ignoringErrors([this] { ApplyDetailsGridWidths(*flxShipDetails_); });
+        IgnoringErrors([this] { ApplyDetailsGridWidths(*flxShipDetails_); });
         flxShipDetails_->setRow(1);
         tabDetails()->setTab(kPackingSlips);
     });
@@ -488,7 +431,7 @@ void frmPartReceiveList::BuildReceiveDetailsString(clsPartReceive& record) {
 }
 
 void frmPartReceiveList::cmdSrchPartShip_Click() {
-    showingErrors([this] {
+    ShowingErrors([this] {
         const int slip = pickPartShip ? pickPartShip() : 0;
         if (slip <= 0)
             return;
@@ -499,7 +442,7 @@ void frmPartReceiveList::cmdSrchPartShip_Click() {
 }
 
 void frmPartReceiveList::cmdSrchPartNo_Click() {
-    showingErrors([this] {
+    ShowingErrors([this] {
         const QString partNo = pickPartNo ? pickPartNo() : QString();
         if (partNo.isEmpty())
             return;

@@ -92,8 +92,6 @@ private:
 
     std::unique_ptr<clsPartReceive> current_;
     bool missing_ = false;
-    // The last add stored a receipt whose number could not be read.
-    bool addUnread_ = false;
     LinkedReportsTab* reports_ = nullptr;
     QHash<QString, QWidget*> fields_;
     QRadioButton* optPackingNo_ = nullptr;

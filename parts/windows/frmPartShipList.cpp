@@ -1,6 +1,7 @@
 #include "frmPartShipList.h"
 
 #include "modPartFilters.h"
+#include "modPartScreens.h"
 
 #include "parts/clsParts.h"
 #include "parts/clsPartShip.h"
@@ -44,22 +45,6 @@ const QString kScreenKey = QStringLiteral("Part Ship Screen");
 const QString kReportKey = QStringLiteral("PARTSHIP");
 const QString kLinesFormat = QStringLiteral("<Part #|<Description|>Qty. On Hand|>Qty. to Ship|>Status");
 const QString kPrintCommand = QStringLiteral("print_ShippingPartList");
-
-template <class F> void ignoringErrors(F&& statement) {
-    try {
-        statement();
-    } catch (const std::exception&) {
-    }
-}
-
-// A step of the tab's own: an error ends it with its text.
-template <class F> void showingErrors(F&& statement) {
-    try {
-        statement();
-    } catch (const std::exception& e) {
-        MsgBox(QString::fromLocal8Bit(e.what()), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
-    }
-}
 
 } // namespace
 
@@ -108,40 +93,13 @@ ListScreenValues PartShipListValues() {
     c.previewReport = QStringLiteral("preview_report");
     c.excel = QStringLiteral("excel");
 
-    // No edit on the list toolbar: a slip opens by a double click or the
-    // Details tab. No delete anywhere: a slip stays as it was sent.
-    for (const ListToolButton& b : StandardListButtons(c)) {
-        if (b.toolbar == kListTab && b.key == QLatin1String("edit"))
-            continue;
-        ListToolButton button = b;
-        if (b.toolbar == kDetailsTab && b.key == QLatin1String("cancel"))
-            button.toolTip = QStringLiteral("Cancel");
-        v.buttons.append(button);
-        if (b.key == QLatin1String("refresh") && b.toolbar != kReportsTab)
-            v.buttons.append({b.toolbar, QStringLiteral("print"), QStringLiteral("F8"), QString(), kPrintCommand});
-    }
-    v.keys = StandardListKeys(c);
+    // No delete anywhere: a slip stays as it was sent.
+    SetAddOnlyScreenValues(v, QStringLiteral("Part Ship"), kPrintCommand);
     // F8 prints the slip of the list's current row, also from the Details tab.
-    v.keys.append({Qt::Key_F8,
-                   {{kPrintCommand, kListTab, QStringLiteral("print")},
-                    {kPrintCommand, kListTab, QStringLiteral("print")},
-                    {}}});
-
-    v.detailsModeRows = StandardDetailsModeRows();
-    v.detailsModeRows.append(
-        {QStringLiteral("cancel"), {{kModeNone, kDisable}, {kModeShown, kDisable}, {kModeNew, kEnable}}});
-    v.detailsChangedRows = StandardDetailsChangedRows();
-    v.detailsChangedRows.append({QStringLiteral("cancel"), kEnable, kDisable, {}});
-    v.listSelectionButtons = {};
-
-    v.skipRecordRows = true;
-    v.appendAddedRows = true;
+    v.keys.append(
+        {Qt::Key_F8,
+         {{kPrintCommand, kListTab, QStringLiteral("print")}, {kPrintCommand, kListTab, QStringLiteral("print")}, {}}});
     v.extraCommands = {kPrintCommand};
-    // The database refuses too; the button asks first.
-    v.guardedCommands = {c.save};
-    v.noSelectionMessage = QStringLiteral("Select a Part Ship to edit");
-    v.noSelectionRefreshMessage = v.noSelectionMessage;
-    v.noSelectionTabMessage = QStringLiteral("Select a Part Ship to edit.");
     return v;
 }
 
@@ -292,13 +250,13 @@ void frmPartShipList::buildDetails(QWidget* page) {
 }
 
 void frmPartShipList::PrepareScreen() {
-    ignoringErrors([this] { FormatShipDetailsGrid(); });
-    ignoringErrors([this] { FillIdDescCombos(17, *cboOrderLocationID_, *cboOrderLocationDesc_); });
-    ignoringErrors([this] {
+    IgnoringErrors([this] { FormatShipDetailsGrid(); });
+    IgnoringErrors([this] { FillIdDescCombos(17, *cboOrderLocationID_, *cboOrderLocationDesc_); });
+    IgnoringErrors([this] {
         reports_->SetupReportGrid();
         reports_->LoadLinkedReports();
     });
-    showingErrors([this] { FillShipMethods(); });
+    ShowingErrors([this] { FillShipMethods(); });
 }
 
 // ---- the list ----
@@ -308,8 +266,8 @@ TextCollection frmPartShipList::FetchListRows(const ListQuery& query) {
         return {};
     const QStringList f = query.criteria;
     // This site ships: the filter's location is the ship-to.
-    return gFacade->getPartShipList(f.value(0), f.value(1), f.value(2), f.value(3), gMajorLocID, true,
-                                    query.sortOrder, query.select, false, 0);
+    return gFacade->getPartShipList(f.value(0), f.value(1), f.value(2), f.value(3), gMajorLocID, true, query.sortOrder,
+                                    query.select, false, 0);
 }
 
 TextCollection frmPartShipList::FetchAddedRows(const QString& key) {
@@ -329,19 +287,20 @@ void frmPartShipList::RunScreenCommand(const QString& commandKey) {
 void frmPartShipList::RunReportCommand(const QString& commandKey) { reports_->RunCommand(commandKey); }
 
 void frmPartShipList::PrintSelectedPartShip() {
-    showingErrors([this] {
+    ShowingErrors([this] {
         if (flxList()->row() < 1 || !listHasRows()) {
             MsgBox(QStringLiteral("Please select one shipped parts to print"), MsgButtons::Ok, MsgIcon::Information,
                    QStringLiteral("Print Shipped Parts"));
             return;
         }
         const QString number = listKey(flxList()->row());
-        QString file = gFacade ? gFacade->getReportName(QStringLiteral("Shipped Parts"),
-                                                        QStringLiteral("Shipped Part List.rpt"))
-                               : QString();
+        QString file =
+            gFacade ? gFacade->getReportName(QStringLiteral("Shipped Parts"), QStringLiteral("Shipped Part List.rpt"))
+                    : QString();
         if (file.isEmpty())
             file = QStringLiteral("Shipped Part List.rpt");
-        previewReport(file, QStringLiteral("Shipped Parts List"), QStringLiteral("{vw_PartShip.PartShipID} = ") + number);
+        previewReport(file, QStringLiteral("Shipped Parts List"),
+                      QStringLiteral("{vw_PartShip.PartShipID} = ") + number);
     });
 }
 
@@ -365,36 +324,17 @@ QString frmPartShipList::RecordKey() const {
 QWidget* frmPartShipList::FocusAfterLoad() const { return txtPartShipID_; }
 QWidget* frmPartShipList::KeyField() const { return cboOrderLocationID_; }
 
-bool frmPartShipList::RunSave() {
-    if (mode() != kModeNew) {
-        // A stored slip is never changed.
-        setChanged(false);
-        return true;
-    }
-    addUnread_ = false;
-    // A new slip is always sent: the database says what it lacks.
-    setChanged(true);
-    return SaveCurrentRecord() || addUnread_;
-}
+// A stored one is never changed; a new one is always sent.
+bool frmPartShipList::RunSave() { return SaveAddOnly(); }
 
 bool frmPartShipList::AddToDatabase() {
     auto added = std::make_unique<clsPartShip>();
     BuildShipDetailsString(*added);
     const bool ok = added->Add(true);
     if (!ok && added->AddReplied()) {
-        // Booked, but its number could not be read (the record said so): a
-        // second save would book it again, so the tab lets it go and the
-        // list shows what the database holds.
-        addUnread_ = true;
-        setMode(kModeNone);
-        setChanged(false);
-        {
-            LoadingScope scope(*this);
-            ClearPartShip();
-        }
-        QCoreApplication::processEvents();
-        FillList();
-        tabMain()->setTab(kListTab);
+        // Booked, but its number could not be read: a second save would
+        // book it again, so the tab lets it go.
+        LetUnreadAddGo();
         return false;
     }
     if (!ok)
@@ -435,7 +375,7 @@ void frmPartShipList::FormatShipDetailsGrid() {
     g.setFormatString(kLinesFormat);
     g.setCellFontBold(0, 0, 0, g.cols() - 1, true);
     g.setEditable(true);
-    ignoringErrors([this] { ApplyDetailsGridWidths(*flxShipDetails_); });
+    IgnoringErrors([this] { ApplyDetailsGridWidths(*flxShipDetails_); });
     UpdateLineButtons();
 }
 
@@ -446,7 +386,7 @@ void frmPartShipList::FillShipMethods() {
     if (gFacade && gFacade->getShipMethods(rows) && !rows.isEmpty())
         for (const QString& method : rows.first())
             cboShipMethod_->addItem(method);
-    ignoringErrors([&] {
+    IgnoringErrors([&] {
         if (remembered.isEmpty())
             cboShipMethod_->setListIndex(-1);
         else
@@ -495,7 +435,7 @@ void frmPartShipList::DisplayPartShip() {
         if (count > 0)
             flxShipDetails_->autoSize(0, flxShipDetails_->cols() - 1, kListFitTwips);
     }
-    ignoringErrors([this] { ApplyDetailsGridWidths(*flxShipDetails_); });
+    IgnoringErrors([this] { ApplyDetailsGridWidths(*flxShipDetails_); });
     QCoreApplication::processEvents();
 }
 
@@ -511,7 +451,7 @@ void frmPartShipList::BuildShipDetailsString(clsPartShip& record) {
 }
 
 void frmPartShipList::cmdSrchPartNo_Click() {
-    showingErrors([this] {
+    ShowingErrors([this] {
         const QString partNo = pickPartNo ? pickPartNo() : QString();
         if (partNo.isEmpty())
             return;
@@ -521,7 +461,7 @@ void frmPartShipList::cmdSrchPartNo_Click() {
 }
 
 void frmPartShipList::LookUpPart() {
-    showingErrors([this] {
+    ShowingErrors([this] {
         clsParts part;
         part.PartNo = txtPartNo_->text();
         if (part.Load(true, false)) {
@@ -535,7 +475,7 @@ void frmPartShipList::LookUpPart() {
 }
 
 void frmPartShipList::cmdAddToList_Click() {
-    showingErrors([this] {
+    ShowingErrors([this] {
         if (txtPartNo_->text().trimmed().isEmpty()) {
             MsgBox(QStringLiteral("Please enter a part number"), MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
             return;
@@ -550,9 +490,9 @@ void frmPartShipList::cmdAddToList_Click() {
                 onHand = part.qtyonhand;
             }
         }
-        flxShipDetails_->addItem(QStringList{txtPartNo_->text(), description, QString::number(onHand),
-                                             txtShippedQty_->text()}
-                                     .join(QLatin1Char('\t')));
+        flxShipDetails_->addItem(
+            QStringList{txtPartNo_->text(), description, QString::number(onHand), txtShippedQty_->text()}.join(
+                QLatin1Char('\t')));
         {
             LoadingScope scope(*this);
             txtPartNo_->clear();
@@ -566,7 +506,7 @@ void frmPartShipList::cmdAddToList_Click() {
 }
 
 void frmPartShipList::AddPartOrderToShipment() {
-    showingErrors([this] {
+    ShowingErrors([this] {
         if (mode() != kModeNew)
             return;
         const std::optional<QString> reply = PromptService::instance().input(

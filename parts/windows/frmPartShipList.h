@@ -90,8 +90,6 @@ private:
 
     std::unique_ptr<clsPartShip> current_;
     bool missing_ = false;
-    // The last add stored a slip whose number could not be read.
-    bool addUnread_ = false;
     LinkedReportsTab* reports_ = nullptr;
     CodePairs* pairs_ = nullptr;
     QHash<QString, QWidget*> fields_;

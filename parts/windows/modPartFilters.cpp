@@ -8,19 +8,32 @@ using Edit = ListFilterEdit;
 
 // The criteria the three filters share, in the order they are kept.
 ListFilterRow PartNoRow() {
-    return {QStringLiteral("chkPartNo"), QStringLiteral("Part No."), Edit::Text, QStringLiteral("PartNo"), 0,
-            QStringLiteral("txtPartNo"), {}};
+    return {QStringLiteral("chkPartNo"),
+            QStringLiteral("Part No."),
+            Edit::Text,
+            QStringLiteral("PartNo"),
+            0,
+            QStringLiteral("txtPartNo"),
+            {}};
 }
 ListFilterRow DescriptionRow() {
-    return {QStringLiteral("chkDescription"), QStringLiteral("Description"), Edit::Text,
-            QStringLiteral("Description"),    0,
-            QStringLiteral("txtDescription"), {}};
+    return {QStringLiteral("chkDescription"),
+            QStringLiteral("Description"),
+            Edit::Text,
+            QStringLiteral("Description"),
+            0,
+            QStringLiteral("txtDescription"),
+            {}};
 }
 // The location criterion keeps the order filter's control names on every
 // filter.
 ListFilterRow LocationRow(const char* caption, const char* key, int lookupType) {
-    return {QStringLiteral("chkOrderLocation"),   QLatin1String(caption), Edit::CodePair, QLatin1String(key),
-            lookupType,                           QStringLiteral("cboOrderLocationID"),
+    return {QStringLiteral("chkOrderLocation"),
+            QLatin1String(caption),
+            Edit::CodePair,
+            QLatin1String(key),
+            lookupType,
+            QStringLiteral("cboOrderLocationID"),
             QStringLiteral("cboOrderLocationDesc")};
 }
 
@@ -37,13 +50,28 @@ ListFilterTable PartOrderFilterTable() {
             QStringLiteral("partorders"),
             {PartNoRow(),
              DescriptionRow(),
-             {QStringLiteral("chkOrderDate"), QStringLiteral("Order Date"), Edit::Date, QStringLiteral("OrderDate"),
-              0, QStringLiteral("txtOrderDate"), {}},
-             {QStringLiteral("chkWorkReqNo"), QStringLiteral("Work Order #"), Edit::Text,
-              QStringLiteral("WorkReqNo"), 0, QStringLiteral("txtWorkReqNo"), {}},
+             {QStringLiteral("chkOrderDate"),
+              QStringLiteral("Order Date"),
+              Edit::Date,
+              QStringLiteral("OrderDate"),
+              0,
+              QStringLiteral("txtOrderDate"),
+              {}},
+             {QStringLiteral("chkWorkReqNo"),
+              QStringLiteral("Work Order #"),
+              Edit::Text,
+              QStringLiteral("WorkReqNo"),
+              0,
+              QStringLiteral("txtWorkReqNo"),
+              {}},
              LocationRow("Order Location", "OrderLocationID", 16),
-             {QStringLiteral("chkStatus"), QStringLiteral("Status"), Edit::Lookup, QStringLiteral("StatusCode"), 18,
-              QStringLiteral("cboStatus"), {}}},
+             {QStringLiteral("chkStatus"),
+              QStringLiteral("Status"),
+              Edit::Lookup,
+              QStringLiteral("StatusCode"),
+              18,
+              QStringLiteral("cboStatus"),
+              {}}},
             false};
 }
 
@@ -53,8 +81,13 @@ ListFilterTable PartShipFilterTable() {
             QStringLiteral("partorders"),
             {PartNoRow(),
              DescriptionRow(),
-             {QStringLiteral("chkShipDate"), QStringLiteral("Ship Date"), Edit::Date, QStringLiteral("ShipDate"), 0,
-              QStringLiteral("txtShipDate"), {}},
+             {QStringLiteral("chkShipDate"),
+              QStringLiteral("Ship Date"),
+              Edit::Date,
+              QStringLiteral("ShipDate"),
+              0,
+              QStringLiteral("txtShipDate"),
+              {}},
              LocationRow("Receiving Location", "ReceivingLocationID", 17)},
             true};
 }
@@ -65,8 +98,13 @@ ListFilterTable PartReceiveFilterTable() {
             QStringLiteral("partorders"),
             {PartNoRow(),
              DescriptionRow(),
-             {QStringLiteral("chkOrderDate"), QStringLiteral("Receive Date"), Edit::Date,
-              QStringLiteral("ReceiveDate"), 0, QStringLiteral("txtOrderDate"), {}},
+             {QStringLiteral("chkOrderDate"),
+              QStringLiteral("Receive Date"),
+              Edit::Date,
+              QStringLiteral("ReceiveDate"),
+              0,
+              QStringLiteral("txtOrderDate"),
+              {}},
              LocationRow("Shipping Location", "ShippingLocationID", 16)},
             false};
 }

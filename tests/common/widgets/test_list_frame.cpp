@@ -1813,8 +1813,22 @@ public:
     QLineEdit* txtStatus;
     QStringList addedAskedFor;
     void applyWidths() { ApplyDetailsGridWidths(*lines); }
+    // Adds store the record but say that its number could not be read.
+    bool addUnread = false;
+    // Records are only added (SaveAddOnly).
+    bool addOnly = false;
+    int adds = 0;
 
 protected:
+    bool AddToDatabase() override {
+        ++adds;
+        if (!addUnread)
+            return TestPartScreen::AddToDatabase();
+        table.append(Part{txtPartNo->text(), txtDescription->text()});
+        LetUnreadAddGo();
+        return false;
+    }
+    bool RunSave() override { return addOnly ? SaveAddOnly() : SaveCountingUnreadAdd(); }
     TextCollection FetchAddedRows(const QString& key) override {
         addedAskedFor << key;
         TextCollection rows;
@@ -1859,7 +1873,11 @@ TEST_F(ListFrameMultiRow, NextAndPreviousStepOverTheRowsOfTheRecordShown) {
         {"previous from a record's last row", sixRows(), 5, "move_previous", 2, ""},
         {"previous on the first record's second row", sixRows(), 2, "move_previous", 0, "first"},
         {"next on a record followed only by its own rows",
-         {{"A-100", "a1"}, {"B-200", "b1"}, {"B-200", "b2"}, {"B-200", "b3"}}, 2, "move_next", 0, "last"},
+         {{"A-100", "a1"}, {"B-200", "b1"}, {"B-200", "b2"}, {"B-200", "b3"}},
+         2,
+         "move_next",
+         0,
+         "last"},
     };
     for (const Case& c : cases) {
         auto s = openMultiRow(c.parts);
@@ -1958,6 +1976,49 @@ TEST_F(ListFrameMultiRow, ADetailsFieldTakingTheFocusBringsTheDetailsTabForward)
     focusIn();
     EXPECT_EQ(s->tabMain()->tab(), kDetailsTab);
     EXPECT_TRUE(prompts().recorded().isEmpty());
+}
+
+TEST_F(ListFrameMultiRow, AnAddStoredWithoutItsNumberIsLetGoAndCountsAsSaved) {
+    auto s = openMultiRow(sixRows());
+    s->addUnread = true;
+    s->Action(QStringLiteral("new_part"));
+    s->txtPartNo->setText(QStringLiteral("Z-900"));
+    s->typeDescription(QStringLiteral("Bearing"));
+    const int fetches = s->fetches;
+    s->Action(QStringLiteral("save_part"));
+    EXPECT_EQ(s->adds, 1);
+    EXPECT_EQ(s->mode(), kModeNone);
+    EXPECT_FALSE(s->changed()) << "nothing is left to save";
+    EXPECT_TRUE(s->txtPartNo->text().isEmpty());
+    EXPECT_EQ(s->tabMain()->tab(), kListTab);
+    EXPECT_EQ(s->fetches, fetches + 1) << "the list is read again";
+    EXPECT_EQ(s->flxList()->rows(), 8);
+    EXPECT_TRUE(prompts().recorded().isEmpty());
+    s->Action(QStringLiteral("save_part"));
+    EXPECT_EQ(s->adds, 1) << "not stored twice";
+}
+
+TEST_F(ListFrameMultiRow, AnAddOnlyScreenNeverChangesAStoredRecordAndAlwaysSendsANewOne) {
+    auto s = openMultiRow(sixRows());
+    s->addOnly = true;
+    s->flxList()->setRow(3);
+    ASSERT_TRUE(s->tabMain()->setTab(kDetailsTab));
+    ASSERT_EQ(s->currentKey(), QStringLiteral("B-200"));
+    s->typeDescription(QStringLiteral("changed"));
+    ASSERT_TRUE(s->changed());
+    s->Action(QStringLiteral("save_part"));
+    EXPECT_FALSE(s->changed());
+    EXPECT_EQ(s->table.value(2).description, QStringLiteral("b1")) << "a stored record stays as it was";
+    EXPECT_EQ(s->adds, 0);
+
+    // A new record nothing was typed into is sent for the database to refuse.
+    s->addOk = false;
+    s->Action(QStringLiteral("new_part"));
+    ASSERT_FALSE(s->changed());
+    s->Action(QStringLiteral("save_part"));
+    EXPECT_EQ(s->adds, 1);
+    EXPECT_EQ(s->mode(), kModeNew);
+    EXPECT_TRUE(s->changed()) << "still to be saved";
 }
 
 } // namespace

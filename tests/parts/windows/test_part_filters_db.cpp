@@ -22,10 +22,10 @@ namespace {
 struct FilterShape {
     const char* name;
     ListFilterTable (*table)();
-    QStringList keys;     // in the order written
-    QString dateKey;      // the criterion of the date field
-    QString dateField;    // its control
-    QString locationKey;  // the criterion of the location pair
+    QStringList keys;      // in the order written
+    QString dateKey;       // the criterion of the date field
+    QString dateField;     // its control
+    QString locationKey;   // the criterion of the location pair
     QStringList locations; // the pair's codes
 };
 

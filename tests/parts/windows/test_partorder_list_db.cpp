@@ -61,9 +61,9 @@ QString pdfText(const QString& path) {
 // One print server for the whole program, its queue the user's default.
 test::PrivateCups& cups() {
     static test::PrivateCups server;
-    static const bool added = server.error().isEmpty() && server.addQueue(QStringLiteral("StoresLaser")).isEmpty() &&
-                              QProcess::execute(QStringLiteral("lpadmin"),
-                                                {QStringLiteral("-d"), QStringLiteral("StoresLaser")}) == 0;
+    static const bool added =
+        server.error().isEmpty() && server.addQueue(QStringLiteral("StoresLaser")).isEmpty() &&
+        QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("StoresLaser")}) == 0;
     EXPECT_TRUE(added) << server.error().toStdString();
     return server;
 }
@@ -97,7 +97,9 @@ protected:
         s->show();
         s->pickPartNo = [this] { return nextPart; };
         s->pickWorkOrder = [this] { return nextWorkOrder; };
-        s->previewReport = [this](const QString& f, const QString& t, const QString& x) { previewed.append({f, t, x}); };
+        s->previewReport = [this](const QString& f, const QString& t, const QString& x) {
+            previewed.append({f, t, x});
+        };
         s->printReport = [this](const QString& f, const QString& t, const QString& x) {
             printed.append({f, t, x});
             return true;
@@ -353,8 +355,8 @@ TEST_F(PartOrderListDb, BadInputGetsTheDatabasesMessageKeepsTheTabAndStoresNothi
         const char* part;
         const char* qty;
     };
-    const Case cases[] = {{"an unknown part", "NOPE-1", "2"}, {"a quantity of 0", "P-1", "0"},
-                          {"a fractional quantity", "P-1", "2.5"}};
+    const Case cases[] = {
+        {"an unknown part", "NOPE-1", "2"}, {"a quantity of 0", "P-1", "0"}, {"a fractional quantity", "P-1", "2.5"}};
     for (const Case& c : cases) {
         auto s = open();
         const QString before = orderCount();
@@ -470,7 +472,8 @@ TEST_F(PartOrderListDb, TwoOrdersPrintToTheDefaultPrinterOneJobEach) {
     ASSERT_EQ(jobs.size(), 2) << test::ShownMessages();
     const QString first = pdfText(jobs.at(0));
     const QString second = pdfText(jobs.at(1));
-    EXPECT_TRUE(first.contains(QStringLiteral("2001")) && first.contains(QStringLiteral("Pump seal"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("2001")) && first.contains(QStringLiteral("Pump seal")))
+        << first.toStdString();
     EXPECT_FALSE(first.contains(QStringLiteral("2003")));
     EXPECT_TRUE(second.contains(QStringLiteral("2003"))) << second.toStdString();
     EXPECT_EQ(server.jobs(before + 2, 500).size() - before, 2) << "each order once";

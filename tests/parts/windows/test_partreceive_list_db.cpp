@@ -4,8 +4,8 @@
 // read back with its allocations and appended to the list, the bad input the
 // screen refuses before anything is sent, and the packing-slip pick list.
 
-#include "PartWindowsFixture.h"
 #include "ModalScript.h"
+#include "PartWindowsFixture.h"
 #include "SqlLog.h"
 #include "UserInput.h"
 

@@ -239,7 +239,8 @@ TEST_F(PartShipListDb, ASlipTakesTheOpenLinesOfAnOrderPlacedOnTheSite) {
         prompts().queueInput(QStringLiteral("2001"));
         field<QPushButton>(*s, "cmdAddToListFromOrder")->click();
     });
-    EXPECT_TRUE(asked.contains(QStringLiteral("exec retPartShipListFromOrder @majorlocid ='KVPARTS', @partorderid =2001")))
+    EXPECT_TRUE(
+        asked.contains(QStringLiteral("exec retPartShipListFromOrder @majorlocid ='KVPARTS', @partorderid =2001")))
         << asked.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lines(*s), (QStringList{"P-1|Pump seal|100|4|Open", "P-2|Gasket|50|2|Open"}));
     EXPECT_TRUE(s->changed());
@@ -270,8 +271,10 @@ TEST_F(PartShipListDb, BadInputIsRefusedKeepsWhatWasTypedAndBooksNothing) {
         const char* part;
         const char* qty;
     };
-    const Case cases[] = {{"an unknown part", "NOPE", "1"}, {"a quantity of 0", "P-2", "0"},
-                          {"a fractional quantity", "P-2", "2.5"}, {"too many", "P-2", "40000"}};
+    const Case cases[] = {{"an unknown part", "NOPE", "1"},
+                          {"a quantity of 0", "P-2", "0"},
+                          {"a fractional quantity", "P-2", "2.5"},
+                          {"too many", "P-2", "40000"}};
     for (const Case& c : cases) {
         auto t = open();
         startSlip(*t, "SOUTH");
