@@ -36,8 +36,8 @@ namespace {
 
 const QString kScreenKey = QStringLiteral("Part Receive Screen");
 const QString kReportKey = QStringLiteral("PARTRECEIVE");
-const QString kSlipsFormat =
-    QStringLiteral("^|>Packing Slip #|<Shipping Location|<Part Number|<Description|>Shipped Qty.|>Received Qty.");
+const QString kSlipsFormat = QStringLiteral(
+    "^|>Packing Slip #|<Shipping Location|<Part Number|<Description|>Shipped Qty.|>Received Qty.|>Open Qty.");
 const QString kOrdersFormat =
     QStringLiteral("<PO#|Part No.|<Description|>Order Qty.|>Total Recvd.|>This Recvd.|>Status");
 const int kOrderCols = 7;
@@ -207,7 +207,7 @@ void frmPartReceiveList::buildDetails() {
             if (!g.cellChecked(row, kReceiveTick))
                 g.setTextMatrix(row, kReceiveQty, QString());
             else if (g.textMatrix(row, kReceiveQty).trimmed().isEmpty())
-                g.setTextMatrix(row, kReceiveQty, g.textMatrix(row, kReceiveShipped));
+                g.setTextMatrix(row, kReceiveQty, g.textMatrix(row, kReceiveOpen));
         }
         MarkChanged();
     });
@@ -317,6 +317,7 @@ void frmPartReceiveList::FormatPackingSlipGrid() {
     g.setFixedCols(0);
     g.setFormatString(kSlipsFormat);
     g.setColDataType(kReceiveTick, GridDataType::Boolean);
+    g.setColHidden(kReceiveOpen, true);
     g.setCellFontBold(0, 0, 0, g.cols() - 1, true);
     g.setEditable(true);
     IgnoringErrors([this] { ApplyDetailsGridWidths(*flxShipDetails_); });
@@ -404,7 +405,8 @@ void frmPartReceiveList::ShowResults() {
             QStringList shown{QStringLiteral("0")};
             for (int col = 0; col < 5; ++col)
                 shown << cells.value(col);
-            shown << QString();
+            // The sixth column: what the line still has unreceived.
+            shown << QString() << cells.value(5);
             flxShipDetails_->addItem(shown.join(QLatin1Char('\t')));
         }
         if (rows.Count() == 0) {

@@ -30,6 +30,8 @@ enum PartReceiveLineCol {
     kReceiveDescription,
     kReceiveShipped,
     kReceiveQty,
+    // Hidden: what the slip line still has unreceived, proposed on a tick.
+    kReceiveOpen,
 };
 
 // "Received Parts List": the receipts of the current site, listed by the

@@ -9,6 +9,7 @@
 #include "SqlLog.h"
 #include "UserInput.h"
 
+#include "common/widgets/CodeCombo.h"
 #include "common/widgets/DataGrid.h"
 #include "common/widgets/DateEdit.h"
 #include "common/widgets/FieldEdit.h"
@@ -18,8 +19,12 @@
 #include "common/widgets/modListLayout.h"
 #include "common/widgets/StateTimer.h"
 #include "common/widgets/TabStrip.h"
+#include "parts/clsPartOrder.h"
 #include "parts/clsPartReceive.h"
+#include "parts/clsPartShip.h"
+#include "parts/windows/frmPartOrderList.h"
 #include "parts/windows/frmPartReceiveList.h"
+#include "parts/windows/frmPartShipList.h"
 #include "parts/windows/modPartsWindows.h"
 
 #include <QApplication>
@@ -33,6 +38,9 @@ namespace {
 
 const char* const kSlips = R"sql(
 TRUNCATE partorder, partship, partreceive CASCADE;
+-- A part the depot ships that SOUTH does not keep.
+INSERT INTO parts (majorlocid, partno, description, qtyonhand) VALUES ('KVPARTS', 'P-4', 'Hose', 5)
+    ON CONFLICT DO NOTHING;
 UPDATE parts SET qtyonhand = CASE partno WHEN 'P-1' THEN 5 ELSE 0 END WHERE majorlocid = 'SOUTH';
 INSERT INTO partorder (partorderid, majorlocid, orderlocationid, orderdate, orderbylogin, overallstatus,
                        lastupdateuser) VALUES
@@ -44,10 +52,11 @@ INSERT INTO partship (partshipid, majorlocid, orderlocationid, shippeddate, ship
                       lastupdateuser) VALUES
     (3001, 'KVPARTS', 'SOUTH', '2026-11-10 08:00:00', NULL, 'TRK-1', 'kv'),
     (3002, 'KVPARTS', 'DEPOT2', '2026-11-11 08:00:00', NULL, NULL, 'kv'),
-    (3003, 'KVPARTS', 'SOUTH', '2026-11-12 08:00:00', NULL, NULL, 'kv');
+    (3003, 'KVPARTS', 'SOUTH', '2026-11-12 08:00:00', NULL, NULL, 'kv'),
+    (3004, 'KVPARTS', 'SOUTH', '2026-11-13 08:00:00', NULL, NULL, 'kv');
 INSERT INTO partshipdetail (partshipid, lineno, majorlocid, partno, shippedqty, receivedqty) VALUES
     (3001, 1, 'KVPARTS', 'P-1', 2, 2), (3001, 2, 'KVPARTS', 'P-3', 1, 0), (3002, 1, 'KVPARTS', 'P-2', 5, 0),
-    (3003, 1, 'KVPARTS', 'P-2', 3, 0), (3003, 2, 'KVPARTS', 'P-3', 4, 0);
+    (3003, 1, 'KVPARTS', 'P-2', 3, 0), (3003, 2, 'KVPARTS', 'P-3', 4, 1), (3004, 1, 'KVPARTS', 'P-4', 2, 0);
 )sql";
 
 QString stock(const char* part) {
@@ -181,12 +190,14 @@ TEST_F(PartReceiveListDb, SlipLinesAreFoundBySlipOrByPartAndBadInputIsRefusedFir
     EXPECT_TRUE(s->changed());
     tick(*s, 1);
     EXPECT_EQ(lines(*s).value(0), QStringLiteral("0|3003|KVPARTS|P-2|Gasket|3|"));
+    // The tick proposes what the line still has unreceived.
+    tick(*s, 2);
+    EXPECT_EQ(lines(*s).value(1), QStringLiteral("1|3003|KVPARTS|P-3|Filter|4|3"));
     // Nothing but the tick and the quantity is typed.
     for (int col : {kReceiveSlip, kReceiveShipper, kReceivePartNo, kReceiveDescription, kReceiveShipped}) {
         s->flxShipDetails()->select(1, col);
         EXPECT_FALSE(s->flxShipDetails()->editCell()) << col;
     }
-    EXPECT_TRUE(s->grab().save(shotPath("partreceive_new.png")));
 }
 
 TEST_F(PartReceiveListDb, AReceiptIsBookedOnceReadBackWithItsAllocationsAndAppended) {
@@ -198,6 +209,7 @@ TEST_F(PartReceiveListDb, AReceiptIsBookedOnceReadBackWithItsAllocationsAndAppen
     tick(*s, 2);
     ASSERT_TRUE(typeQty(*s, 2, "1"));
     EXPECT_EQ(lines(*s), (QStringList{"1|3003|KVPARTS|P-2|Gasket|3|3", "1|3003|KVPARTS|P-3|Filter|4|1"}));
+    EXPECT_TRUE(s->grab().save(shotPath("partreceive_ticked.png")));
 
     const int rowsBefore = s->flxList()->rows();
     s->Action(QStringLiteral("save_part_receive"));
@@ -208,7 +220,7 @@ TEST_F(PartReceiveListDb, AReceiptIsBookedOnceReadBackWithItsAllocationsAndAppen
     EXPECT_EQ(stock("P-3"), QStringLiteral("1"));
     EXPECT_EQ(one(QStringLiteral("SELECT string_agg(receivedqty::text, ',' ORDER BY lineno) FROM partshipdetail "
                                  "WHERE partshipid = 3003")),
-              QStringLiteral("3,1"));
+              QStringLiteral("3,2"));
     EXPECT_EQ(field<FieldEdit>(*s, "txtPartReceiveID")->text(), QString::number(id));
     EXPECT_FALSE(field<DateEdit>(*s, "txtReceiveDate")->text().isEmpty());
     EXPECT_EQ(lines(*s).size(), 2);
@@ -246,19 +258,37 @@ TEST_F(PartReceiveListDb, AReceiptIsBookedOnceReadBackWithItsAllocationsAndAppen
     EXPECT_TRUE(s->grab().save(shotPath("partreceive_list.png")));
 }
 
-TEST_F(PartReceiveListDb, ReceivingMoreThanTheSlipHoldsIsRefusedAndBooksNothing) {
-    auto s = open();
-    start(*s);
-    field<FieldEdit>(*s, "txtPartShipID")->setText(QStringLiteral("3003"));
-    field<QPushButton>(*s, "cmdShowParts")->click();
-    tick(*s, 1);
-    ASSERT_TRUE(typeQty(*s, 1, "9"));
-    s->Action(QStringLiteral("save_part_receive"));
-    EXPECT_EQ(s->mode(), kModeNew);
-    EXPECT_EQ(test::MessageTexts().size(), 1) << test::ShownMessages();
-    EXPECT_EQ(receiptCount(), QStringLiteral("0"));
-    EXPECT_EQ(stock("P-2"), QStringLiteral("0"));
-    EXPECT_EQ(lines(*s).value(0), QStringLiteral("1|3003|KVPARTS|P-2|Gasket|3|9")) << "kept as typed";
+TEST_F(PartReceiveListDb, ARefusedReceiptKeepsTheTicksAndQuantitiesAndBooksNothing) {
+    struct Case {
+        const char* name;
+        const char* slip;
+        const char* qty; // typed on the first line, after its tick
+        const char* line;
+    };
+    const Case cases[] = {
+        {"more than the slip still holds", "3003", "9", "1|3003|KVPARTS|P-2|Gasket|3|9"},
+        {"a part the site does not keep", "3004", "", "1|3004|KVPARTS|P-4|Hose|2|2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts().clear();
+        auto s = open();
+        start(*s);
+        field<FieldEdit>(*s, "txtPartShipID")->setText(QLatin1String(c.slip));
+        field<QPushButton>(*s, "cmdShowParts")->click();
+        tick(*s, 1);
+        if (*c.qty)
+            ASSERT_TRUE(typeQty(*s, 1, c.qty));
+        s->Action(QStringLiteral("save_part_receive"));
+        EXPECT_EQ(s->mode(), kModeNew);
+        EXPECT_EQ(test::MessageTexts().size(), 1) << test::ShownMessages();
+        EXPECT_TRUE(test::MessageTexts().value(0).contains(QLatin1String(c.slip))) << test::ShownMessages();
+        EXPECT_EQ(receiptCount(), QStringLiteral("0"));
+        EXPECT_EQ(stock("P-2"), QStringLiteral("0"));
+        EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM parts WHERE majorlocid = 'SOUTH' AND partno = 'P-4'")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(lines(*s).value(0), QLatin1String(c.line)) << "kept as typed";
+    }
 }
 
 // The packing-slip pick list: the slips sent here not yet received, by the
@@ -277,6 +307,7 @@ TEST_F(PartReceiveListDb, ThePackingSlipPickListFindsTheSlipsSentHere) {
         dated = pick->dateField("txtShipDate") != nullptr;
         pick->textBox("txtPartNo")->setText(QStringLiteral("P-3"));
         pick->Search();
+        pick->grab().save(shotPath("partreceive_picklist.png"));
         DataGrid* g = pick->list();
         for (int r = 1; r < g->rows(); ++r)
             found << g->textMatrix(r, 0);
@@ -298,6 +329,67 @@ TEST_F(PartReceiveListDb, ThePackingSlipPickListFindsTheSlipsSentHere) {
             modal->close();
     });
     EXPECT_EQ(frmGetPartShipDetail::instance().GetPartShipID(), 0);
+}
+
+// End to end on the three screens: SOUTH orders from KVPARTS, KVPARTS ships
+// the order, SOUTH receives the slip and sees it allocated to the order.
+TEST_F(PartReceiveListDb, AnOrderPlacedShippedAndReceivedOnTheThreeScreensShowsItsAllocation) {
+    int order = 0;
+    {
+        auto o = std::make_unique<frmPartOrderList>();
+        o->resize(1000, 620);
+        o->show();
+        o->pickPartNo = [] { return QStringLiteral("P-1"); };
+        o->Form_Load();
+        o->stateTimer()->stop();
+        o->Action(QStringLiteral("new_part_order"));
+        o->stateTimer()->tick();
+        static_cast<CodeCombo*>(o->findChild<QWidget*>(QStringLiteral("cboOrderLocationDesc")))
+            ->setValue(QStringLiteral("KVPARTS"));
+        o->findChild<QPushButton*>(QStringLiteral("cmdAddOrderDetail"))->click();
+        o->flxOrderDetails()->setTextMatrix(1, kLineOrderQty, QStringLiteral("2"));
+        o->Action(QStringLiteral("save_part"));
+        ASSERT_EQ(o->mode(), kModeShown) << test::ShownMessages();
+        order = o->currentPartOrder()->PartOrderID;
+    }
+    int slip = 0;
+    gMajorLocID = QStringLiteral("KVPARTS");
+    {
+        auto p = std::make_unique<frmPartShipList>();
+        p->resize(1000, 680);
+        p->show();
+        p->Form_Load();
+        p->stateTimer()->stop();
+        p->Action(QStringLiteral("new_part_ship"));
+        p->stateTimer()->tick();
+        static_cast<CodeCombo*>(p->control("cboOrderLocationDesc"))->setValue(QStringLiteral("SOUTH"));
+        prompts().queueInput(QString::number(order));
+        static_cast<QPushButton*>(p->control("cmdAddToListFromOrder"))->click();
+        p->Action(QStringLiteral("save_part"));
+        ASSERT_EQ(p->mode(), kModeShown) << test::ShownMessages();
+        slip = p->currentPartShip()->PartShipID;
+    }
+    gMajorLocID = QStringLiteral("SOUTH");
+    prompts().clear();
+    auto s = open();
+    start(*s);
+    field<FieldEdit>(*s, "txtPartShipID")->setText(QString::number(slip));
+    field<QPushButton>(*s, "cmdShowParts")->click();
+    ASSERT_EQ(lines(*s), QStringList{QStringLiteral("0|%1|KVPARTS|P-1|Pump seal|2|").arg(slip)})
+        << test::ShownMessages();
+    tick(*s, 1);
+    s->Action(QStringLiteral("save_part_receive"));
+    ASSERT_EQ(s->mode(), kModeShown) << test::ShownMessages();
+    EXPECT_EQ(stock("P-1"), QStringLiteral("7"));
+    const DataGrid* orders = s->flxPartOrders();
+    ASSERT_EQ(orders->rows(), 2);
+    QStringList cells;
+    for (int c = 0; c < orders->cols(); ++c)
+        cells << orders->textMatrix(1, c);
+    EXPECT_EQ(cells.mid(0, 6).join(QLatin1Char('|')), QStringLiteral("%1|P-1|Pump seal|2|2|2").arg(order));
+    s->stateTimer()->tick();
+    s->tabDetails()->setTab(frmPartReceiveList::kAllocations);
+    EXPECT_TRUE(s->grab().save(shotPath("partreceive_flow_allocations.png")));
 }
 
 } // namespace
