@@ -47,6 +47,10 @@ int main(int argc, char** argv) {
         tandrel::gCrystalReport = std::make_unique<tandrel::clsCrystalReport>();
         tandrel::OpenChildForm(QStringLiteral("frmOpenWorkOrdersList"));
     });
+    tandrel::RegisterStartupWindow(QStringLiteral("frmPartOrderList"), [] {
+        tandrel::gCrystalReport = std::make_unique<tandrel::clsCrystalReport>();
+        tandrel::OpenChildForm(QStringLiteral("frmPartOrderList"));
+    });
     // The main window's Re-Open Work Order command re-opens through the work
     // order record, which the shell cannot name itself.
     tandrel::frmMainMDI::reopenWorkOrder = [](const QString& workOrder) {

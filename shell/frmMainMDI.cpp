@@ -19,6 +19,7 @@
 #include "common/modPaths.h"
 #include "common/modPermission.h"
 #include "reference/clsMajorLocation.h"
+#include "reports/windows/modDefaultPrinter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,8 +33,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QToolBar>
@@ -630,17 +629,7 @@ void frmMainMDI::support() {
                MsgButtons::Ok, MsgIcon::Information, kProductName);
 }
 
-void frmMainMDI::setDefaultPrinter() {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Set Default Printer"));
-    if (dialog.exec() != QDialog::Accepted || printer.printerName().isEmpty())
-        return;
-    // The user's own default printer, as the print system keeps it.
-    if (QProcess::execute(QStringLiteral("lpoptions"), {QStringLiteral("-d"), printer.printerName()}) != 0)
-        MsgBox(QStringLiteral("The printer %1 could not be made the default printer.").arg(printer.printerName()),
-               MsgButtons::Ok, MsgIcon::Information, kProductName);
-}
+void frmMainMDI::setDefaultPrinter() { SetDefaultPrinter(this); }
 
 bool frmMainMDI::closeAllChildren() {
     // Each window is asked once; one that stays open ends the round.

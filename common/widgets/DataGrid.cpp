@@ -228,6 +228,11 @@ public:
                     painter->setFont(option.font);
             }
         }
+        if (const QPixmap picture = grid_->cellPicture(row, col); !picture.isNull()) {
+            const QSize size = picture.deviceIndependentSize().toSize();
+            painter->drawPixmap(option.rect.right() + 1 - size.width(),
+                                option.rect.top() + (option.rect.height() - size.height()) / 2, picture);
+        }
         if (row == grid_->row_ && col == grid_->col_ && grid_->view_->hasFocus() && !grid_->isEditing()) {
             painter->setPen(QPen(highlighted ? fore : palette.color(QPalette::Text), 1, Qt::DotLine));
             painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
@@ -421,6 +426,7 @@ void DataGrid::finishForStructure() {
 
 void DataGrid::setRows(int count) {
     finishForStructure();
+    cellPictures_.clear();
     model_->setRows(count);
     selectedDirty_ = true;
     clampCursor();
@@ -680,6 +686,7 @@ void DataGrid::addItems(const TextCollection& rows) {
 void DataGrid::removeItem(int row) {
     if (row < 0 || row >= rows())
         return;
+    cellPictures_.clear();
     if (editor_) {
         if (row == editRow_)
             finishForStructure();
@@ -731,6 +738,57 @@ void DataGrid::subtotal(int totalCol, OleColor backColor, OleColor foreColor, bo
 }
 
 bool DataGrid::isSubtotal(int row) const { return row >= 0 && row < rows() && model_->subtotal(row); }
+
+QPixmap DataGrid::colPicture(int col) const { return colPictures_.value(col); }
+
+void DataGrid::setColPicture(int col, const QPixmap& picture) {
+    if (picture.isNull())
+        colPictures_.remove(col);
+    else
+        colPictures_.insert(col, picture);
+    repaintCells();
+}
+
+QPixmap DataGrid::cellPicture(int row, int col) const {
+    if (row < firstDataRow() || row >= rows() || col < 0 || col >= cols())
+        return {};
+    const auto own = cellPictures_.constFind({row, col});
+    return own != cellPictures_.constEnd() ? *own : colPictures_.value(col);
+}
+
+void DataGrid::setCellPicture(int row, int col, const QPixmap& picture) {
+    if (picture.isNull())
+        cellPictures_.remove({row, col});
+    else
+        cellPictures_.insert({row, col}, picture);
+    repaintCells();
+}
+
+bool DataGrid::hitsCellPicture(int x, int y, int width, int* row, int* col) const {
+    for (gridinternal::GridView* view : {frozen_, view_}) {
+        if (!view || !view->isVisible())
+            continue;
+        const QPoint at = view->viewport()->mapFrom(this, QPoint(x, y));
+        if (!view->viewport()->rect().contains(at))
+            continue;
+        const QModelIndex index = view->indexAt(at);
+        if (!index.isValid())
+            continue;
+        const int r = model_->gridRow(index.row());
+        const int c = index.column();
+        const QPixmap picture = cellPicture(r, c);
+        if (picture.isNull())
+            return false;
+        const int reach = width > 0 ? width : picture.deviceIndependentSize().toSize().width();
+        const QRect cell = view->visualRect(index);
+        if (row)
+            *row = r;
+        if (col)
+            *col = c;
+        return at.x() > cell.right() - reach && at.x() <= cell.right();
+    }
+    return false;
+}
 
 QVariant DataGrid::rowData(int row) const { return model_->rowData(row); }
 

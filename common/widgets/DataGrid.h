@@ -5,6 +5,9 @@
 
 #include <functional>
 #include <QFrame>
+#include <QHash>
+#include <QPair>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -254,6 +257,22 @@ public:
 
     const DataGridModel& model() const { return *model_; }
 
+    // ---- cell pictures ----
+    // A small picture (a drop-down button) drawn at the right edge of every
+    // data cell of a column that holds a row, centred vertically; an empty
+    // pixmap removes it. A cell can show another picture of its own for a
+    // while (the button pressed), until an empty pixmap clears it, a row is
+    // removed or the rows are set anew.
+    QPixmap colPicture(int col) const;
+    void setColPicture(int col, const QPixmap& picture);
+    QPixmap cellPicture(int row, int col) const;
+    void setCellPicture(int row, int col, const QPixmap& picture);
+    // Whether a point in the grid's own pixels (as mouseDown gives it) lies
+    // on a data cell's picture: over the cell, no further from its right
+    // edge than the width given (the picture's own when 0). The cell hit is
+    // written to row and col.
+    bool hitsCellPicture(int x, int y, int width = 0, int* row = nullptr, int* col = nullptr) const;
+
 signals:
     void click();
     void dblClick();
@@ -375,6 +394,8 @@ private:
 
     QString formatString_;
     QString tag_;
+    QHash<int, QPixmap> colPictures_;
+    QHash<QPair<int, int>, QPixmap> cellPictures_;
     QMetaObject::Connection focusWatch_;
 };
 

@@ -12,6 +12,7 @@
 #include "common/PromptService.h"
 #include "common/TextCollection.h"
 #include "DataGrid.h"
+#include "DateEdit.h"
 #include "modWindows.h"
 
 #include <exception>
@@ -39,7 +40,13 @@ PickListDialog::PickListDialog(Spec spec, QWidget* parent) : QDialog(parent), sp
     int column = 0;
     for (const Field& field : spec_.fields) {
         fields->addWidget(new QLabel(QLatin1String(field.label), this), 0, column);
-        if (field.lookupType == 0) {
+        if (field.date) {
+            auto* date = new DateEdit(DateEdit::Format::Year4, this);
+            date->setObjectName(QLatin1String(field.control));
+            if (QWidget* inner = date->findChild<QLineEdit*>())
+                inner->installEventFilter(this);
+            fields->addWidget(date, 1, column);
+        } else if (field.lookupType == 0) {
             auto* box = new QLineEdit(this);
             box->setObjectName(QLatin1String(field.control));
             box->installEventFilter(this);
@@ -113,10 +120,25 @@ PickListDialog::PickListDialog(Spec spec, QWidget* parent) : QDialog(parent), sp
 QLineEdit* PickListDialog::textBox(const char* control) const { return findChild<QLineEdit*>(QLatin1String(control)); }
 CodeCombo* PickListDialog::combo(const char* control) const { return findChild<CodeCombo*>(QLatin1String(control)); }
 
+DateEdit* PickListDialog::dateField(const char* control) const { return findChild<DateEdit*>(QLatin1String(control)); }
+
+QString PickListDialog::layoutColumns() const {
+    const QString key = QLatin1String(spec_.layoutKey);
+    QString columns = ReadIni(key, kColumnsKey, gUserIni);
+    if (columns.isEmpty()) {
+        WriteIni(key, kColumnsKey, QLatin1String(spec_.defaultColumns), gUserIni);
+        WriteIni(key, kColumnNamesKey, QLatin1String(spec_.defaultColumnNames), gUserIni);
+        columns = QLatin1String(spec_.defaultColumns);
+    }
+    return ColumnListOf(columns);
+}
+
 QString PickListDialog::criterion(const char* control) const {
     for (const Field& field : spec_.fields) {
         if (qstrcmp(field.control, control) != 0)
             continue;
+        if (field.date)
+            return dateField(control)->text();
         QString value = field.lookupType ? combo(control)->value() : textBox(control)->text();
         if (field.wildcard && !value.trimmed().isEmpty())
             value += QLatin1Char('%');
@@ -130,7 +152,13 @@ void PickListDialog::setUpList() {
     flxList_->setRows(0);
     flxList_->setFixedRows(1);
     flxList_->setFixedCols(0);
-    flxList_->setFormatString(QLatin1String(spec_.format));
+    QString format = QLatin1String(spec_.format);
+    if (spec_.layoutKey) {
+        const QString names = ReadIni(QLatin1String(spec_.layoutKey), kColumnNamesKey, gUserIni).trimmed();
+        if (!names.isEmpty())
+            format += QLatin1Char('|') + names;
+    }
+    flxList_->setFormatString(format);
     for (int c : spec_.hiddenColumns)
         flxList_->setColHidden(c, true);
     flxList_->setRows(1);
@@ -168,7 +196,9 @@ void PickListDialog::syncPair(CodeCombo* changed, CodeCombo* other) {
 void PickListDialog::loadCriteria() {
     for (const char* key : spec_.remembered) {
         const QString value = ReadIni(QLatin1String(spec_.window), QLatin1String(key), gUserIni);
-        if (QLineEdit* box = textBox(key))
+        if (DateEdit* date = dateField(key))
+            date->setText(value); // a text that is no date empties it
+        else if (QLineEdit* box = textBox(key))
             box->setText(value);
         else if (CodeCombo* code = combo(key))
             code->setValue(value); // its partner follows through the pair's change
@@ -178,7 +208,9 @@ void PickListDialog::loadCriteria() {
 void PickListDialog::saveCriteria() {
     for (const char* key : spec_.remembered) {
         QString value;
-        if (QLineEdit* box = textBox(key))
+        if (DateEdit* date = dateField(key))
+            value = date->text();
+        else if (QLineEdit* box = textBox(key))
             value = box->text();
         else if (CodeCombo* code = combo(key))
             value = code->value();
@@ -216,7 +248,9 @@ void PickListDialog::Search() {
     try {
         setUpList();
         QApplication::processEvents();
-        const QString select = QLatin1String(spec_.select);
+        const QString select = spec_.layoutKey ? layoutColumns() : QLatin1String(spec_.select);
+        if (spec_.layoutKey)
+            setUpList(); // the defaults may just have been written
         if (!columnTypes_)
             columnTypes_ = ReadListColumnTypes(QLatin1String(spec_.table));
         const QList<FieldType> types = ChosenColumnTypes(*columnTypes_, select);
@@ -341,6 +375,44 @@ frmGetPartNumber::frmGetPartNumber()
            0,
            "Parts",
            "partno, description, qtyonhand, manufacturerno, active"}) {}
+
+frmGetPartShipDetail::frmGetPartShipDetail()
+    : PickListDialog({"frmGetPartShipDetail",
+                      "Search Packing Slip",
+                      {{"Part Number:", "txtPartNo"},
+                       {"Description:", "txtDescription"},
+                       {"Ship Date:", "txtShipDate", nullptr, 0, false, true},
+                       {"Shipping Location:", "cboOrderLocationID", "cboOrderLocationDesc", 16}},
+                      {"txtPartNo", "txtDescription", "txtShipDate", "cboOrderLocationID"},
+                      "<PartShipID",
+                      {0},
+                      false,
+                      nullptr,
+                      [](const std::function<QString(const char*)>& criterion, const QString& select) {
+                          // This site receives: the slips sent to it by the
+                          // chosen shipper, not yet received in full.
+                          return gFacade->getPartShipList(
+                              criterion("txtPartNo"), criterion("txtDescription"), criterion("txtShipDate"),
+                              gMajorLocID, criterion("cboOrderLocationID"), true,
+                              ReadIni(QStringLiteral("Part Ship Screen"), kSortOrderKey, gUserIni), select, true, 0);
+                      },
+                      0,
+                      "vw_partship",
+                      "",
+                      "Part Ship Screen",
+                      "<partshipid, <orderlocationid, <shippeddate, <partno, >shippedqty",
+                      "<partshipid|<orderlocationid|<shippeddate|<partno|>shippedqty"}) {}
+
+int frmGetPartShipDetail::GetPartShipID() {
+    bool ok = false;
+    const int id = pick().toInt(&ok);
+    return ok ? id : 0;
+}
+
+frmGetPartShipDetail& frmGetPartShipDetail::instance() {
+    static frmGetPartShipDetail* dialog = new frmGetPartShipDetail();
+    return *dialog;
+}
 
 frmGetWorkOrder& frmGetWorkOrder::instance() {
     static frmGetWorkOrder* dialog = new frmGetWorkOrder();

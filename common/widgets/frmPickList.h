@@ -17,6 +17,7 @@ namespace tandrel {
 
 class CodeCombo;
 class DataGrid;
+class DateEdit;
 
 // The frame of the three pick lists: search fields (text boxes and pairs of
 // code and description combos), Refresh, the result list, Select and Cancel.
@@ -32,6 +33,9 @@ public:
         const char* descControl = nullptr; // the description combo of a pair
         int lookupType = 0;
         bool wildcard = false; // "%" is appended when not blank
+        // A date field (DateEdit, "mm/dd/yyyy"): its text when it holds a
+        // date, else empty; a stored text that is no date leaves it empty.
+        bool date = false;
     };
     struct Spec {
         const char* window;
@@ -54,6 +58,14 @@ public:
         // fill the list's last columns: what each holds is the catalogue's.
         const char* table = "";
         const char* select = "";
+        // The list's columns are a list screen's, as its user chose them:
+        // the section key of "Columns" and "Column Names" ("Part Ship
+        // Screen"), and the defaults written there when "Columns" is empty.
+        // The header is format followed by the column names, the select
+        // list and the sort order ("Sort Order") the screen's.
+        const char* layoutKey = nullptr;
+        const char* defaultColumns = "";
+        const char* defaultColumnNames = "";
     };
 
     explicit PickListDialog(Spec spec, QWidget* parent = nullptr);
@@ -69,6 +81,7 @@ public:
     DataGrid* list() const { return flxList_; }
     QLineEdit* textBox(const char* control) const;
     CodeCombo* combo(const char* control) const;
+    DateEdit* dateField(const char* control) const;
     // The criterion a field sends: its text or code, with "%" appended where
     // the field asks for it and the text is not blank.
     QString criterion(const char* control) const;
@@ -85,6 +98,8 @@ private:
     void saveCriteria();
     void updateSelect();
     void syncPair(CodeCombo* changed, CodeCombo* other);
+    // layoutKey: the screen's column list, its defaults written when empty.
+    QString layoutColumns() const;
 
     Spec spec_;
     // The catalogue's field types, once read.
@@ -128,6 +143,19 @@ public:
 
 private:
     frmGetPartNumber();
+};
+
+// "Search Packing Slip": the packing slips other sites sent to this one and
+// not yet received in full, in the columns the user chose for the shipped
+// parts list; the chosen slip's number, or 0.
+class frmGetPartShipDetail : public PickListDialog {
+    Q_OBJECT
+public:
+    static frmGetPartShipDetail& instance();
+    int GetPartShipID();
+
+private:
+    frmGetPartShipDetail();
 };
 
 } // namespace tandrel

@@ -2,6 +2,9 @@
 
 #include "frmManufacturer.h"
 #include "frmPartList.h"
+#include "frmPartOrderList.h"
+#include "frmPartReceiveList.h"
+#include "frmPartShipList.h"
 #include "frmVendors.h"
 #include "modPartVendors.h"
 
@@ -13,6 +16,9 @@ void RegisterPartsWindows() {
     RegisterPartListWindow();
     RegisterChildForm(frmManufacturer::kFormName, [] { return new frmManufacturer(); });
     RegisterChildForm(frmVendors::kFormName, [] { return new frmVendors(); });
+    RegisterPartOrderWindows();
+    RegisterPartShipWindows();
+    RegisterPartReceiveWindows();
 
     // The parts screen's vendor, receipt and share commands open the
     // dialogs of this library; each dialog is modal on its own.

@@ -1,5 +1,7 @@
 #include "frmReportView.h"
 
+#include "modDefaultPrinter.h"
+
 #include "frmMyReports.h"
 #include "frmReport.h"
 
@@ -227,13 +229,7 @@ void frmReportView::DefaultPrinterClicked() {
     if (MsgBox(QStringLiteral("Do you want to change the default printer?"), MsgButtons::YesNo, MsgIcon::Question,
                QStringLiteral("Change Default Printer?")) != MsgResult::Yes)
         return;
-    // The main window's printer dialog, which sets the user's default.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        for (const char* name : {"mnuSetDefaultPrinter", "ID_SetDefaultPrinter"})
-            if (auto* setDefault = w->findChild<QAction*>(QLatin1String(name))) {
-                setDefault->trigger();
-                return;
-            }
+    SetDefaultPrinter(this);
 }
 
 void frmReportView::resizeEvent(QResizeEvent* event) {

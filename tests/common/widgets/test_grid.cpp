@@ -1451,5 +1451,49 @@ TEST(GridNumbering, RenumberingChangesOnlyItsColumnWhateverTheNumbersLength) {
     EXPECT_EQ(grid.textMatrix(120, 0), QStringLiteral("1"));
 }
 
+// ---- cell pictures ----
+
+TEST(GridCellPictures, ShowOnTheDataCellsOfTheirColumnAndAreHitAtTheRightEdge) {
+    DataGrid grid;
+    grid.resize(500, 200);
+    fill(grid, QStringLiteral("<Part|<Work Order|>Qty"), {QStringLiteral("P-1\tW-7\t4"), QStringLiteral("P-2\t\t2")});
+    grid.show();
+    QPixmap up(13, 13);
+    up.fill(Qt::black);
+    QPixmap down(13, 13);
+    down.fill(Qt::red);
+    grid.setColPicture(1, up);
+    EXPECT_TRUE(grid.cellPicture(0, 1).isNull()) << "not the header";
+    EXPECT_EQ(grid.cellPicture(2, 1).cacheKey(), up.cacheKey()) << "an empty cell of a row has one too";
+    EXPECT_TRUE(grid.cellPicture(1, 0).isNull());
+    EXPECT_TRUE(grid.cellPicture(3, 1).isNull()) << "beyond the rows";
+
+    grid.setCellPicture(1, 1, down);
+    EXPECT_EQ(grid.cellPicture(1, 1).cacheKey(), down.cacheKey());
+    EXPECT_EQ(grid.cellPicture(2, 1).cacheKey(), up.cacheKey());
+
+    auto* view = grid.findChild<QTableView*>(QString(), Qt::FindDirectChildrenOnly);
+    const QRect cell = view->visualRect(view->model()->index(1, 1));
+    auto at = [&](int fromRight) {
+        return view->viewport()->mapTo(&grid, QPoint(cell.right() - fromRight, cell.center().y()));
+    };
+    int row = -1;
+    int col = -1;
+    EXPECT_TRUE(grid.hitsCellPicture(at(2).x(), at(2).y(), 0, &row, &col));
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(col, 1);
+    EXPECT_FALSE(grid.hitsCellPicture(at(30).x(), at(30).y()));
+    EXPECT_TRUE(grid.hitsCellPicture(at(30).x(), at(30).y(), 40)) << "a wider reach given";
+    const QRect part = view->visualRect(view->model()->index(1, 0));
+    const QPoint inPart = view->viewport()->mapTo(&grid, QPoint(part.right() - 2, part.center().y()));
+    EXPECT_FALSE(grid.hitsCellPicture(inPart.x(), inPart.y())) << "a column without one";
+
+    // The rows changing takes the cells' own pictures away.
+    grid.removeItem(2);
+    EXPECT_EQ(grid.cellPicture(1, 1).cacheKey(), up.cacheKey());
+    grid.setColPicture(1, QPixmap());
+    EXPECT_TRUE(grid.cellPicture(1, 1).isNull());
+}
+
 } // namespace
 } // namespace tandrel
