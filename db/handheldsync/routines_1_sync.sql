@@ -7,17 +7,27 @@
 -- Every value arrives as a quoted text (a blank one as NULL). The downloads
 -- take the handheld's serial number (@deviceid) and the program's location
 -- (@majorlocid): the rows of the serial's sites, of that location alone when
--- one is given; the tables every site shares go only to a handheld whose
--- serial selects a site.
+-- one is given; the tables every site shares go only to a handheld that
+-- gets a site. The service-request program's downloads are the same
+-- routines, for handhelds that are no technician's.
 
 -- The sites of a download: the serial's sites, narrowed to the location
--- when one is given.
+-- when one is given. A handheld whose serial is no technician's (a
+-- requester's, synced by the service-request program) takes the rows of its
+-- own location, when that is an active site.
 CREATE FUNCTION tr_hh_ee_sites(deviceid text, majorlocid text)
 RETURNS citext[]
 LANGUAGE sql STABLE AS $$
-    SELECT coalesce(array_agg(s ORDER BY s), '{}')
-      FROM unnest(tr_hh_serial_sites(tr_hh_ee_sites.deviceid)) s
-     WHERE coalesce(btrim(tr_hh_ee_sites.majorlocid), '') = '' OR s = btrim(tr_hh_ee_sites.majorlocid)::citext
+    SELECT CASE WHEN tr_hh_serial_known(tr_hh_ee_sites.deviceid) THEN
+               (SELECT coalesce(array_agg(s ORDER BY s), '{}')
+                  FROM unnest(tr_hh_serial_sites(tr_hh_ee_sites.deviceid)) s
+                 WHERE coalesce(btrim(tr_hh_ee_sites.majorlocid), '') = ''
+                    OR s = btrim(tr_hh_ee_sites.majorlocid)::citext)
+           ELSE
+               (SELECT coalesce(array_agg(m.majorlocid::citext), '{}')
+                  FROM majorloc m
+                 WHERE m.active = 'Y' AND m.majorlocid = nullif(btrim(tr_hh_ee_sites.majorlocid), '')::citext)
+           END
 $$;
 
 -- A number the program sent as text; NULL for none or blanks.
@@ -103,7 +113,12 @@ END $$;
 CREATE FUNCTION sp_eetrversio(name text DEFAULT NULL)
 RETURNS TABLE (r_version text)
 LANGUAGE sql STABLE AS $$
-    SELECT l.r_version FROM sp_getsynctablelist() l WHERE upper(l.r_tablename) = upper(btrim(sp_eetrversio.name))
+    -- The service-request program asks for its cost centre list under the
+    -- name of its own procedure, which keeps the cost centres' version.
+    SELECT l.r_version FROM sp_getsynctablelist() l
+     WHERE upper(l.r_tablename) = CASE upper(btrim(sp_eetrversio.name))
+                                      WHEN 'TGETCOSTCENTERLIST' THEN 'TRCOSTCE'
+                                      ELSE upper(btrim(sp_eetrversio.name)) END
 $$;
 
 -- ---- The downloads ----
@@ -165,7 +180,11 @@ $$;
 CREATE FUNCTION sp_eetrmajor(deviceid text DEFAULT NULL, majorlocid text DEFAULT NULL)
 RETURNS TABLE (r_majorloc text, r_desc text)
 LANGUAGE sql STABLE AS $$
-    SELECT * FROM tr_hh_majorloc(tr_hh_ee_sites(sp_eetrmajor.deviceid, sp_eetrmajor.majorlocid))
+    -- A requester's handheld lists every active site, to ask for work at any.
+    SELECT * FROM tr_hh_majorloc(CASE WHEN tr_hh_serial_known(sp_eetrmajor.deviceid)
+                                      THEN tr_hh_ee_sites(sp_eetrmajor.deviceid, sp_eetrmajor.majorlocid)
+                                      ELSE (SELECT coalesce(array_agg(m.majorlocid::citext), '{}')
+                                              FROM majorloc m WHERE m.active = 'Y') END)
 $$;
 
 CREATE FUNCTION sp_eetrminorl(deviceid text DEFAULT NULL, majorlocid text DEFAULT NULL)

@@ -837,6 +837,8 @@ TEST_F(FrameValues, FurtherCriteriaSearchOnEnterClearAndLockWithTheSearchBoxes) 
     window->Cancel();
     tick();
     EXPECT_EQ(searchSide(), QStringLiteral("+++++"));
+}
+
 // The list's rule in its three states: enabled on entering "none selected",
 // kept as it is then, or never touched by the timer at all. New disables
 // the list, Cancel of the new entry enters "none selected".
