@@ -3,22 +3,22 @@
 #include "common/PromptService.h"
 #include "common/TandrelError.h"
 #include "common/widgets/DataGrid.h"
-#include "common/widgets/NumberEdit.h"
 #include "common/widgets/modForms.h"
+#include "common/widgets/NumberEdit.h"
 #include "handheld/session/SyncFolder.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 
 namespace tandrel {
 
@@ -98,7 +98,6 @@ bool RebuildHandheld(const QString& packageFolder) {
 void BindCloseKey(ChildForm& window, QAbstractButton* close) {
     window.setFunctionKeys({{Qt::Key_F4, close, [close] { close->click(); }}});
 }
-
 
 SyncWindowControls BuildSyncWindowControls(QWidget* host) {
     SyncWindowControls c;
