@@ -5,7 +5,9 @@
 // it, the slips sent to the ward and not received in full; (c) the receipt
 // screen's Show Results by part, the ward's open slip lines of one part;
 // (d) the receipt screen's list of the ward's 20,000 receipts, default
-// columns. The row limit is 0. Every figure's sides run in turn three times
+// columns; (e) the part order screen's list of the ward's 20,000 orders,
+// default columns (a row an order), and (f) with a line column (a row a
+// line). The row limit is 0. Every figure's sides run in turn three times
 // a repetition (the one that starts moves on every round and every
 // repetition); the figures are the least and the median of the repetitions'
 // means, and both sides must read the same cells. Goal: at most twice libpq.
@@ -82,6 +84,13 @@ struct Figure {
 // Default columns of the shipment and receipt screens.
 const QString kShipColumns = QStringLiteral("partshipid, orderlocationid, shippeddate, partno, shippedqty");
 const QString kReceiveColumns = QStringLiteral("partreceiveid, receivedate, partno, receivedqty");
+// The part order screen's default columns, written as the screen writes them.
+const QString kOrderColumns =
+    QStringLiteral("orderlocationdesc,orderdatestring, orderby, overallstatusdesc, orderfromlocdesc");
+
+TextCollection partOrders(const QString& columns) {
+    return gFacade->getPartOrderList({}, {}, {}, {}, {}, {}, true, {}, columns, 0);
+}
 
 const Figure kFigures[] = {
     {"(a) shipments of the depot, default columns", "BDEPOT",
@@ -109,6 +118,22 @@ const Figure kFigures[] = {
      "SELECT r.partreceiveid, r.partreceiveid, r.receivedate::date, d.partno, d.qty"
      "  FROM partreceive r JOIN partreceivedetail d ON d.partreceiveid = r.partreceiveid"
      " WHERE r.majorlocid = 'BWARD' ORDER BY r.partreceiveid, d.lineno"},
+    {"(e) part orders of the ward, default columns", "BWARD", [] { return partOrders(kOrderColumns); },
+     "SELECT o.partorderid, ol.description, to_char(o.orderdate, 'MM/DD/YYYY'), o.orderbylogin, os.description,"
+     "       fl.description"
+     "  FROM partorder o JOIN majorloc ol ON ol.majorlocid = o.orderlocationid"
+     "  JOIN majorloc fl ON fl.majorlocid = o.majorlocid"
+     "  JOIN partorderstatus os ON os.statuscode = o.overallstatus"
+     " WHERE o.majorlocid = 'BWARD' ORDER BY o.partorderid"},
+    {"(f) part orders of the ward, with a line column", "BWARD",
+     [] { return partOrders(kOrderColumns + QStringLiteral(", partno")); },
+     "SELECT o.partorderid, ol.description, to_char(o.orderdate, 'MM/DD/YYYY'), o.orderbylogin, os.description,"
+     "       fl.description, d.partno"
+     "  FROM partorder o JOIN partorderdetail d ON d.partorderid = o.partorderid"
+     "  JOIN majorloc ol ON ol.majorlocid = o.orderlocationid"
+     "  JOIN majorloc fl ON fl.majorlocid = o.majorlocid"
+     "  JOIN partorderstatus os ON os.statuscode = o.overallstatus"
+     " WHERE o.majorlocid = 'BWARD' ORDER BY o.partorderid, d.lineno"},
 };
 
 constexpr int kRounds = 3;
@@ -135,7 +160,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    printf("part shipment and receipt lists, %d repetitions of %d rounds (ms a call)\n", repetitions, kRounds);
+    printf("part order, shipment and receipt lists, %d repetitions of %d rounds (ms a call)\n", repetitions, kRounds);
     bool ok = true;
     for (const Figure& figure : kFigures) {
         gMajorLocID = QLatin1String(figure.site);

@@ -5,7 +5,8 @@
 # other slip has arrived, in two receipts (its first two lines, then its
 # third), so BWARD holds 20,000 receipts and 10,000 slips still to receive.
 # Beside them, BDEPOT2 ships a quarter as many slips to BWARD2, so that every
-# list has other sites' rows to pass over. Every value is worked out from the
+# list has other sites' rows to pass over. BWARD has placed as many part
+# orders of three lines on BDEPOT, BWARD2 a quarter as many on BDEPOT2. Every value is worked out from the
 # slip's number, so two runs make the same rows (the dates follow today's).
 # Reaches the server through the PG* variables (see db/cluster.sh env), as
 # the superuser.
@@ -69,19 +70,41 @@ SELECT r.id, row_number() OVER (PARTITION BY r.id ORDER BY d.lineno), 'BWARD', d
   FROM bench_receipt r
   JOIN partshipdetail d ON d.partshipid = r.slip AND (d.lineno <= 2) = (r.r = 1);
 
+-- The part orders: BWARD has placed 20,000 (or SLIPS) orders of three lines
+-- on BDEPOT over the two years, BWARD2 a quarter as many on BDEPOT2; one
+-- order in four is received.
+CREATE TEMPORARY TABLE bench_order AS
+SELECT 3000000 + g AS id, g,
+       CASE WHEN g % 5 = 0 THEN 'BWARD2' ELSE 'BWARD' END AS site,
+       CASE WHEN g % 5 = 0 THEN 'BDEPOT2' ELSE 'BDEPOT' END AS supplier,
+       localtimestamp(0) - interval '730 days' + g * (interval '730 days' / (:slips * 5 / 4)) AS ordered
+  FROM generate_series(1, :slips * 5 / 4) g;
+INSERT INTO partorder (partorderid, majorlocid, orderlocationid, orderdate, orderbylogin, overallstatus, ponumber,
+                       shippriority, lastupdateuser)
+SELECT id, site, supplier, ordered, 'bench' || (g % 7), CASE WHEN g % 4 = 0 THEN 'RC' ELSE 'OP' END,
+       'PO-' || g, (ARRAY['Overnight', '2nd Day', 'Ground'])[1 + g % 3], 'bench'
+  FROM bench_order;
+INSERT INTO partorderdetail (partorderid, lineno, majorlocid, partno, orderqty, status, lastupdateuser)
+SELECT o.id, l, o.site, 'BP-' || lpad((1 + (o.g * 11 + l * 17) % 60)::text, 3, '0'), 1 + (o.g + l) % 20,
+       CASE WHEN o.g % 4 = 0 THEN 'RC' ELSE 'OP' END, 'bench'
+  FROM bench_order o, generate_series(1, 3) l;
+SELECT setval(pg_get_serial_sequence('partorder', 'partorderid'), (SELECT max(partorderid) FROM partorder)) \g /dev/null
+
 SELECT setval(pg_get_serial_sequence('partship', 'partshipid'), (SELECT max(partshipid) FROM partship)) \g /dev/null
 SELECT setval(pg_get_serial_sequence('partreceive', 'partreceiveid'), (SELECT max(partreceiveid) FROM partreceive)) \g /dev/null
 COMMIT;
-VACUUM ANALYZE partship, partshipdetail, partreceive, partreceivedetail, parts;
+VACUUM ANALYZE partship, partshipdetail, partreceive, partreceivedetail, partorder, partorderdetail, parts;
 
 SELECT format('made: %s slips of BDEPOT to BWARD (%s lines, %s still to receive), %s of BDEPOT2 to BWARD2, '
-              '%s receipts at BWARD (%s lines)',
+              '%s receipts at BWARD (%s lines), %s part orders of BWARD (%s lines)',
               (SELECT count(*) FROM partship WHERE majorlocid = 'BDEPOT'),
               (SELECT count(*) FROM partshipdetail WHERE majorlocid = 'BDEPOT'),
               (SELECT count(DISTINCT partshipid) FROM partshipdetail
                 WHERE majorlocid = 'BDEPOT' AND receivedqty < shippedqty),
               (SELECT count(*) FROM partship WHERE majorlocid = 'BDEPOT2'),
               (SELECT count(*) FROM partreceive WHERE majorlocid = 'BWARD'),
-              (SELECT count(*) FROM partreceivedetail WHERE majorlocid = 'BWARD')) AS made \gset
+              (SELECT count(*) FROM partreceivedetail WHERE majorlocid = 'BWARD'),
+              (SELECT count(*) FROM partorder WHERE majorlocid = 'BWARD'),
+              (SELECT count(*) FROM partorderdetail WHERE majorlocid = 'BWARD')) AS made \gset
 \echo :made
 SQL

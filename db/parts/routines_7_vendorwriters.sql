@@ -388,8 +388,9 @@ END $$;
 -- - a receipt (@adjustment 0) of a quantity greater than 0 adds it to the
 --   quantity on hand, and the average cost becomes the weighted average of
 --   the stock already there at its average cost and of the quantity
---   received at @qtycost, which is the cost of the whole quantity: (stock *
---   average + qtycost) / (stock + quantity), stock below 0 counting as none;
+--   received at @qtycost, the cost of one of them (as the receipts list
+--   shows it beside the quantity): (stock * average + quantity * qtycost) /
+--   (stock + quantity), stock below 0 counting as none;
 -- - an adjustment (@adjustment 1) of any quantity but 0 adds it (a negative
 --   one takes stock away) and leaves the average cost as it is; its cost is
 --   kept with it for the record.
@@ -462,8 +463,8 @@ BEGIN
         END IF;
         stock := part.qtyonhand + qty;
         IF isadjustment = 0 THEN
-            average := round((greatest(part.qtyonhand, 0) * part.avgcost + cost) / (greatest(part.qtyonhand, 0) + qty),
-                             4);
+            average := round((greatest(part.qtyonhand, 0) * part.avgcost + qty * cost)
+                             / (greatest(part.qtyonhand, 0) + qty), 4);
         END IF;
         stamp := tr_next_stamp(part.lastupdatedate);
         UPDATE parts p

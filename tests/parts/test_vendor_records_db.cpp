@@ -342,14 +342,14 @@ clsPartsOrd receipt(const QString& partNo, short quantity, double cost, bool adj
 }
 
 TEST_F(VendorRecordsDb, AReceiptAndAnAdjustmentChangeTheStockAsTheDatabaseWorksItOut) {
-    // 10 at 2.50 and 30 more for 90.00: 40 at (25 + 90) / 40 = 2.875.
-    clsPartsOrd first = receipt(QStringLiteral("A-100"), 30, 90);
+    // 10 at 2.50 and 30 more at 3.00 each: 40 at (25 + 90) / 40 = 2.875.
+    clsPartsOrd first = receipt(QStringLiteral("A-100"), 30, 3);
     const QStringList sent = loggedStatements([&] { ASSERT_TRUE(first.Add()) << test::ShownMessages(); });
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.first(),
               QStringLiteral("exec addpartsord @partsordid = 0, @partno = 'A-100', @majorlocid = 'MAIN', "
                              "@vendorpartno = 'FD-A-100', @vendorid = '301', @receivedate = '03/05/2024', "
-                             "@qtyreceived = 30, @qtycost = 90, @adjustment = 0, @cancelled = 0, "
+                             "@qtyreceived = 30, @qtycost = 3, @adjustment = 0, @cancelled = 0, "
                              "@ordernum = 'PO 7', @lastupdatedate = Null, @lastupdateuser = Null"));
     EXPECT_GT(first.partsordid, 0);
     EXPECT_TRUE(first.exists());
@@ -363,8 +363,8 @@ TEST_F(VendorRecordsDb, AReceiptAndAnAdjustmentChangeTheStockAsTheDatabaseWorksI
     ASSERT_TRUE(counted.Add()) << test::ShownMessages();
     EXPECT_EQ(stock(QStringLiteral("MAIN"), QStringLiteral("A-100")), QStringLiteral("35|2.8750"));
 
-    // Stock below 0 counts as none: 4 for 10.00 on -2 gives 2 at 2.50.
-    clsPartsOrd short_ = receipt(QStringLiteral("B-200"), 4, 10);
+    // Stock below 0 counts as none: 4 at 2.50 on -2 gives 2 at 2.50.
+    clsPartsOrd short_ = receipt(QStringLiteral("B-200"), 4, 2.5);
     ASSERT_TRUE(short_.Add()) << test::ShownMessages();
     EXPECT_EQ(stock(QStringLiteral("MAIN"), QStringLiteral("B-200")), QStringLiteral("2|2.5000"));
 
@@ -376,7 +376,7 @@ TEST_F(VendorRecordsDb, AReceiptAndAnAdjustmentChangeTheStockAsTheDatabaseWorksI
     EXPECT_EQ(QStringList({read.PartNo, read.MajorlocID, read.vendorpartno, read.vendorid, read.ReceiveDate,
                            QString::number(read.qtyreceived), QString::number(read.qtycost), read.ordernum})
                   .join(QLatin1Char('|')),
-              QStringLiteral("A-100|MAIN|FD-A-100|301|03/05/2024|30|90|PO 7"));
+              QStringLiteral("A-100|MAIN|FD-A-100|301|03/05/2024|30|3|PO 7"));
     EXPECT_FALSE(read.adjustment);
     EXPECT_EQ(read.LastUpdateDate, first.LastUpdateDate);
 

@@ -47,16 +47,16 @@ TEST_F(PartVendors, AReceiptAndAnAdjustmentAreBookedAndThePartIsReadAgainAsTheDa
 
     dialog.fldOrderNum()->setText(QStringLiteral("PO-77"));
     dialog.fldQtyReceived()->setText(QStringLiteral("30"));
-    dialog.fldCost()->setValue(90);
+    dialog.fldCost()->setValue(3);
     dialog.fldReceiveDate()->setDate(QDate(2026, 3, 5));
     const QStringList sent = sentExec([&] { dialog.cmdApply_Click(); });
     EXPECT_TRUE(dialog.received()) << test::ShownMessages();
     EXPECT_EQ(sent.filter(QStringLiteral("addpartsord")).value(0),
               QStringLiteral("exec addpartsord @partsordid = 0, @partno = 'A-100', @majorlocid = 'MAIN', "
                              "@vendorpartno = 'A-100', @vendorid = '302', @receivedate = '03/05/2026', "
-                             "@qtyreceived = 30, @qtycost = 90, @adjustment = 0, @cancelled = 0, "
+                             "@qtyreceived = 30, @qtycost = 3, @adjustment = 0, @cancelled = 0, "
                              "@ordernum = 'PO-77', @lastupdatedate = Null, @lastupdateuser = Null"));
-    // 10 at 2.50 and 30 for 90.00: 40 at 2.875, in the database and in the
+    // 10 at 2.50 and 30 at 3.00 each: 40 at 2.875, in the database and in the
     // part the caller shows.
     EXPECT_EQ(stock(), QStringLiteral("40|2.8750"));
     EXPECT_EQ(shown.qtyonhand, 40);
