@@ -132,6 +132,17 @@ frmAddressBook::frmAddressBook(AddressBookScreen screen, QWidget* parent)
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
+    // Tab walks the details as they stand (each contact's names, then their
+    // phone and fax), not in the record's order of the fields.
+    QList<QWidget*> order;
+    for (const char* name :
+         {"fldName", "fldAddr1", "fldAddr2", "fldCity", "fldState", "fldZipCode", "fldLastName1", "fldFirstName1",
+          "fldPhone1", "fldFax1", "fldLastName2", "fldFirstName2", "fldPhone2", "fldFax2"})
+        order << field(QString::fromLatin1(name));
+    order << txtComments_ << cmbStatus_->focusProxy();
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+
     for (FieldEdit* e : std::as_const(edits_)) {
         addDetailControl(e);
         watchField(e);

@@ -301,6 +301,35 @@ TEST_P(AddressBooks, ANumberTypedAfterAClickAtTheEndOfAnEmptyMaskedFieldIsKeptWh
               QStringLiteral("518-555-0199|518-555-0199"));
 }
 
+// Tab goes through the details as they stand: each contact's names, then
+// their phone and fax, then the comments and the active flag.
+TEST_P(AddressBooks, TabWalksTheDetailsTopToBottom) {
+    search();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const QStringList expected{
+        QStringLiteral("fldName"),      QStringLiteral("fldAddr1"),      QStringLiteral("fldAddr2"),
+        QStringLiteral("fldCity"),      QStringLiteral("fldState"),      QStringLiteral("fldZipCode"),
+        QStringLiteral("fldLastName1"), QStringLiteral("fldFirstName1"), QStringLiteral("fldPhone1"),
+        QStringLiteral("fldFax1"),      QStringLiteral("fldLastName2"),  QStringLiteral("fldFirstName2"),
+        QStringLiteral("fldPhone2"),    QStringLiteral("fldFax2"),       QStringLiteral("txtComments"),
+        QStringLiteral("cmbStatus")};
+    auto nameOf = [&expected](const QWidget* focused) {
+        for (const QWidget* w = focused; w; w = w->parentWidget())
+            if (expected.contains(w->objectName()))
+                return w->objectName();
+        return focused ? QStringLiteral("other: ") + focused->objectName() : QStringLiteral("none");
+    };
+    window->field(expected.first())->setFocus();
+    QStringList walked{nameOf(QApplication::focusWidget())};
+    while (walked.size() < expected.size()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << nameOf(QApplication::focusWidget());
+    }
+    EXPECT_EQ(walked.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Books, AddressBooks,
     ::testing::Values(Screen{"manufacturers", [] { return new frmManufacturer(); }, QStringLiteral("manufacturer"),
