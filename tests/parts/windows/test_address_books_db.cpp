@@ -7,6 +7,7 @@
 // entry is gone leaving the window idle; and the vendor screen's screenshot.
 
 #include "Prompts.h"
+#include "TabWalk.h"
 #include "TestDatabase.h"
 
 #include "common/clsTandrel.h"
@@ -308,26 +309,13 @@ TEST_P(AddressBooks, TabWalksTheDetailsTopToBottom) {
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    const QStringList expected{
-        QStringLiteral("fldName"),      QStringLiteral("fldAddr1"),      QStringLiteral("fldAddr2"),
-        QStringLiteral("fldCity"),      QStringLiteral("fldState"),      QStringLiteral("fldZipCode"),
-        QStringLiteral("fldLastName1"), QStringLiteral("fldFirstName1"), QStringLiteral("fldPhone1"),
-        QStringLiteral("fldFax1"),      QStringLiteral("fldLastName2"),  QStringLiteral("fldFirstName2"),
-        QStringLiteral("fldPhone2"),    QStringLiteral("fldFax2"),       QStringLiteral("txtComments"),
-        QStringLiteral("cmbStatus")};
-    auto nameOf = [&expected](const QWidget* focused) {
-        for (const QWidget* w = focused; w; w = w->parentWidget())
-            if (expected.contains(w->objectName()))
-                return w->objectName();
-        return focused ? QStringLiteral("other: ") + focused->objectName() : QStringLiteral("none");
-    };
+    const QStringList expected =
+        QStringLiteral("fldName fldAddr1 fldAddr2 fldCity fldState fldZipCode fldLastName1 fldFirstName1 "
+                       "fldPhone1 fldFax1 fldLastName2 fldFirstName2 fldPhone2 fldFax2 txtComments cmbStatus")
+            .split(QLatin1Char(' '));
     window->field(expected.first())->setFocus();
-    QStringList walked{nameOf(QApplication::focusWidget())};
-    while (walked.size() < expected.size()) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        walked << nameOf(QApplication::focusWidget());
-    }
-    EXPECT_EQ(walked.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(test::parts::TabWalk(expected).join(QLatin1Char(' ')).toStdString(),
+              expected.join(QLatin1Char(' ')).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(

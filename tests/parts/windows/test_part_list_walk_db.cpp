@@ -4,6 +4,7 @@
 // focus on the screen, so that the function keys still reach it.
 
 #include "PartListFixture.h"
+#include "TabWalk.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -14,17 +15,6 @@ using namespace tandrel::test::parts;
 
 namespace {
 
-// The name of the screen's control that a focused widget belongs to (a
-// combo's inner box counts as the combo).
-QString controlOf(const QWidget* focused, const QStringList& names) {
-    for (const QWidget* w = focused; w; w = w->parentWidget())
-        if (names.contains(w->objectName()))
-            return w->objectName();
-    return focused ? QStringLiteral("other: ") + QLatin1String(focused->metaObject()->className()) + QLatin1Char(' ') +
-                         focused->objectName()
-                   : QStringLiteral("none");
-}
-
 TEST_F(PartListDb, TabWalksTheGeneralFieldsTopToBottom) {
     auto s = open();
     s->activateWindow();
@@ -32,20 +22,12 @@ TEST_F(PartListDb, TabWalksTheGeneralFieldsTopToBottom) {
     show(*s, QStringLiteral("A-100"));
     s->stateTimer()->tick();
     // The part number takes no input on a stored part; the walk starts below it.
-    const QStringList expected{
-        QStringLiteral("txtFields_1"),    QStringLiteral("txtFields_2"),      QStringLiteral("txtFields_3"),
-        QStringLiteral("txtWorkGroupID"), QStringLiteral("cboWorkGroupDesc"), QStringLiteral("lblQuantity"),
-        QStringLiteral("fldReorderQty"),  QStringLiteral("txtFields_6"),      QStringLiteral("txtFields_7"),
-        QStringLiteral("txtFields_8"),    QStringLiteral("fldAvgCost"),       QStringLiteral("fldCost"),
-        QStringLiteral("txtFields_5"),    QStringLiteral("cboManufacturer"),  QStringLiteral("txtVendorNo"),
-        QStringLiteral("cboVendorDesc"),  QStringLiteral("chkActive"),        QStringLiteral("chkDisposable")};
-    ASSERT_EQ(controlOf(QApplication::focusWidget(), expected), expected.first());
-    QStringList walked{expected.first()};
-    while (walked.size() < expected.size()) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        walked << controlOf(QApplication::focusWidget(), expected);
-    }
-    EXPECT_EQ(walked, expected);
+    const QStringList expected = QStringLiteral("txtFields_1 txtFields_2 txtFields_3 txtWorkGroupID cboWorkGroupDesc "
+                                                "lblQuantity fldReorderQty txtFields_6 txtFields_7 "
+                                                "txtFields_8 fldAvgCost fldCost txtFields_5 cboManufacturer "
+                                                "txtVendorNo cboVendorDesc chkActive chkDisposable")
+                                     .split(QLatin1Char(' '));
+    EXPECT_EQ(TabWalk(expected), expected);
 }
 
 // Moving from a part with vendors to one without switches the Delete vendor
