@@ -85,6 +85,35 @@ void fit(DataGrid& grid) {
 
 QString codeOf(const QLineEdit* box) { return box->text().trimmed(); }
 
+// Tab walks the General fields top to bottom as they stand, not in the order
+// they were made (the text fields first, Keyword(s) among them). A combo is
+// placed by the inner box that takes its focus: placed by itself, the
+// fields after it would skip it.
+void walkTopToBottom(frmPartList& s) {
+    const QList<QWidget*> order{s.txtFields(0),
+                                s.txtFields(1),
+                                s.txtFields(2),
+                                s.txtFields(3),
+                                s.codeBox("txtWorkGroupID"),
+                                s.combo("cboWorkGroupDesc"),
+                                s.numberField("lblQuantity"),
+                                s.numberField("fldReorderQty"),
+                                s.txtFields(6),
+                                s.txtFields(7),
+                                s.txtFields(8),
+                                s.numberField("fldAvgCost"),
+                                s.numberField("fldCost"),
+                                s.txtFields(5),
+                                s.combo("cboManufacturer"),
+                                s.codeBox("txtVendorNo"),
+                                s.combo("cboVendorDesc"),
+                                s.checkBox("chkActive"),
+                                s.checkBox("chkDisposable")};
+    auto taker = [](QWidget* w) { return w->focusProxy() ? w->focusProxy() : w; };
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(taker(order.at(i - 1)), taker(order.at(i)));
+}
+
 } // namespace
 
 // ---- building the pages ----
@@ -323,6 +352,7 @@ void frmPartList::PrepareScreen() {
     FillLookupComboAllRows(11, *combo("cboVendorDesc"));
     for (const GridSpec& g : kGrids)
         FormatDetailGrid(g.name);
+    walkTopToBottom(*this);
     reports_->LoadLinkedReports();
     if (hideWorkGroup)
         for (const char* name : {"txtWorkGroupID", "cboWorkGroupDesc", "lblWorkgroup"})
@@ -556,8 +586,17 @@ void frmPartList::DetailsTabShowing(int subTab) {
 void frmPartList::UpdateVendorButtons() {
     const PartListWindows& hooks = PartListHooks();
     DataGrid* g = detailGrid("flxVendors");
-    vendorButton("cmdAddVendor")->setEnabled(bool(hooks.addVendor) && mode() == kModeShown);
-    vendorButton("cmdDeleteVendor")->setEnabled(bool(hooks.deleteVendor) && g->rows() > 1 && g->row() >= 1);
+    const bool addOn = bool(hooks.addVendor) && mode() == kModeShown;
+    const bool deleteOn = bool(hooks.deleteVendor) && g->rows() > 1 && g->row() >= 1;
+    for (const auto& [name, on] : {std::pair{"cmdAddVendor", addOn}, std::pair{"cmdDeleteVendor", deleteOn}}) {
+        QPushButton* button = vendorButton(name);
+        // A button switched off while it holds the focus passes the focus on
+        // to whatever follows it, in the main window outside this screen,
+        // and the function keys go with it: the grid keeps it instead.
+        if (!on && button->hasFocus())
+            g->setFocus();
+        button->setEnabled(on);
+    }
 }
 
 void frmPartList::AddVendorClicked() {

@@ -85,6 +85,11 @@ frmPartsReceived::frmPartsReceived(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("Qty Rec'd:"), fldQtyReceived_);
     form->addRow(QStringLiteral("Qty Cost: "), fldCost_);
     form->addRow(QString(), chkAdjustment_);
+    // Wide enough for a part's description and a vendor's name to show
+    // whole, as the parts screen shows them.
+    const int fieldWidth = fontMetrics().averageCharWidth() * 40;
+    for (QWidget* wide : std::initializer_list<QWidget*>{fldDescription_, cmbVendors_})
+        wide->setMinimumWidth(fieldWidth);
 
     cmdApply_ = new QPushButton(QStringLiteral("&Apply"), this);
     cmdApply_->setObjectName(QStringLiteral("cmdApply"));
@@ -130,6 +135,8 @@ void frmPartsReceived::Part(clsParts* part) {
         return;
     fldPartNo_->setText(part_->PartNo);
     fldDescription_->setText(part_->Description);
+    // A description longer than the field shows from its start.
+    fldDescription_->setCursorPosition(0);
     fldVendorPartNo_->setText(part_->PartNo);
     fldReceiveDate_->setToday();
 }

@@ -7,6 +7,7 @@
 // entry is gone leaving the window idle; and the vendor screen's screenshot.
 
 #include "Prompts.h"
+#include "TabWalk.h"
 #include "TestDatabase.h"
 
 #include "common/clsTandrel.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <string>
 
 using namespace tandrel;
@@ -271,6 +273,49 @@ TEST_P(AddressBooks, ARowWhoseEntryIsGoneLeavesTheWindowIdleWithNothingToApplyOr
     pick(2);
     EXPECT_EQ(window->mode(), MaintenanceFrame::Shown);
     EXPECT_EQ(shown(), QStringLiteral("Drivetec|Rockford||Active"));
+}
+
+// A click anywhere in an empty phone or fax field, as a clerk clicks at its
+// end, types the number from its first place.
+TEST_P(AddressBooks, ANumberTypedAfterAClickAtTheEndOfAnEmptyMaskedFieldIsKeptWhole) {
+    search();
+    window->New();
+    tick();
+    window->show();
+    QApplication::processEvents();
+    type(QStringLiteral("fldName"), QStringLiteral("Coldline Refrigeration"));
+    for (const char* name : {"fldPhone1", "fldFax2"}) {
+        FieldEdit* edit = window->field(QLatin1String(name));
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+        QTest::keyClicks(edit, QStringLiteral("5185550199"));
+        EXPECT_EQ(edit->text(), QStringLiteral("518-555-0199")) << name;
+    }
+    // A number already there is edited where it is clicked.
+    FieldEdit* phone = window->field(QStringLiteral("fldPhone1"));
+    QTest::mouseClick(phone, Qt::LeftButton, {}, QPoint(phone->width() - 4, phone->height() / 2));
+    EXPECT_EQ(phone->cursorPosition(), phone->text().size()) << "not moved to the start";
+    tick();
+    window->Apply();
+    tick();
+    EXPECT_EQ(one(QStringLiteral("SELECT phone1 || '|' || fax2 FROM %1 WHERE %2 = '%3'")
+                      .arg(GetParam().table, GetParam().keyColumn, window->numberField()->text())),
+              QStringLiteral("518-555-0199|518-555-0199"));
+}
+
+// Tab goes through the details as they stand: each contact's names, then
+// their phone and fax, then the comments and the active flag.
+TEST_P(AddressBooks, TabWalksTheDetailsTopToBottom) {
+    search();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const QStringList expected =
+        QStringLiteral("fldName fldAddr1 fldAddr2 fldCity fldState fldZipCode fldLastName1 fldFirstName1 "
+                       "fldPhone1 fldFax1 fldLastName2 fldFirstName2 fldPhone2 fldFax2 txtComments cmbStatus")
+            .split(QLatin1Char(' '));
+    window->field(expected.first())->setFocus();
+    EXPECT_EQ(test::parts::TabWalk(expected).join(QLatin1Char(' ')).toStdString(),
+              expected.join(QLatin1Char(' ')).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(

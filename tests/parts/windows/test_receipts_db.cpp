@@ -134,4 +134,29 @@ TEST_F(PartVendors, ApplyWithoutTheRightStoresNothing) {
     EXPECT_EQ(stock(), QStringLiteral("10|2.5000"));
 }
 
+// A long description and a long vendor name show whole, the description
+// from its start.
+TEST_F(PartVendors, TheDescriptionAndTheVendorShowWhole) {
+    const QString longText = QStringLiteral("Defibrillator battery pack, lithium");
+    db().exec(QStringLiteral("UPDATE parts SET description = '%1' WHERE partno = 'A-100';"
+                             "UPDATE vendor SET name = 'Great Lakes Industrial Supply' WHERE vendorno = '301'")
+                  .arg(longText));
+    clsParts shown = part();
+    frmPartsReceived dialog;
+    dialog.Part(&shown);
+    dialog.fldVendorNo()->setText(QStringLiteral("301"));
+    dialog.show();
+    QApplication::processEvents();
+    QLineEdit* description = dialog.fldDescription();
+    EXPECT_EQ(description->text(), longText);
+    EXPECT_EQ(description->cursorPosition(), 0);
+    const QMargins margins = description->textMargins() + description->contentsMargins();
+    EXPECT_GE(description->width() - margins.left() - margins.right(),
+              description->fontMetrics().horizontalAdvance(longText))
+        << description->width();
+    CodeCombo* vendors = dialog.cmbVendors();
+    EXPECT_EQ(vendors->text(), QStringLiteral("Great Lakes Industrial Supply"));
+    EXPECT_GE(vendors->width(), vendors->fontMetrics().horizontalAdvance(vendors->text()) + 30) << vendors->width();
+}
+
 } // namespace
