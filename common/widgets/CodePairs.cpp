@@ -55,6 +55,43 @@ void CodePairs::comboChanged(QLineEdit* code, CodeCombo* combo) {
     syncing_ = false;
 }
 
+void CodePairs::comboFollowed(CodeCombo* from, CodeCombo* to, bool typedCodeSelects) {
+    if (syncing_ || !from || !to)
+        return;
+    // A typed code counts as the code combo's until a row is chosen for it.
+    auto codeOf = [](const CodeCombo* combo, bool typed) {
+        if (combo->listIndex() >= 0)
+            return combo->value();
+        return typed && combo->editable() ? combo->text() : QString();
+    };
+    if (codeOf(from, typedCodeSelects) == codeOf(to, false))
+        return;
+    syncing_ = true;
+    tryStep([&] { markChanged(); });
+    if (typedCodeSelects && from->editable() && from->listIndex() < 0 && !from->text().isEmpty()) {
+        tryStep([&] {
+            from->setValue(from->text());
+            from->setCaretToEnd();
+        });
+    }
+    tryStep([&] {
+        const QString chosen = from->listIndex() < 0 ? QString() : from->value();
+        if (chosen.isEmpty())
+            to->setListIndex(-1);
+        else
+            to->setValue(chosen);
+    });
+    syncing_ = false;
+}
+
+void CodePairs::addCombos(CodeCombo* codeCombo, CodeCombo* descCombo, bool typedCodeSelects) {
+    QPointer<CodeCombo> code(codeCombo);
+    QPointer<CodeCombo> desc(descCombo);
+    connect(codeCombo, &CodeCombo::changed, this,
+            [this, code, desc, typedCodeSelects] { comboFollowed(code, desc, typedCodeSelects); });
+    connect(descCombo, &CodeCombo::changed, this, [this, code, desc] { comboFollowed(desc, code); });
+}
+
 void CodePairs::add(QLineEdit* code, CodeCombo* combo, Options options) {
     QPointer<QLineEdit> codeField(code);
     QPointer<CodeCombo> comboField(combo);

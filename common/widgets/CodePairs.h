@@ -51,6 +51,15 @@ public:
     void add(QLineEdit* code, CodeCombo* combo, Options options);
     void add(QLineEdit* code, CodeCombo* combo) { add(code, combo, Options{}); }
 
+    // Two combos over the same lookup rows, one of codes and one of
+    // descriptions, both valued by the code: a change of either makes the
+    // other choose the same code, or no row when the first has none. With
+    // typedCodeSelects, a code typed into the (editable) code combo chooses
+    // its row, the caret staying after the text.
+    void addCombos(CodeCombo* codeCombo, CodeCombo* descCombo, bool typedCodeSelects = false);
+    // The follow-up of one side, public for the screens' own events.
+    void comboFollowed(CodeCombo* from, CodeCombo* to, bool typedCodeSelects = false);
+
     bool syncing() const { return syncing_; }
 
     // The two steps, public for the screens that run them from their own

@@ -668,7 +668,10 @@ bool ListScreenFrame::SaveCurrentRecord() {
             WaitCursor busy;
             if (!AddToDatabase())
                 return false;
-            InsertListRow(RecordListCells());
+            if (values_.appendAddedRows)
+                AppendListRows(FetchAddedRows(RecordKey()));
+            else
+                InsertListRow(RecordListCells());
             mode_ = kModeShown;
             currentKey_ = RecordKey();
             // The record added is shown over the fields: what the user typed
@@ -757,7 +760,20 @@ void ListScreenFrame::moveRecord(int step) {
     if (ConfirmDiscardChanges() != MsgResult::Yes)
         return;
     changed_ = false;
-    const int target = row + step;
+    int target = row + step;
+    if (values_.skipRecordRows) {
+        // The rows of the record shown, or of the row's record when none is.
+        const QString shown = currentKey_.isEmpty() ? listKey(row) : currentKey_;
+        const int last = flxList_->rows() - 1;
+        while (target >= 1 && target <= last && listKey(target) == shown)
+            target += step;
+        if (target > last || target < 1) {
+            MsgBox(step > 0 ? QStringLiteral("You are currently at the last record.")
+                            : QStringLiteral("You are currently at the first record."),
+                   MsgButtons::Ok, MsgIcon::None, kProgramTitle);
+            return;
+        }
+    }
     flxList_->setRow(target);
     if (!flxList_->rowIsVisible(target))
         flxList_->setTopRow(target);
@@ -1000,6 +1016,57 @@ void ListScreenFrame::BringPageForwardOnFocus(DataGrid* grid, int page) {
     });
 }
 
+namespace {
+
+// Watches a field for the focus and runs a step when it comes.
+class FocusWatch : public QObject {
+public:
+    FocusWatch(QWidget* field, std::function<void()> step) : QObject(field), step_(std::move(step)) {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn)
+            RunGuarded(step_);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> step_;
+};
+
+} // namespace
+
+void ListScreenFrame::BringDetailsForwardOnFocus(QWidget* field) {
+    new FocusWatch(field, [this] {
+        if (tabMain_->tab() != kDetailsTab)
+            tabMain_->setTab(kDetailsTab);
+    });
+}
+
+void ListScreenFrame::KeepDetailsGridWidths(DataGrid* grid) {
+    connect(grid, &DataGrid::afterUserResize, this, [this, grid](int row, int col) {
+        if (row >= 0)
+            return;
+        // A width that cannot be kept is lost silently: the grid works on.
+        WriteIni(values_.sizeSection, grid->objectName() + QLatin1Char('_') + QString::number(col),
+                 QString::number(grid->colWidth(col)), gUserIni);
+    });
+}
+
+void ListScreenFrame::ApplyDetailsGridWidths(DataGrid& grid) const {
+    for (int col = 0; col < grid.cols(); ++col) {
+        bool ok = false;
+        const int twips =
+            ReadIni(values_.sizeSection, grid.objectName() + QLatin1Char('_') + QString::number(col), gUserIni)
+                .trimmed()
+                .toInt(&ok);
+        if (ok && twips >= 0)
+            grid.setColWidth(col, twips);
+    }
+}
+
 void ListScreenFrame::NumberListRows() {
     if (values_.numberRows)
         flxList_->numberRows(0);
@@ -1046,6 +1113,16 @@ void ListScreenFrame::InsertListRow(const QHash<QString, QString>& cellsByName) 
     } else {
         flxList_->autoSize(0, flxList_->cols() - 1, kFitTwips);
     }
+}
+
+void ListScreenFrame::AppendListRows(const TextCollection& rows) {
+    for (const QString& row : rows)
+        flxList_->addItem(row);
+    if (!listHasRows())
+        return;
+    flxList_->setRow(flxList_->rows() - 1);
+    if (!flxList_->rowIsVisible(1))
+        flxList_->setTopRow(1);
 }
 
 int ListScreenFrame::ListRowOf(const QString& key) const {

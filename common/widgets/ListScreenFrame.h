@@ -201,6 +201,15 @@ struct ListScreenValues {
     QString noSelectionMessage;        // edit without a selected row: "Select a Part Number to edit"
     QString noSelectionRefreshMessage; // refresh without one (parts: the same text)
     QString noSelectionTabMessage;     // list tab to Details tab: "Select a Part Number to edit."
+
+    // ---- options of the screens whose records fill several list rows ----
+    // A record can fill several consecutive rows (one a line): next and
+    // previous step over the rows of the record shown, by the key column.
+    bool skipRecordRows = false;
+    // A record added goes at the end of the list, in the rows FetchAddedRows
+    // gives, the last one selected, instead of one row at the top; the
+    // "rows" panel keeps the count of the last fill.
+    bool appendAddedRows = false;
 };
 
 // The buttons, function keys and Details enabling rows that every list screen
@@ -311,6 +320,9 @@ public:
     // Puts a newly added record at the top of the list, its cells taken by
     // column name (upper case) from the map; unknown names give empty cells.
     void InsertListRow(const QHash<QString, QString>& cellsByName);
+    // Adds rows at the end of the list and selects the last; the first row
+    // is brought into view when it is not.
+    void AppendListRows(const TextCollection& rows);
     // The list row of a record: the selected row when it holds the key, else
     // the first that does; -1 when no row does. The selection may stand on
     // another record than the one shown (the user moved it, then went back
@@ -360,6 +372,16 @@ protected:
     // A grid of a details page that takes the focus brings the Details tab
     // and then its page forward (the tab's own rules may refuse the first).
     void BringPageForwardOnFocus(DataGrid* grid, int page);
+    // A Details field that takes the focus (the user tabbing into it while
+    // another tab is in front) brings the Details tab forward.
+    void BringDetailsForwardOnFocus(QWidget* field);
+    // The column widths of a Details grid, kept per user in the screen's
+    // size section under the grid's name, "_" and the column number, in
+    // twips: written when the user resizes a column, applied by
+    // ApplyDetailsGridWidths (a missing or non-numeric width leaves the
+    // column as it is).
+    void KeepDetailsGridWidths(DataGrid* grid);
+    void ApplyDetailsGridWidths(DataGrid& grid) const;
 
     // ==== Hooks. Each default is what a screen without that part needs. ====
 
@@ -416,6 +438,12 @@ protected:
     virtual bool CopyInsteadOfNew() { return false; }
     // The list cells of the record held, by upper-case column name.
     virtual QHash<QString, QString> RecordListCells() const { return {}; }
+    // appendAddedRows: the list rows of the record just added (its key), as
+    // FetchListRows gives them.
+    virtual TextCollection FetchAddedRows(const QString& key) {
+        Q_UNUSED(key)
+        return {};
+    }
     // Deletes the record of the key: with loadFirst (from the list) a record
     // of its own is loaded first, so that a refused deletion leaves the
     // record shown untouched; without (from the Details tab) the record held

@@ -162,8 +162,9 @@ void frmOpenWorkOrdersList::buildDetails() {
     pairs_ = new CodePairs(this, [this] { MarkChanged(); });
     buildGeneralTab(detailsSubPage(0));
     buildAdditionalTab(detailsSubPage(1));
+    // Tabbing into one of these fields brings the Details tab forward.
     for (const char* name : {"txtExtension", "txtEquipment", "txtLocation", "txtProblem"})
-        fields_.value(QLatin1String(name))->installEventFilter(this);
+        BringDetailsForwardOnFocus(fields_.value(QLatin1String(name)));
 
     pickEquipment = [] { return frmGetEquipment::instance().GetEquipment(); };
     editNote = [this](std::optional<int> noteId, const QString& workReqNo) {
@@ -627,15 +628,6 @@ void frmOpenWorkOrdersList::resizeEvent(QResizeEvent* event) {
     ListScreenFrame::resizeEvent(event);
     if (pairs_)
         CloseDescriptionDropDowns();
-}
-
-bool frmOpenWorkOrdersList::eventFilter(QObject* watched, QEvent* event) {
-    // Tabbing into a field of the Details tab brings the tab forward.
-    if (event->type() == QEvent::FocusIn && tabMain()->tab() != kDetailsTab &&
-        (watched == fields_.value(QStringLiteral("txtExtension")) || watched == txtEquipment_ ||
-         watched == fields_.value(QStringLiteral("txtLocation")) || watched == txtProblem_))
-        tabMain()->setTab(kDetailsTab);
-    return ListScreenFrame::eventFilter(watched, event);
 }
 
 void frmOpenWorkOrdersList::cmdSrchEquipment_Click() {

@@ -296,7 +296,6 @@ protected:
     void EnteringDetailsTab() override { CloseDescriptionDropDowns(); }
     QList<ModeRule> FieldModeRules() override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QMenu* popupMenu() const;

@@ -1786,4 +1786,178 @@ TEST_F(ListFrameOptions, TheRowsPanelSaysWhenTheLimitCutTheList) {
     gMaxRowCount = saved;
 }
 
+// ---- records of several rows (the part orders, shipments and receipts) ----
+
+ListScreenValues MultiRowPartValues() {
+    ListScreenValues v = PartValues();
+    v.skipRecordRows = true;
+    v.appendAddedRows = true;
+    return v;
+}
+
+// Each record fills one row per line; an added record's rows come from the
+// "database" by its key, as a list getter asked for one record gives them.
+class MultiRowPartScreen : public TestPartScreen {
+public:
+    MultiRowPartScreen() : TestPartScreen(MultiRowPartValues()) {
+        lines = new DataGrid(detailsSubPage(0));
+        lines->setObjectName(QStringLiteral("flxLines"));
+        lines->setCols(4);
+        KeepDetailsGridWidths(lines);
+        auto* status = new QLineEdit(detailsSubPage(0));
+        status->setObjectName(QStringLiteral("txtStatus"));
+        txtStatus = status;
+        BringDetailsForwardOnFocus(status);
+    }
+    DataGrid* lines;
+    QLineEdit* txtStatus;
+    QStringList addedAskedFor;
+    void applyWidths() { ApplyDetailsGridWidths(*lines); }
+
+protected:
+    TextCollection FetchAddedRows(const QString& key) override {
+        addedAskedFor << key;
+        TextCollection rows;
+        for (const char* line : {"line 1", "line 2"})
+            rows.Add(key + QStringLiteral("\tMAIN\t") + key + QLatin1Char('\t') + QLatin1String(line));
+        return rows;
+    }
+};
+
+class ListFrameMultiRow : public ListFrameTest {
+protected:
+    // A, A, B, B, B, C: three records over six rows.
+    static std::unique_ptr<MultiRowPartScreen> openMultiRow(QList<Part> parts) {
+        auto s = std::make_unique<MultiRowPartScreen>();
+        s->table = std::move(parts);
+        s->Form_Load();
+        s->stateTimer()->stop();
+        prompts().clear();
+        return s;
+    }
+    static QList<Part> sixRows() {
+        return {{"A-100", "a1"}, {"A-100", "a2"}, {"B-200", "b1"}, {"B-200", "b2"}, {"B-200", "b3"}, {"C-300", "c1"}};
+    }
+};
+
+TEST_F(ListFrameMultiRow, NextAndPreviousStepOverTheRowsOfTheRecordShown) {
+    const QString last = QStringLiteral("You are currently at the last record.");
+    const QString first = QStringLiteral("You are currently at the first record.");
+    struct Case {
+        const char* name;
+        QList<Part> parts;
+        int fromRow;
+        const char* command;
+        int toRow; // 0: the end message, and the row stays
+        const char* message;
+    };
+    const QList<Case> cases{
+        {"next from a record's first row", sixRows(), 1, "move_next", 3, ""},
+        {"next from a record's middle row", sixRows(), 4, "move_next", 6, ""},
+        {"next on the last record", sixRows(), 6, "move_next", 0, "last"},
+        {"previous lands on the row above the record", sixRows(), 6, "move_previous", 5, ""},
+        {"previous from a record's last row", sixRows(), 5, "move_previous", 2, ""},
+        {"previous on the first record's second row", sixRows(), 2, "move_previous", 0, "first"},
+        {"next on a record followed only by its own rows",
+         {{"A-100", "a1"}, {"B-200", "b1"}, {"B-200", "b2"}, {"B-200", "b3"}}, 2, "move_next", 0, "last"},
+    };
+    for (const Case& c : cases) {
+        auto s = openMultiRow(c.parts);
+        s->flxList()->setRow(c.fromRow);
+        goTo(*s, kDetailsTab);
+        const QString shown = s->currentKey();
+        prompts().clear();
+        s->Action(QLatin1String(c.command));
+        if (c.toRow == 0) {
+            EXPECT_EQ(promptTexts(), QStringList{QLatin1String(c.message) == QLatin1String("last") ? last : first})
+                << c.name;
+            EXPECT_EQ(s->flxList()->row(), c.fromRow) << c.name;
+            EXPECT_EQ(s->currentKey(), shown) << c.name;
+        } else {
+            EXPECT_TRUE(promptTexts().isEmpty()) << c.name;
+            EXPECT_EQ(s->flxList()->row(), c.toRow) << c.name;
+            EXPECT_EQ(s->currentKey(), s->listKey(c.toRow)) << c.name;
+            EXPECT_EQ(s->mode(), kModeShown) << c.name;
+        }
+    }
+}
+
+TEST_F(ListFrameMultiRow, TheEndOfTheRowsIsSaidAfterTheDiscardQuestion) {
+    auto s = openMultiRow({{"A-100", "a1"}, {"B-200", "b1"}, {"B-200", "b2"}});
+    s->flxList()->setRow(2);
+    goTo(*s, kDetailsTab);
+    s->typeDescription(QStringLiteral("edited"));
+    prompts().clear();
+    prompts().queueAnswer(MsgResult::Yes);
+    s->Action(QStringLiteral("move_next"));
+    EXPECT_EQ(promptTexts(), (QStringList{kDiscard, QStringLiteral("You are currently at the last record.")}))
+        << "row 2 is not the last row: only the skipping finds the end";
+}
+
+TEST_F(ListFrameMultiRow, AnAddedRecordsRowsGoAtTheEndAndTheLastIsSelected) {
+    auto s = openMultiRow(sixRows());
+    s->Action(QStringLiteral("new_part"));
+    s->txtPartNo->setText(QStringLiteral("Z-900"));
+    s->typeDescription(QStringLiteral("Bearing"));
+    s->Action(QStringLiteral("save_part"));
+    DataGrid* g = s->flxList();
+    ASSERT_EQ(g->rows(), 9);
+    EXPECT_EQ(s->addedAskedFor, QStringList{QStringLiteral("Z-900")});
+    EXPECT_EQ(g->textMatrix(1, 0), QStringLiteral("A-100")) << "nothing goes on top";
+    EXPECT_EQ(g->textMatrix(7, 3), QStringLiteral("line 1"));
+    EXPECT_EQ(g->textMatrix(8, 3), QStringLiteral("line 2"));
+    EXPECT_EQ(g->row(), 8);
+    EXPECT_EQ(s->sbList()->panelText(QStringLiteral("rows")), QStringLiteral("6 records"));
+    EXPECT_EQ(s->mode(), kModeShown);
+    EXPECT_EQ(s->currentKey(), QStringLiteral("Z-900"));
+
+    // Previous from the new record's rows reaches the record before them.
+    s->Action(QStringLiteral("move_previous"));
+    EXPECT_EQ(g->row(), 6);
+    EXPECT_EQ(s->currentKey(), QStringLiteral("C-300"));
+}
+
+TEST_F(ListFrameMultiRow, DetailsGridWidthsAreKeptPerUserUnderTheGridsName) {
+    auto s = openMultiRow(sixRows());
+    s->lines->setColWidth(2, 2345);
+    emit s->lines->afterUserResize(-1, 2);
+    emit s->lines->afterUserResize(1, 3); // a row height: no width written
+    EXPECT_EQ(stored(QStringLiteral("Parts Screen"), QStringLiteral("flxLines_2")), QStringLiteral("2345"));
+    EXPECT_EQ(stored(QStringLiteral("Parts Screen"), QStringLiteral("flxLines_3")), QString());
+
+    ini(QStringLiteral("Parts Screen"), QStringLiteral("flxLines_0"), QStringLiteral("1500"));
+    ini(QStringLiteral("Parts Screen"), QStringLiteral("flxLines_1"), QStringLiteral("wide"));
+    s->lines->setColWidth(1, 700);
+    s->lines->setColWidth(2, 800);
+    s->applyWidths();
+    EXPECT_EQ(s->lines->colWidth(0), 1500);
+    EXPECT_EQ(s->lines->colWidth(1), 700) << "a width that is no number leaves the column";
+    EXPECT_EQ(s->lines->colWidth(2), 2345);
+}
+
+TEST_F(ListFrameMultiRow, ADetailsFieldTakingTheFocusBringsTheDetailsTabForward) {
+    auto s = openMultiRow(sixRows());
+    // The focus as tabbing brings it to a field of a page not in front.
+    auto focusIn = [&s] {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(s->txtStatus, &in);
+    };
+    s->flxList()->setRow(3);
+    goTo(*s, kReportsTab);
+    focusIn();
+    EXPECT_EQ(s->tabMain()->tab(), kDetailsTab);
+    EXPECT_EQ(s->currentKey(), QString()) << "from the Reports tab nothing is loaded";
+
+    // From the list tab the tab rule loads the selected record on the way.
+    goTo(*s, kListTab);
+    focusIn();
+    EXPECT_EQ(s->tabMain()->tab(), kDetailsTab);
+    EXPECT_EQ(s->currentKey(), QStringLiteral("B-200"));
+
+    // With the Details tab in front, nothing happens.
+    focusIn();
+    EXPECT_EQ(s->tabMain()->tab(), kDetailsTab);
+    EXPECT_TRUE(prompts().recorded().isEmpty());
+}
+
 } // namespace
