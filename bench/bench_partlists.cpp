@@ -16,7 +16,7 @@
 //                                             after bench/parts-flow.sh)
 // The server is reached through PGHOST, PGPORT, PGUSER and PGPASSFILE.
 
-#include "BenchSupport.h"
+#include "ListBench.h"
 
 #include "common/clsTandrel.h"
 #include "common/Globals.h"
@@ -37,49 +37,7 @@ using namespace tandrel::bench;
 
 namespace {
 
-// The rows a side read, as the facade's items are: the cells, blanks
-// trimmed, joined by TABs; a checksum of them in order, and their count.
-struct RowChecksum {
-    std::uint64_t hash = 1469598103934665603ull;
-    long rows = 0;
-    void add(const QByteArray& row) {
-        for (const char c : row)
-            hash = (hash ^ std::uint8_t(c)) * 1099511628211ull;
-        hash = (hash ^ 0xFFu) * 1099511628211ull;
-        ++rows;
-    }
-    bool operator==(const RowChecksum& other) const { return hash == other.hash && rows == other.rows; }
-};
-
-RowChecksum checksum(const TextCollection& items) {
-    RowChecksum sum;
-    for (int i = 1; i <= items.Count(); ++i)
-        sum.add(items.Item(i).toUtf8());
-    return sum;
-}
-
-RowChecksum checksum(const PGresult* result) {
-    RowChecksum sum;
-    for (int r = 0; r < PQntuples(result); ++r) {
-        QByteArray row;
-        for (int c = 0; c < PQnfields(result); ++c) {
-            if (c > 0)
-                row += '\t';
-            row += QByteArray(PQgetvalue(result, r, c), PQgetlength(result, r, c)).trimmed();
-        }
-        sum.add(row);
-    }
-    return sum;
-}
-
-struct Figure {
-    const char* name;
-    // The site the screen runs at.
-    const char* site;
-    std::function<TextCollection()> facade;
-    // The plain select of the same cells.
-    const char* select;
-};
+using Figure = ListFigure;
 
 // Default columns of the shipment and receipt screens.
 const QString kShipColumns = QStringLiteral("partshipid, orderlocationid, shippeddate, partno, shippedqty");
@@ -92,7 +50,7 @@ TextCollection partOrders(const QString& columns) {
     return gFacade->getPartOrderList({}, {}, {}, {}, {}, {}, true, {}, columns, 0);
 }
 
-const Figure kFigures[] = {
+const std::vector<Figure> kFigures = {
     {"(a) shipments of the depot, default columns", "BDEPOT",
      [] {
          return gFacade->getPartShipList({}, {}, {}, {}, QStringLiteral("BDEPOT"), true, {}, kShipColumns, false, 0);
@@ -136,8 +94,6 @@ const Figure kFigures[] = {
      " WHERE o.majorlocid = 'BWARD' ORDER BY o.partorderid, d.lineno"},
 };
 
-constexpr int kRounds = 3;
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -160,55 +116,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    printf("part order, shipment and receipt lists, %d repetitions of %d rounds (ms a call)\n", repetitions, kRounds);
-    bool ok = true;
-    for (const Figure& figure : kFigures) {
-        gMajorLocID = QLatin1String(figure.site);
-        Timings facade, direct;
-        RowChecksum facadeRows, directRows;
-        const std::function<void(double&)> sides[2] = {[&](double& ms) {
-                                                           const auto start = Clock::now();
-                                                           const TextCollection rows = figure.facade();
-                                                           ms += msSince(start);
-                                                           facadeRows = checksum(rows);
-                                                       },
-                                                       [&](double& ms) {
-                                                           const auto start = Clock::now();
-                                                           PGresult* result = PQexec(conn, figure.select);
-                                                           ms += msSince(start);
-                                                           if (PQresultStatus(result) != PGRES_TUPLES_OK)
-                                                               fprintf(stderr, "libpq: %s", PQerrorMessage(conn));
-                                                           directRows = checksum(result);
-                                                           PQclear(result);
-                                                       }};
-        figure.facade(); // warms the server's plans and the wrapper
-        for (int r = 0; r < repetitions; ++r) {
-            double total[2] = {0, 0};
-            for (int round = 0; round < kRounds; ++round)
-                for (int i = 0; i < 2; ++i) {
-                    const int turn = (i + r + round) % 2;
-                    sides[turn](total[turn]);
-                }
-            facade.ms.push_back(total[0] / kRounds);
-            direct.ms.push_back(total[1] / kRounds);
-        }
-        const double least = facade.least() / direct.least();
-        const double median = facade.median() / direct.median();
-        printf("%s: %ld rows\n", figure.name, facadeRows.rows);
-        printf("  facade  least %8.2f  median %8.2f\n", facade.least(), facade.median());
-        printf("  libpq   least %8.2f  median %8.2f\n", direct.least(), direct.median());
-        printf("  facade / libpq  least %5.2f  median %5.2f  (goal at most 2: %s)\n", least, median,
-               least <= 2 && median <= 2 ? "met"
-               : median <= 2             ? "met at the median"
-                                         : "not met");
-        if (!(facadeRows == directRows) || facadeRows.rows == 0) {
-            fprintf(stderr, "%s: the sides read different rows (%ld and %ld)\n", figure.name, facadeRows.rows,
-                    directRows.rows);
-            for (const PromptRecord& p : PromptService::instance().recorded())
-                fprintf(stderr, "%s\n", qPrintable(p.text));
-            ok = false;
-        }
-    }
+    printf("part order, shipment and receipt lists, %d repetitions of 3 rounds (ms a call)\n", repetitions);
+    const bool ok = RunListFigures(kFigures, conn, repetitions);
     PQfinish(conn);
     OdbcDisconnectAll();
     return ok ? 0 : 1;

@@ -33,6 +33,8 @@ SQL
 "$top/bench/equipment-site.sh" "$db" >/dev/null
 "$build/bench/bench_equipmentlist" "$db" "${2:-9}"
 "$build/bench/bench_partlists" "$db" "${2:-9}"
+"$top/bench/costcenters.sh" "$db"
+"$build/bench/bench_costcenters" "$db" "${2:-9}"
 "$build/bench/bench_report" 20000 3
 "$build/bench/bench_sync" "$db" 1000 "${2:-9}"
 # A whole HotSync session on the equipment site made a large handheld site,

@@ -75,9 +75,13 @@ frmListFilter::frmListFilter(ListFilterTable table, QWidget* parent) : QDialog(p
             grid->addWidget(combo, line, 1, 1, 2);
             break;
         }
+        case ListFilterEdit::Flag:
+            break;
         }
-        c.field->setObjectName(row.field);
-        controls_.insert(row.field, c.field);
+        if (c.field) {
+            c.field->setObjectName(row.field);
+            controls_.insert(row.field, c.field);
+        }
         criteria_.append(c);
         ++line;
     }
@@ -149,6 +153,9 @@ void frmListFilter::ReadSection() {
             if (use)
                 static_cast<CodeCombo*>(c.field)->setValue(value);
             break;
+        case ListFilterEdit::Flag:
+            use = value == c.row.flagValue;
+            break;
         }
         c.box->setChecked(use);
     }
@@ -173,6 +180,8 @@ bool frmListFilter::GetFilter() {
 }
 
 void frmListFilter::SetEnabled(const Criterion& c, bool on) {
+    if (!c.field)
+        return;
     c.field->setEnabled(on);
     if (c.descCombo)
         c.descCombo->setEnabled(on);
@@ -181,7 +190,7 @@ void frmListFilter::SetEnabled(const Criterion& c, bool on) {
 void frmListFilter::BoxToggled(const Criterion& c, bool ticked) {
     SetEnabled(c, ticked && c.box->isEnabled());
     // Before the window shows, the focus cannot move: nothing is lost.
-    if (c.field->isEnabled())
+    if (c.field && c.field->isEnabled())
         c.field->setFocus();
 }
 
@@ -204,6 +213,8 @@ QString frmListFilter::ValueOf(const Criterion& c) const {
         const auto* combo = static_cast<CodeCombo*>(c.field);
         return combo->listIndex() >= 0 ? combo->value() : QString();
     }
+    case ListFilterEdit::Flag:
+        return c.row.flagValue;
     }
     return {};
 }

@@ -21,6 +21,7 @@ enum class ListFilterEdit {
     Date,     // a date field, stored as "mm/dd/yyyy"; today's date at opening
     CodePair, // a code combo beside a description combo of one lookup type
     Lookup,   // one description combo of a lookup type, valued by the code
+    Flag,     // the box alone: ticked, the criterion is flagValue
 };
 
 // One criterion: its box, the box's caption, how it is entered, the INI key
@@ -34,6 +35,7 @@ struct ListFilterRow {
     int lookupType = 0; // CodePair and Lookup
     QString field;      // "txtPartNo", "cboOrderLocationID"
     QString descField;  // CodePair: "cboOrderLocationDesc"
+    QString flagValue;  // Flag: the value kept while the box is ticked ("Y")
 };
 
 // A list filter: the dialog's name, its per-user INI section (also its

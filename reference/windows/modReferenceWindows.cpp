@@ -6,6 +6,7 @@
 #include "frmMinorLoc.h"
 #include "frmRoom.h"
 #include "frmCodeList.h"
+#include "frmCostCenterList.h"
 #include "frmEntryLists.h"
 #include "frmTwoLevelList.h"
 
@@ -28,6 +29,7 @@ void RegisterReferenceWindows() {
     RegisterChildForm(frmFailCode::kFormName, [] { return new frmFailCode(); });
     RegisterChildForm(frmProblem::kFormName, [] { return new frmProblem(); });
     RegisterChildForm(frmSolution::kFormName, [] { return new frmSolution(); });
+    RegisterCostCenterListWindow();
 }
 
 } // namespace tandrel

@@ -165,6 +165,84 @@ INSTANTIATE_TEST_SUITE_P(
                                 "@majorlocid ='MAIN', @active ='Y'")}),
     CaseName());
 
+// The writes and the history of the cost centre record, of a code the site
+// does not have (so that the fixture stays as it is): each sends exactly its
+// text, and the writes that need a loaded record send nothing without one.
+struct WriteCase {
+    std::string name;
+    std::function<void(clsCostCenter&)> call;
+    QStringList texts;
+};
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+class CostCenterCallTexts : public ReferenceRecords, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(CostCenterCallTexts, AreSpelledAsTheDatabaseInterfaceSays) {
+    clsCostCenter c;
+    c.CostCenterID = QStringLiteral("4999");
+    const QStringList texts = loggedStatements([&] { GetParam().call(c); });
+    EXPECT_EQ(texts, GetParam().texts);
+}
+
+void fill(clsCostCenter& c) {
+    c.Description = QStringLiteral("O'Hara Wing");
+    c.CostCenterGroupID = QStringLiteral("CLIN");
+    c.contact1 = QStringLiteral("Helen");
+    c.Active = QStringLiteral("Y");
+    c.AssignTo = QStringLiteral("1003");
+    c.LastUpdateDate = QStringLiteral("2024-03-05 14:07:09.120");
+}
+
+const QString kLoad4999 =
+    QStringLiteral("exec retCostCenter @CostCenterid ='4999', @description =Null, @majorlocid ='MAIN', @active =Null");
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, CostCenterCallTexts,
+    ::testing::Values(
+        WriteCase{"save",
+                  [](clsCostCenter& c) {
+                      c.Load(false);
+                      fill(c);
+                      c.Save(true);
+                  },
+                  {kLoad4999,
+                   QStringLiteral("exec updCostCenter @CostCenterid ='4999', @description ='O''Hara Wing', "
+                                  "@costcentergroupid = 'CLIN', @contact1='Helen', @email1 =Null, @contact2 =Null, "
+                                  "@email2 =Null, @entity =Null, @active ='Y', @AssignTo ='1003', "
+                                  "@lastupdatedate ='2024-03-05 14:07:09.120', @majorlocid = 'MAIN'")}},
+        WriteCase{"save_never_loaded", [](clsCostCenter& c) { c.Save(true); }, {}},
+        WriteCase{"add",
+                  [](clsCostCenter& c) {
+                      fill(c);
+                      c.CostCenterID = QStringLiteral("4010");
+                      c.Add(true);
+                  },
+                  {QStringLiteral("exec addCostCenter @CostCenterid = '4010', @description = 'O''Hara Wing', "
+                                  "@costcentergroupid = 'CLIN', @contact1= 'Helen', @email1 = Null, "
+                                  "@contact2 = Null, @email2 = Null, @entity = Null, @active = 'Y', "
+                                  "@assignto = '1003', @majorlocid = 'MAIN'")}},
+        WriteCase{"delete",
+                  [](clsCostCenter& c) { c.Delete(true); },
+                  {QStringLiteral("exec delCostCenter @CostCenterid ='4999', @lastupdatedate =Null, "
+                                  "@majorlocid = 'MAIN'")}},
+        WriteCase{"change_code",
+                  [](clsCostCenter& c) {
+                      c.Load(false);
+                      c.ChangeCostCenterCode(QStringLiteral("5'0"), true);
+                  },
+                  {kLoad4999, QStringLiteral("exec sp_Change_CostCenterID  @costcenterid='4999', "
+                                             "@majorlocid='MAIN', @newcostcenterid='5''0'")}},
+        WriteCase{"change_code_never_loaded",
+                  [](clsCostCenter& c) { c.ChangeCostCenterCode(QStringLiteral("5000"), true); },
+                  {}},
+        WriteCase{"history",
+                  [](clsCostCenter& c) {
+                      c.GetCostCenterHistory(QStringLiteral("03/01/2024"), QStringLiteral("03/31/2024"), false);
+                  },
+                  {QStringLiteral("exec retCostCenterHistory   @majorlocid = 'MAIN', @costcenterid = '4999', "
+                                  "@startdate = '03/01/2024', @enddate = '03/31/2024'")}}),
+    CaseName());
+
 // ---------------------------------------------------------------------------
 // The work type's load.
 
