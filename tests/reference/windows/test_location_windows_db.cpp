@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <utility>
 
@@ -118,6 +119,22 @@ TEST_F(LocationWindows, ASiteShowsAndStoresItsTimeZoneAndFlags) {
     EXPECT_EQ(one(QStringLiteral("SELECT timezone || '/' || shareparts || '/' || allowpartorders || '/' || "
                                  "lastupdateuser FROM majorloc WHERE majorlocid = 'UW1'")),
               QStringLiteral("-7/1/1/") + db().login().toLower());
+}
+
+// The time zone as a clerk types it: the whole field selected and typed
+// over, a minus sign first; letters never reach the field.
+TEST_F(LocationWindows, ATimeZoneTypedAtTheKeyboardIsStored) {
+    auto* w = open<frmMajorLocation>();
+    search(w, QStringLiteral("UW1"));
+    w->timeZone()->setFocus();
+    w->timeZone()->selectAll();
+    QTest::keyClicks(w->timeZone(), QStringLiteral("-7x"));
+    tick(w);
+    EXPECT_EQ(w->timeZone()->text(), QStringLiteral("-7"));
+    EXPECT_TRUE(w->applyButton()->isEnabled());
+    w->Apply();
+    EXPECT_FALSE(w->changed()) << test::ShownMessages();
+    EXPECT_EQ(one(QStringLiteral("SELECT timezone FROM majorloc WHERE majorlocid = 'UW1'")), QStringLiteral("-7"));
 }
 
 TEST_F(LocationWindows, ATimeZoneThatIsNoSixteenBitNumberIsRefusedAndKept) {
