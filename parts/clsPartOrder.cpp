@@ -44,7 +44,10 @@ bool clsPartOrder::Save(bool showErrors) {
         SqlLiteral(MajorlocID) + QStringLiteral(", @EstimatedDate = ") + SqlLiteral(EstimatedDate) +
         QStringLiteral(", @OrderDetails = ") + SqlLiteral(details_) + QStringLiteral(", @ShipPriority = ") +
         SqlLiteral(ShipPriority) + QStringLiteral(", @PONumber  = ") + SqlLiteral(PONumber) +
-        QStringLiteral(", @Comments = ") + SqlLiteral(Comments);
+        QStringLiteral(", @Comments = ") + SqlLiteral(Comments) +
+        // Two clerks may have the order open: the second save of what both
+        // read is refused rather than putting back the first one's lines.
+        QStringLiteral(", @lastupdatedate = ") + SqlLiteral(LastUpdateDate);
     return RunWrite(text, showErrors, kSource, LastUpdateDate, LastUpdateUser);
 }
 

@@ -284,17 +284,18 @@ BEGIN
     RETURN QUERY SELECT id, tr_token(stamp);
 END $$;
 
--- Changes a part order of the caller's site and its lines; the order's new
--- token. No token is sent: the order and its lines are locked while the
--- lines sent are reconciled with the stored ones, which keep what was
+-- Changes a part order of the caller's site and its lines, read with the
+-- token sent; the order's new token. The order and its lines are locked while
+-- the lines sent are reconciled with the stored ones, which keep what was
 -- shipped and received on them. A line sent takes the first stored line of
 -- the same part and work order that no earlier line took, and its quantity
 -- ordered; a stored line that no line sent takes is removed; a line sent
 -- that takes no stored line is new. Refusals: TR002 a line with shipments or
 -- receipts that would be removed or ordered below what it has, a change of
 -- supplier after anything was shipped or received, and the refusals of
--- addpartorder; TR004 the site has no such order; TR005 a caller without
--- the order window or the site.
+-- addpartorder; TR001 the order was changed since it was read (a shipment
+-- or receipt changes it too), or no token; TR004 the site has no such order;
+-- TR005 a caller without the order window or the site.
 CREATE FUNCTION updpartorder(
     partorderid     integer DEFAULT NULL,
     orderlocationid text    DEFAULT NULL,
@@ -303,7 +304,8 @@ CREATE FUNCTION updpartorder(
     orderdetails    text    DEFAULT NULL,
     shippriority    text    DEFAULT NULL,
     ponumber        text    DEFAULT NULL,
-    comments        text    DEFAULT NULL)
+    comments        text    DEFAULT NULL,
+    lastupdatedate  text    DEFAULT NULL)
 RETURNS TABLE (r_lastupdatedate text)
 LANGUAGE plpgsql AS $$
 DECLARE
@@ -325,6 +327,7 @@ BEGIN
         RAISE EXCEPTION 'Part order % does not exist at % (any more).',
             coalesce(updpartorder.partorderid::text, '(none)'), site USING ERRCODE = 'TR004';
     END IF;
+    PERFORM tr_refuse_if_stale(old.lastupdatedate, updpartorder.lastupdatedate);
     PERFORM 1 FROM partorderdetail x WHERE x.partorderid = old.partorderid ORDER BY x.lineno FOR UPDATE;
     supplier := tr_partorder_supplier(site, updpartorder.orderlocationid);
     IF supplier <> old.orderlocationid AND EXISTS (

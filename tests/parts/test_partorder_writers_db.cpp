@@ -272,12 +272,14 @@ TEST_F(PartOrderWritersDb, CallTextsAreSpelledAsTheDatabaseInterfaceSays) {
 
     shown.Comments = QStringLiteral("Rush");
     shown.OrderDetailsString(QString());
+    const QString read = shown.LastUpdateDate;
     sent = loggedStatements([&] { ASSERT_TRUE(shown.Save(true)) << test::ShownMessages(); });
     EXPECT_EQ(sent, QStringList{QStringLiteral("exec updPartOrder  @partorderid = %1, @OrderLocationID = 'DEPOT', "
                                                "@MajorlocID = 'SOUTH', @EstimatedDate = '03/15/2031', "
                                                "@OrderDetails = Null, @ShipPriority = 'Ground', "
-                                               "@PONumber  = 'PO-''7', @Comments = 'Rush'")
-                                    .arg(id)});
+                                               "@PONumber  = 'PO-''7', @Comments = 'Rush', @lastupdatedate = '%2'")
+                                    .arg(id)
+                                    .arg(read)});
     EXPECT_TRUE(storedLines(id).isEmpty()) << "no lines sent, none kept";
     EXPECT_EQ(shown.LastUpdateDate, one(QStringLiteral("SELECT tr_token(lastupdatedate) FROM partorder "
                                                        "WHERE partorderid = %1")
@@ -394,6 +396,29 @@ TEST_F(PartOrderWritersDb, AChangeDerivesTheOrdersStatusAndKeepsItsSupplierOnceS
     EXPECT_FALSE(o.Save(true));
     EXPECT_TRUE(shownAs(50002)) << test::ShownMessages();
     EXPECT_EQ(tables(kFlowTables), before);
+}
+
+// Two clerks with one order open: the second save of what both read would
+// put back lines the first one changed; it is refused, and so is a save
+// without a token.
+TEST_F(PartOrderWritersDb, AChangeIsRefusedWhenTheOrderChangedSinceItWasRead) {
+    const int id = placed(orderLines({{"P-1", "", "4"}, {"P-2", "", "3"}}));
+    clsPartOrder first = loaded(id);
+    clsPartOrder second = loaded(id);
+    first.OrderDetailsString(orderLines({{"P-1", "", "6"}, {"P-2", "", "3"}}));
+    ASSERT_TRUE(first.Save(true)) << test::ShownMessages();
+    const QString after = tables(kFlowTables);
+
+    second.OrderDetailsString(orderLines({{"P-1", "", "4"}}));
+    EXPECT_FALSE(second.Save(true));
+    EXPECT_TRUE(shownAs(50001)) << test::ShownMessages();
+    clsPartOrder untokened = loaded(id);
+    untokened.LastUpdateDate.clear();
+    untokened.OrderDetailsString(orderLines({{"P-1", "", "4"}}));
+    EXPECT_FALSE(untokened.Save(true));
+    EXPECT_TRUE(shownAs(50001)) << test::ShownMessages();
+    EXPECT_EQ(tables(kFlowTables), after);
+    EXPECT_EQ(storedLines(id), (QStringList{"1|P-1||6|0|0|0|OP", "2|P-2||3|0|0|0|OP"}));
 }
 
 // ---------------------------------------------------------------------------
