@@ -33,6 +33,19 @@ public:
     // keep their new values).
     bool Load(bool showErrors = true);
 
+    // The writes send the fields as they are, the rate as a bare decimal
+    // number and Default Location as a bare 1 or 0. A Password typed here is
+    // sent only as its salted hash; an empty one leaves the stored hash as
+    // it is. Add and Save take the new token and the login name from their
+    // reply, and the session's login as the last writer. Save runs nothing
+    // and answers false while the record is not loaded; Add sets the loaded
+    // flag when it succeeded and clears it when it failed; Delete clears it
+    // only when it succeeded, so that a refused delete leaves the employee
+    // to be saved. Database errors are shown whatever the caller passes.
+    bool Add(bool showErrors = true);
+    bool Save(bool showErrors = true);
+    bool Delete(bool showErrors = true);
+
     // Renumbers the loaded employee at the current site to newId: EmployeeID
     // and LastUpdateDate take what the reply gives (no row, no change). True
     // when the statement ran; false without a statement while the record is
