@@ -77,15 +77,18 @@ QString SaslPrep(const QString& password) {
     return normalised;
 }
 
-QString AppPasswordHash(const QString& password) {
+namespace {
+
+// "pbkdf2-sha256$<iterations>$<salt>$<hash>" of a password as given.
+QString pbkdf2Hash(const QString& password, int iterations) {
     const QByteArray salt = randomSalt(16);
-    const QByteArray hash = pbkdf2(password.toUpper().toUtf8(), salt, kAppHashIterations);
+    const QByteArray hash = pbkdf2(password.toUtf8(), salt, iterations);
     return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
-        .arg(kAppHashIterations)
+        .arg(iterations)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
 }
 
-bool AppPasswordMatches(const QString& password, const QString& stored) {
+bool pbkdf2Matches(const QString& password, const QString& stored) {
     const QStringList parts = stored.split(QLatin1Char('$'));
     if (parts.size() != 4 || parts.at(0) != QLatin1String("pbkdf2-sha256"))
         return false;
@@ -95,13 +98,27 @@ bool AppPasswordMatches(const QString& password, const QString& stored) {
         return false;
     const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts.at(3).toLatin1());
-    const QByteArray actual = pbkdf2(password.toUpper().toUtf8(), salt, iterations);
+    const QByteArray actual = pbkdf2(password.toUtf8(), salt, iterations);
     if (actual.size() != expected.size())
         return false;
     unsigned char difference = 0;  // the same time whatever the first mismatch
     for (qsizetype i = 0; i < actual.size(); ++i)
         difference |= (unsigned char)(actual.at(i) ^ expected.at(i));
     return difference == 0;
+}
+
+} // namespace
+
+QString AppPasswordHash(const QString& password) { return pbkdf2Hash(password.toUpper(), kAppHashIterations); }
+
+bool AppPasswordMatches(const QString& password, const QString& stored) {
+    return pbkdf2Matches(password.toUpper(), stored);
+}
+
+QString HandheldPasswordHash(const QString& password) { return pbkdf2Hash(password, kHandheldHashIterations); }
+
+bool HandheldPasswordMatches(const QString& password, const QString& stored) {
+    return pbkdf2Matches(password, stored);
 }
 
 QString ScramVerifier(const QString& password, const QByteArray& salt, int iterations) {

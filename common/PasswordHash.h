@@ -19,11 +19,19 @@ namespace tandrel {
 
 constexpr int kAppHashIterations = 60000;
 constexpr int kScramIterations = 4096;
+// The handheld checks a technician's password against the stored hash at its
+// own login, on a slow device: fewer rounds than the desktop's.
+constexpr int kHandheldHashIterations = 10000;
 
 // A new check value for a password, with a fresh random salt.
 QString AppPasswordHash(const QString& password);
 // True when the password (in any letter case) gives the stored check value.
 bool AppPasswordMatches(const QString& password, const QString& stored);
+
+// A handheld password's check value, in the same form as the application's
+// but of the password exactly as typed: the handheld tells letter cases apart.
+QString HandheldPasswordHash(const QString& password);
+bool HandheldPasswordMatches(const QString& password, const QString& stored);
 
 // The login verifier of a password; a fresh random salt unless one is given.
 QString ScramVerifier(const QString& password, const QByteArray& salt = {}, int iterations = kScramIterations);

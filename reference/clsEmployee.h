@@ -34,10 +34,13 @@ public:
     bool Load(bool showErrors = true);
 
     // The writes send the fields as they are, the rate as a bare decimal
-    // number and Default Location as a bare 1 or 0. A Password typed here is
-    // sent only as its salted hash; an empty one leaves the stored hash as
-    // it is. Add and Save take the new token and the login name from their
-    // reply, and the session's login as the last writer. Save runs nothing
+    // number and Default Location as a bare 1 or 0. A blank rate is sent as
+    // 0; a rate that is no plain decimal number (digits, at most one point,
+    // an optional leading minus) sends nothing and answers false. A Password
+    // typed here is sent only as its salted hash, and emptied once stored; an
+    // empty one leaves the stored hash as it is. Add and Save take the new
+    // token and the login name from their reply, and the session's login as
+    // the last writer. Save runs nothing
     // and answers false while the record is not loaded; Add sets the loaded
     // flag when it succeeded and clears it when it failed; Delete clears it
     // only when it succeeded, so that a refused delete leaves the employee
@@ -49,7 +52,8 @@ public:
     // Renumbers the loaded employee at the current site to newId: EmployeeID
     // and LastUpdateDate take what the reply gives (no row, no change). True
     // when the statement ran; false without a statement while the record is
-    // not loaded. The loaded flag stays as it was.
+    // not loaded. The loaded flag stays as it was. Database errors are shown
+    // whatever the caller passes.
     bool ChangeEmployeeNumber(const QString& newId, bool showErrors = true);
 
     bool isLoaded() const { return loaded_; }
@@ -58,6 +62,9 @@ public:
     bool found() const { return found_; }
 
 private:
+    QString writeText(const QString& leadIn, const QString& rateValue, bool withToken) const;
+    bool write(const QString& leadIn, bool withToken);
+
     bool loaded_ = false;
     bool found_ = false;
 };

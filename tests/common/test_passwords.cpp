@@ -58,6 +58,26 @@ TEST(AppPasswordHash, MatchesInAnyLetterCaseAndNothingElse) {
         EXPECT_FALSE(AppPasswordMatches(QStringLiteral("Secret'9"), broken)) << broken.toStdString();
 }
 
+// The handheld compares the password as typed: letter case counts, and its
+// hash is never taken for the application's (or the other way round).
+TEST(HandheldPasswordHash, MatchesOnlyTheTextAsTyped) {
+    const QString stored = HandheldPasswordHash(QStringLiteral("Pw'k9 x"));
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(kHandheldHashIterations)))
+        << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("Pw'k9"), Qt::CaseInsensitive));
+    EXPECT_NE(HandheldPasswordHash(QStringLiteral("Pw'k9 x")), stored);
+    struct Case {
+        const char* typed;
+        bool matches;
+    };
+    for (const Case& c : {Case{"Pw'k9 x", true}, Case{"PW'K9 X", false}, Case{"pw'k9 x", false},
+                          Case{"Pw'k9 x ", false}, Case{"", false}})
+        EXPECT_EQ(HandheldPasswordMatches(QString::fromLatin1(c.typed), stored), c.matches) << c.typed;
+    // Not the application's upper-cased form.
+    EXPECT_FALSE(AppPasswordMatches(QStringLiteral("Pw'k9 x"), stored));
+    EXPECT_FALSE(HandheldPasswordMatches(QStringLiteral("Pw'k9 x"), AppPasswordHash(QStringLiteral("Pw'k9 x"))));
+}
+
 // The verifier of RFC 7677's example exchange: user "user", password
 // "pencil", salt W22ZaJ0SNY7soEsUEjb6gQ==, 4096 iterations.
 TEST(ScramVerifier, GivesTheKeysOfTheStandardExample) {
