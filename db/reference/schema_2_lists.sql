@@ -152,7 +152,7 @@ CREATE TABLE employee (
     firstname       varchar(25),
     loginname       citext CHECK (length(loginname) <= 15),
     -- The handheld login password is never stored as typed: only a salted
-    -- one-way hash (crypt() format, salt included), which no reader returns.
+    -- one-way hash ("pbkdf2-sha256$...", salt included), which no reader returns.
     passwordhash    text,
     workgroupid     citext REFERENCES workgroup (workgroupid),
     rate            numeric(19,4) NOT NULL DEFAULT 0 CHECK (rate >= 0),
