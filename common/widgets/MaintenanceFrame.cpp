@@ -64,7 +64,7 @@ MaintenanceFrame::MaintenanceFrame(const QString& formName, MaintenanceValues va
     : ChildForm(formName, parent), values_(std::move(values)) {
     setWindowTitle(values_.caption);
     buildLayout();
-    timer_ = new StateTimer(this, QStringLiteral("Timer1"));
+    timer_ = new StateTimer(this, QStringLiteral("Timer1"), values_.timerIntervalMs);
     timer_->setSource([this] { return int(mode_); }, [this] { return changed_; });
     timer_->setLetEventsRun(true);
 
@@ -99,10 +99,14 @@ void MaintenanceFrame::buildLayout() {
         pnlSelCri2_->setObjectName(QStringLiteral("pnlSelCri2"));
         fldSelCode_ = fieldEdit(pnlSelCri2_, FieldEdit::TypingRule::SearchCode);
         fldSelCode_->setObjectName(QStringLiteral("fldSelCode"));
+        if (values_.searchCodeMaxLength > 0)
+            fldSelCode_->setMaxLength(values_.searchCodeMaxLength);
         QWidget* secondBox;
         if (values_.searchListName.isEmpty()) {
             fldSelDesc_ = fieldEdit(pnlSelCri2_, FieldEdit::TypingRule::SearchDescription);
             fldSelDesc_->setObjectName(QStringLiteral("fldSelDesc"));
+            if (values_.searchDescMaxLength > 0)
+                fldSelDesc_->setMaxLength(values_.searchDescMaxLength);
             secondBox = fldSelDesc_;
         } else {
             cmbSelList_ = new CodeCombo(pnlSelCri2_);
@@ -126,6 +130,18 @@ void MaintenanceFrame::buildLayout() {
         criteria->addWidget(cmdSearch_, 0, 2, 2, 1);
         for (const SearchCriterion& further : std::as_const(values_.searchCriteria)) {
             const int index = int(criteria_.size());
+            if (further.textBox) {
+                auto* box = fieldEdit(pnlSelCri2_, FieldEdit::TypingRule::SearchCode);
+                box->setObjectName(further.name);
+                auto* label = new QLabel(further.label, pnlSelCri2_);
+                label->setBuddy(box);
+                criteria->addWidget(label, 2 + index, 0);
+                criteria->addWidget(box, 2 + index, 1);
+                criteria_.append(nullptr);
+                criteriaClear_.append(nullptr);
+                criteriaText_.append(box);
+                continue;
+            }
             auto* list = new CodeCombo(pnlSelCri2_);
             list->setObjectName(further.name);
             auto* clear = new QPushButton(QStringLiteral("Clear"), pnlSelCri2_);
@@ -144,6 +160,7 @@ void MaintenanceFrame::buildLayout() {
             });
             criteria_.append(list);
             criteriaClear_.append(clear);
+            criteriaText_.append(nullptr);
         }
         auto* box = new QVBoxLayout(pnlSelCriteria_);
         box->addWidget(pnlSelCri2_);
@@ -168,7 +185,9 @@ void MaintenanceFrame::buildLayout() {
             box->addWidget(grid_, 1);
         }
         selection->addWidget(pnlSelCriteria_, 1);
-        for (QLineEdit* searchBox : {fldSelCode_, fldSelDesc_})
+        QList<QLineEdit*> searchBoxes{fldSelCode_, fldSelDesc_};
+        searchBoxes.append(criteriaText_);
+        for (QLineEdit* searchBox : std::as_const(searchBoxes))
             if (searchBox)
                 searchBox->installEventFilter(new EnterFilter(searchBox, [this] { Search(); }));
         connect(cmdSearch_, &QPushButton::clicked, this, &MaintenanceFrame::Search);
@@ -187,25 +206,30 @@ void MaintenanceFrame::buildLayout() {
     if (values_.standardFields) {
         auto* fields = new QGridLayout;
         fldCode_ = fieldEdit(pnlDetail_, FieldEdit::TypingRule::Code);
-        fldCode_->setObjectName(QStringLiteral("fldCode"));
-        fldDesc_ = fieldEdit(pnlDetail_, FieldEdit::TypingRule::Description);
-        fldDesc_->setObjectName(QStringLiteral("fldDesc"));
+        fldCode_->setObjectName(values_.codeFieldName);
+        if (values_.descriptionField) {
+            fldDesc_ = fieldEdit(pnlDetail_, FieldEdit::TypingRule::Description);
+            fldDesc_->setObjectName(QStringLiteral("fldDesc"));
+        }
         if (values_.codeMaxLength > 0)
             fldCode_->setMaxLength(values_.codeMaxLength);
-        if (values_.descMaxLength > 0)
+        if (fldDesc_ && values_.descMaxLength > 0)
             fldDesc_->setMaxLength(values_.descMaxLength);
         cmbStatus_ = new CodeCombo(pnlDetail_);
         cmbStatus_->setObjectName(QStringLiteral("cmbStatus"));
         cmbStatus_->setColumnSeparator(QString());
         const struct {
             const char* name;
-            const char* caption;
+            QString caption;
             QWidget* control;
-        } rows[] = {{"lblCode", "Code:", fldCode_}, {"lblDesc", "Description:", fldDesc_},
-                    {"lblStatus", "Status:", cmbStatus_}};
+        } rows[] = {{"lblCode", values_.codeLabel, fldCode_},
+                    {"lblDesc", values_.descLabel, fldDesc_},
+                    {"lblStatus", QStringLiteral("Status:"), cmbStatus_}};
         int r = 0;
         for (const auto& row : rows) {
-            auto* label = new QLabel(QString::fromLatin1(row.caption), pnlDetail_);
+            if (!row.control)
+                continue;
+            auto* label = new QLabel(row.caption, pnlDetail_);
             label->setObjectName(QString::fromLatin1(row.name));
             label->setBuddy(row.control);
             fields->addWidget(label, r, 0);
@@ -213,8 +237,10 @@ void MaintenanceFrame::buildLayout() {
             ++r;
         }
         details->addLayout(fields);
-        connect(fldCode_, &QLineEdit::textChanged, this, &MaintenanceFrame::SetFormDirty);
-        connect(fldDesc_, &QLineEdit::textChanged, this, &MaintenanceFrame::SetFormDirty);
+        if (values_.codeMarksChanged)
+            connect(fldCode_, &QLineEdit::textChanged, this, &MaintenanceFrame::SetFormDirty);
+        if (fldDesc_)
+            connect(fldDesc_, &QLineEdit::textChanged, this, &MaintenanceFrame::SetFormDirty);
         connect(cmbStatus_, &CodeCombo::picked, this, &MaintenanceFrame::SetFormDirty);
     }
     detailArea_ = new QWidget(pnlDetail_);
@@ -272,6 +298,15 @@ void MaintenanceFrame::buildLayout() {
     }
 }
 
+void MaintenanceFrame::placeStandardField(QWidget* control, QGridLayout* layout, int row) {
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->buddy() == control) {
+            layout->addWidget(label, row, 0);
+            break;
+        }
+    layout->addWidget(control, row, 1);
+}
+
 QPushButton* MaintenanceFrame::addButton(const QString& name, const QString& caption, int functionKey) {
     auto* button = new QPushButton(caption, buttonRow_->parentWidget());
     button->setObjectName(name);
@@ -290,8 +325,12 @@ void MaintenanceFrame::buildTimer() {
     // The frame's lines; a window without a search area or a New button
     // simply has fewer controls in them.
     QList<QPointer<QWidget>> search{fldSelCode_, fldSelDesc_, cmbSelList_, cmdSearch_};
-    for (int i = 0; i < criteria_.size(); ++i)
-        search << criteria_.at(i) << criteriaClear_.at(i);
+    for (int i = 0; i < criteria_.size(); ++i) {
+        if (criteriaText_.at(i))
+            search << criteriaText_.at(i);
+        else
+            search << criteria_.at(i) << criteriaClear_.at(i);
+    }
     QList<QPointer<QWidget>> fields{fldDesc_, cmbStatus_};
     fields.append(detailControls_);
     const ControlState editable{Tri::On, Tri::On};
@@ -573,7 +612,8 @@ void MaintenanceFrame::ShowRecord() {
     }
     if (fldCode_) {
         fldCode_->setText(recordCode());
-        fldDesc_->setText(recordDescription());
+        if (fldDesc_)
+            fldDesc_->setText(recordDescription());
         showStatus(recordActive());
     }
     letEventsRun();
@@ -581,7 +621,8 @@ void MaintenanceFrame::ShowRecord() {
 
 void MaintenanceFrame::ReadDetail() {
     if (fldCode_)
-        setRecordFields(fldCode_->text(), fldDesc_->text(), readStatus(recordActive()));
+        setRecordFields(fldCode_->text(), fldDesc_ ? fldDesc_->text() : recordDescription(),
+                        readStatus(recordActive()));
 }
 
 void MaintenanceFrame::setRecordFields(const QString&, const QString&, const QString&) {}
@@ -590,13 +631,16 @@ void MaintenanceFrame::ClearDetail() {
     if (!fldCode_)
         return;
     fldCode_->clear();
-    fldDesc_->clear();
+    if (fldDesc_)
+        fldDesc_->clear();
     cmbStatus_->setListIndex(-1);
 }
 
 QString MaintenanceFrame::BuildGridRow() const {
     return recordCode() + QLatin1Char('\t') + recordDescription() + QLatin1Char('\t');
 }
+
+QString MaintenanceFrame::resultText() const { return BuildGridRow().section(QLatin1Char('\t'), 0, 1); }
 
 QWidget* MaintenanceFrame::NewRecordFocus() const { return fldCode_; }
 
@@ -720,7 +764,7 @@ void MaintenanceFrame::RecordAdded() {
     if (!results_.Contains(key)) {
         // The new entry goes first, as it does in the list.
         TextCollection reordered;
-        reordered.Add(text.section(QLatin1Char('\t'), 0, 1), key);
+        reordered.Add(resultText(), key);
         for (int i = 1; i <= results_.Count(); ++i)
             reordered.Add(results_.Item(i), results_.Key(i));
         results_ = std::move(reordered);

@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -30,6 +31,9 @@ struct SearchCriterion {
     QString name;      // "cboSelBuildingID"
     QString label;     // "Building:"
     QString clearName; // "cmdSelBClear"
+    // A third search box in place of the list: it takes what the search code
+    // box takes (upper-case letters, digits and "*") and has no "Clear".
+    bool textBox = false;
 };
 
 // The frame's questions, for a window of its own design that asks them as
@@ -122,6 +126,21 @@ struct MaintenanceValues {
     bool inMemoryList = false;
     // The status list's second entry ("InActive", or "Inactive").
     QString inactiveText = QStringLiteral("InActive");
+    // How often the timer brings the controls in step with the mode.
+    int timerIntervalMs = 250;
+    // The search boxes' limits (0: none).
+    int searchCodeMaxLength = 0;
+    int searchDescMaxLength = 0;
+    // The code field's name and label, and the description's label.
+    QString codeFieldName = QStringLiteral("fldCode");
+    QString codeLabel = QStringLiteral("Code:");
+    QString descLabel = QStringLiteral("Description:");
+    // Off: the record has no description, and the standard fields are the
+    // code and the status alone.
+    bool descriptionField = true;
+    // Off: typing in the code field does not mark the window changed, so a
+    // new entry needs another field edited before Apply adds it.
+    bool codeMarksChanged = true;
 };
 
 // The frame of the small maintenance windows: a search area and a result
@@ -177,6 +196,8 @@ public:
     // The further criteria of searchCriteria, by position; null outside.
     CodeCombo* criterion(int index) const { return criteria_.value(index); }
     QPushButton* criterionClear(int index) const { return criteriaClear_.value(index); }
+    // A further criterion that is a text box; null for a list.
+    QLineEdit* criterionText(int index) const { return criteriaText_.value(index); }
     QPushButton* searchButton() const { return cmdSearch_; }
     QLineEdit* codeField() const { return fldCode_; }
     QLineEdit* descField() const { return fldDesc_; }
@@ -231,6 +252,9 @@ protected:
     // the result list.
     virtual QString BuildGridRow() const;
     virtual QString resultKey() const { return recordCode(); }
+    // The entry the result list keeps for the record after an add: the
+    // list row's first two cells unless the window keeps more.
+    virtual QString resultText() const;
 
     // ---- hooks: the list ----
     // The entries for a search: texts of code TAB description, keyed.
@@ -283,6 +307,9 @@ protected:
     void watchField(QWidget* control);
     // The detail controls that follow the mode with the standard fields.
     void addDetailControl(QWidget* control) { detailControls_.append(control); }
+    // Moves a standard field, with its label, into the window's own layout
+    // (a page of a tab control, say).
+    void placeStandardField(QWidget* control, QGridLayout* layout, int row);
     // A button of the window's own in the button row, with its function key.
     QPushButton* addButton(const QString& name, const QString& caption, int functionKey = 0);
     bool allowed(const QAbstractButton* button) const;
@@ -344,6 +371,7 @@ private:
     CodeCombo* cmbSelList_ = nullptr;
     QList<CodeCombo*> criteria_;
     QList<QPushButton*> criteriaClear_;
+    QList<QLineEdit*> criteriaText_;
     QPushButton* cmdSearch_ = nullptr;
     QCheckBox* chkShowActive_ = nullptr;
     QGroupBox* pnlDetail_ = nullptr;
