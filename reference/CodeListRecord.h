@@ -14,9 +14,11 @@
 namespace tandrel {
 class clsCostCenterGroup;
 class clsDepartment;
+class clsEmployee;
 class clsUtilityCode;
 class clsWorkClass;
 class clsWorkGroup;
+class clsWorkType;
 } // namespace tandrel
 
 namespace tandrel::codelist {
@@ -67,6 +69,10 @@ Fields FieldsOf(clsUtilityCode& record);
 Fields FieldsOf(clsWorkClass& record);
 Fields FieldsOf(clsDepartment& record);
 Fields FieldsOf(clsWorkGroup& record);
+// Work types and employees keep their own statements; these give the fields
+// their windows share with the code lists (an employee has no description).
+Fields FieldsOf(clsWorkType& record);
+Fields FieldsOf(clsEmployee& record);
 
 // Runs one statement and hands each row of its reply to take (the cells are
 // the current result row's); the statement is freed before it returns. True

@@ -4,9 +4,11 @@
 
 #include "clsCostCenterGroup.h"
 #include "clsDepartment.h"
+#include "clsEmployee.h"
 #include "clsUtilityCode.h"
 #include "clsWorkClass.h"
 #include "clsWorkGroup.h"
+#include "clsWorkType.h"
 
 #include "CodeListRecord.h"
 
@@ -131,6 +133,12 @@ Fields FieldsOf(clsDepartment& r) {
 }
 Fields FieldsOf(clsWorkGroup& r) {
     return {&r.workgroupid, &r.Description, &r.Active, nullptr, &r.LastUpdateDate, &r.LastUpdateUser, &r.DepartmentID};
+}
+Fields FieldsOf(clsWorkType& r) {
+    return {&r.Code, &r.desc, &r.Active, nullptr, &r.LastUpdateDate, &r.LastUpdateUser, nullptr};
+}
+Fields FieldsOf(clsEmployee& r) {
+    return {&r.EmployeeID, nullptr, &r.Active, nullptr, &r.LastUpdateDate, &r.LastUpdateUser, nullptr};
 }
 
 } // namespace codelist

@@ -29,3 +29,13 @@ SELECT tr_register_permission_objects(
           'Problems: New problem', 'Problems: Update problem', 'Problems: Delete problem',
           'Solutions: New category', 'Solutions: Update category', 'Solutions: Delete category',
           'Solutions: New solution', 'Solutions: Update solution', 'Solutions: Delete solution', 'Employees: Change ID']);
+
+-- Work types and employees: their four commands each, the employees' time
+-- sheet (which the window asks for before it opens it).
+SELECT tr_register_permission_objects(
+    ARRAY['frmWorkType.cmdSearch', 'frmWorkType.cmdNew', 'frmWorkType.cmdApply', 'frmWorkType.cmdDelete',
+          'frmEmployee.cmdSearch', 'frmEmployee.cmdNew', 'frmEmployee.cmdApply', 'frmEmployee.cmdDelete',
+          'frmTimeSheet'],
+    ARRAY['Work types: Search', 'Work types: New', 'Work types: Apply', 'Work types: Delete',
+          'Employees: Search', 'Employees: New', 'Employees: Apply', 'Employees: Delete',
+          'Time sheet']);

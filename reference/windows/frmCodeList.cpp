@@ -1,10 +1,14 @@
 #include "frmCodeList.h"
+#include "frmEmployee.h"
+#include "frmWorkType.h"
 
 #include "reference/clsCostCenterGroup.h"
 #include "reference/clsDepartment.h"
+#include "reference/clsEmployee.h"
 #include "reference/clsUtilityCode.h"
 #include "reference/clsWorkClass.h"
 #include "reference/clsWorkGroup.h"
+#include "reference/clsWorkType.h"
 
 #include "common/clsTandrel.h"
 #include "common/Globals.h"
@@ -31,19 +35,6 @@ void CodeListRecordObject::set(Field field, const QString& value) {
 }
 
 namespace {
-
-template <class Record> class RecordObjectOf final : public CodeListRecordObject {
-public:
-    explicit RecordObjectOf(std::unique_ptr<Record> record) : record_(std::move(record)) {}
-    codelist::Fields fields() override { return codelist::FieldsOf(*record_); }
-    bool Load(bool showErrors) override { return record_->Load(showErrors); }
-    bool Add(bool showErrors) override { return record_->Add(showErrors); }
-    bool Save(bool showErrors) override { return record_->Save(showErrors); }
-    bool Delete(bool showErrors) override { return record_->Delete(showErrors); }
-
-private:
-    std::unique_ptr<Record> record_;
-};
 
 template <class Record>
 std::function<std::unique_ptr<CodeListRecordObject>()> factory(std::unique_ptr<Record> (clsTandrel::*make)() const) {
@@ -115,6 +106,42 @@ QList<CodeListMember> makeMembers() {
     workGroup.values.timerLeavesGrid = true;
     workGroup.values.deleteTitle = QStringLiteral("Delete Record");
     members << workGroup;
+
+    // Work types and employees carry more than a code list: their windows add
+    // their own fields, and their lists a third criterion.
+    CodeListMember workType{frmWorkType::kFormName,
+                            valuesOf("Work Type", "worktype", "<Work Type.      |<Description     |^Work Code ",
+                                     "No Work Type Code(s) were found which match the existing criteria.", 0, 0),
+                            factory(&clsTandrel::getWorktype),
+                            [](const QString& c, const QString& d, const QString& a) {
+                                return gFacade->getWorkTypeList(c, d, QStringLiteral("%"), a, true);
+                            }};
+    workType.values.searchCodeLabel = QStringLiteral("Work Type:");
+    workType.values.codeLabel = QStringLiteral("Work Type:");
+    workType.values.searchCriteria = {{QStringLiteral("fldSelWrkCode"), QStringLiteral("Work Code:"), {}, true}};
+    workType.loadShowsErrors = true;
+    members << workType;
+
+    CodeListMember employee{frmEmployee::kFormName,
+                            valuesOf("Employees", "employee", "<Code.      |<Last Name     |^First Name ",
+                                     "No Employee ID was found which matches the existing criteria.", 10, 0),
+                            factory(&clsTandrel::getEmployee),
+                            [](const QString& c, const QString& d, const QString& a) {
+                                return gFacade->getEmployeeList(c, d, QStringLiteral("%"), a, true);
+                            }};
+    MaintenanceValues& e = employee.values;
+    e.timerIntervalMs = 100;
+    e.searchCodeLabel = QStringLiteral("Employee ID:");
+    e.searchDescLabel = QStringLiteral("Last Name:");
+    e.searchCodeMaxLength = 10;
+    e.searchDescMaxLength = 25;
+    e.searchCriteria = {
+        {QStringLiteral("cmbSelWorkGroup"), QStringLiteral("Workgroup:"), QStringLiteral("cmdSelWGClear")}};
+    e.codeFieldName = QStringLiteral("fldEmployeeid");
+    e.codeLabel = QStringLiteral("Employee ID:");
+    e.descriptionField = false;
+    e.codeMarksChanged = false;
+    members << employee;
     return members;
 }
 
@@ -153,7 +180,7 @@ bool frmCodeList::LoadRecordObject() {
         return false;
     record_->set(Field::Description, QString());
     record_->set(Field::Active, QString());
-    return record_->Load(false);
+    return record_->Load(member_.loadShowsErrors);
 }
 bool frmCodeList::AddRecordObject() { return record_->Add(true); }
 bool frmCodeList::SaveRecordObject() { return record_ && record_->Save(true); }

@@ -29,6 +29,21 @@ public:
     void set(codelist::Field field, const QString& value);
 };
 
+// The record object of one record class.
+template <class Record> class RecordObjectOf final : public CodeListRecordObject {
+public:
+    explicit RecordObjectOf(std::unique_ptr<Record> record) : record_(std::move(record)) {}
+    codelist::Fields fields() override { return codelist::FieldsOf(*record_); }
+    bool Load(bool showErrors) override { return record_->Load(showErrors); }
+    bool Add(bool showErrors) override { return record_->Add(showErrors); }
+    bool Save(bool showErrors) override { return record_->Save(showErrors); }
+    bool Delete(bool showErrors) override { return record_->Delete(showErrors); }
+    Record& record() { return *record_; }
+
+private:
+    std::unique_ptr<Record> record_;
+};
+
 // A row of the code list windows' table: what one window sets of the
 // maintenance frame, and how it reaches its record class and its list.
 struct CodeListMember {
@@ -40,6 +55,8 @@ struct CodeListMember {
     std::function<std::unique_ptr<CodeListRecordObject>()> newRecord;
     // The list getter with the member's fixed arguments.
     std::function<TextCollection(const QString& code, const QString& description, const QString& active)> search;
+    // The row's load and Cancel's reload show a database error themselves.
+    bool loadShowsErrors = false;
 };
 
 // The members, in the order of the Reference menu.
@@ -54,6 +71,11 @@ public:
     ~frmCodeList() override;
 
     CodeListRecordObject* record() const { return record_.get(); }
+    // The record as its own class; null without one, or of another class.
+    template <class Record> Record* recordAs() const {
+        auto* object = dynamic_cast<RecordObjectOf<Record>*>(record_.get());
+        return object ? &object->record() : nullptr;
+    }
 
 protected:
     void NewRecordObject() override;

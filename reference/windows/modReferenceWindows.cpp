@@ -1,14 +1,16 @@
 #include "modReferenceWindows.h"
 
 #include "frmBuilding.h"
+#include "frmCodeList.h"
+#include "frmCostCenterList.h"
+#include "frmEmployee.h"
+#include "frmEntryLists.h"
 #include "frmFloor.h"
 #include "frmMajorLocation.h"
 #include "frmMinorLoc.h"
 #include "frmRoom.h"
-#include "frmCodeList.h"
-#include "frmCostCenterList.h"
-#include "frmEntryLists.h"
 #include "frmTwoLevelList.h"
+#include "frmWorkType.h"
 
 #include "common/widgets/modForms.h"
 
@@ -25,6 +27,8 @@ void RegisterReferenceWindows() {
     RegisterChildForm(frmWorkClass::kFormName, [] { return new frmWorkClass(); });
     RegisterChildForm(frmDepartment::kFormName, [] { return new frmDepartment(); });
     RegisterChildForm(frmWorkGroup::kFormName, [] { return new frmWorkGroup(); });
+    RegisterChildForm(frmWorkType::kFormName, [] { return new frmWorkType(); });
+    RegisterChildForm(frmEmployee::kFormName, [] { return new frmEmployee(); });
     RegisterChildForm(frmPriority::kFormName, [] { return new frmPriority(); });
     RegisterChildForm(frmFailCode::kFormName, [] { return new frmFailCode(); });
     RegisterChildForm(frmProblem::kFormName, [] { return new frmProblem(); });

@@ -16,8 +16,10 @@
 #include "common/widgets/modCombo.h"
 #include "common/widgets/VirtualList.h"
 #include "reference/windows/frmCodeList.h"
+#include "reference/windows/frmEmployee.h"
 #include "reference/windows/frmEntryLists.h"
 #include "reference/windows/frmTwoLevelList.h"
+#include "reference/windows/frmWorkType.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -42,7 +44,8 @@ TestDatabase& db() { return TestDatabase::instance(); }
 PromptService& prompts() { return PromptService::instance(); }
 
 const char* const kFixture = R"sql(
-TRUNCATE costcentergroup, utilitycode, workclass, department, workgroup, worktype CASCADE;
+TRUNCATE costcentergroup, utilitycode, workclass, department, workgroup, worktype, employee CASCADE;
+INSERT INTO majorloc (majorlocid, description) VALUES ('MAIN', 'Saint Brigid General') ON CONFLICT DO NOTHING;
 INSERT INTO costcentergroup (costcentergroupid, description) VALUES ('ADMIN', 'Administration'), ('CLIN', 'Clinical');
 INSERT INTO utilitycode (utilitycodeid, description) VALUES ('ADMIN', 'Administration'), ('CLIN', 'Clinical');
 INSERT INTO workclass (workclassid, description) VALUES ('ADMIN', 'Administration'), ('CLIN', 'Clinical');
@@ -51,6 +54,9 @@ INSERT INTO department (departmentid, description, printername) VALUES
 UPDATE department SET active = 'N' WHERE departmentid = 'OLD';
 INSERT INTO workgroup (workgroupid, description, departmentid) VALUES
     ('ADMIN', 'Administration', 'CLIN'), ('CLIN', 'Clinical', 'OLD');
+INSERT INTO worktype (worktypeid, description) VALUES ('ADMIN', 'Administration'), ('CLIN', 'Clinical');
+INSERT INTO employee (majorlocid, employeeid, lastname, firstname) VALUES
+    ('MAIN', 'ADMIN', 'Administration', 'Ada'), ('MAIN', 'CLIN', 'Clinical', 'Cal');
 UPDATE apppermission SET allow = true WHERE appgroupid = 1;
 )sql";
 
@@ -64,6 +70,12 @@ struct Member {
     int limit; // of code and description; 0 none
     const char* gridWhileAdding;
     const char* deleteTitle;
+    // What stands for the description: an employee has its last name there.
+    const char* descField = "fldDesc";
+    const char* descColumn = "description";
+    const char* descHeader = "Description";
+    int descLimit = -1; // -1: 50 with a code limit, none without
+    bool descTakesAnyText = false;
 };
 void PrintTo(const Member& m, std::ostream* os) { *os << m.name; }
 
@@ -79,6 +91,12 @@ const Member kMembers[] = {
      "No Department ID was found which matches the existing criteria.", 10, "-", "Delete Record???"},
     {"work_group", [] { return new frmWorkGroup; }, "workgroup", "Work Group", "<Code.      |<Description",
      "No Work Group was found which matches the existing criteria.", 0, "+", "Delete Record"},
+    {"work_type", [] { return new frmWorkType; }, "worktype", "Work Type",
+     "<Work Type.      |<Description     |^Work Code ",
+     "No Work Type Code(s) were found which match the existing criteria.", 0, "-", "Delete Record???"},
+    {"employee", [] { return new frmEmployee; }, "employee", "Employees", "<Code.      |<Last Name     |^First Name ",
+     "No Employee ID was found which matches the existing criteria.", 10, "-", "Delete Record???", "fldLastName",
+     "lastname", "Last Name", 25, true},
 };
 
 class CodeListWindow : public ::testing::Test {
@@ -86,8 +104,10 @@ protected:
     void SetUp() override {
         db().exec(QString::fromUtf8(kFixture));
         db().useForOdbc();
+        db().loginWorksAt({QStringLiteral("MAIN")});
         OdbcConnectionInfo.AppGroupID = 1;
         gFacade = std::make_unique<clsTandrel>();
+        gMajorLocID = QStringLiteral("MAIN");
         gMaxRowCount = 100;
         prompts().clear();
     }
@@ -142,16 +162,17 @@ protected:
     }
     QString stored(const char* code) const {
         return db()
-            .query(QStringLiteral("SELECT description, active FROM %1 WHERE %1id = '%2'")
-                       .arg(QLatin1String(GetParam().table), QLatin1String(code)))
+            .query(QStringLiteral("SELECT %3, active FROM %1 WHERE %1id = '%2'")
+                       .arg(QLatin1String(GetParam().table), QLatin1String(code), QLatin1String(GetParam().descColumn)))
             .value(0);
     }
+    QLineEdit* descField() const { return window->findChild<QLineEdit*>(QLatin1String(GetParam().descField)); }
 };
 
 TEST_P(CodeListMemberWindow, ShowsItsCaptionListAndNotFoundText) {
     EXPECT_EQ(window->windowTitle(), QLatin1String(GetParam().caption));
     EXPECT_EQ(window->grid()->formatString(), QLatin1String(GetParam().format));
-    EXPECT_EQ(window->grid()->textMatrix(0, 1), QStringLiteral("Description"));
+    EXPECT_EQ(window->grid()->textMatrix(0, 1), QLatin1String(GetParam().descHeader));
     search();
     EXPECT_EQ(gridRows(), (QStringList{"ADMIN|Administration", "CLIN|Clinical"}));
     EXPECT_EQ(window->codeField()->text(), QStringLiteral("ADMIN"));
@@ -168,12 +189,15 @@ TEST_P(CodeListMemberWindow, TakesOnlyWhatItsFieldsAllowAndAddsTheEntry) {
     EXPECT_EQ(window->grid()->isEnabled() ? "+" : "-", std::string(GetParam().gridWhileAdding));
     const QString longText = QString(60, QLatin1Char('w'));
     type(window->codeField(), QStringLiteral("new-1'abcdefghij"));
-    type(window->descField(), QStringLiteral("O'Neil; wing: \"east\" ") + longText);
+    const QString typed = QStringLiteral("O'Neil; wing: \"east\" ") + longText;
+    type(descField(), typed);
     const int limit = GetParam().limit;
+    const int descLimit = GetParam().descLimit >= 0 ? GetParam().descLimit : limit ? 50 : 1000;
     const QString code = QStringLiteral("NEW1ABCDEFGHIJ").left(limit ? limit : 100);
-    const QString desc = (QStringLiteral("ONeil wing east ") + longText).left(limit ? 50 : 1000);
+    const QString desc =
+        (GetParam().descTakesAnyText ? typed : QStringLiteral("ONeil wing east ") + longText).left(descLimit);
     EXPECT_EQ(window->codeField()->text(), code);
-    EXPECT_EQ(window->descField()->text(), desc);
+    EXPECT_EQ(descField()->text(), desc);
     window->Apply();
     tick();
     EXPECT_TRUE(prompts().recorded().isEmpty()) << test::ShownMessages();
@@ -187,7 +211,7 @@ TEST_P(CodeListMemberWindow, ADuplicateCodeIsRefusedWithTheDatabasesMessageAndKe
     window->New();
     tick();
     type(window->codeField(), QStringLiteral("clin"));
-    type(window->descField(), QStringLiteral("Second clinic"));
+    type(descField(), QStringLiteral("Second clinic"));
     window->Apply();
     tick();
     ASSERT_EQ(prompts().recorded().size(), 1);
@@ -197,17 +221,17 @@ TEST_P(CodeListMemberWindow, ADuplicateCodeIsRefusedWithTheDatabasesMessageAndKe
     EXPECT_EQ(window->mode(), MaintenanceFrame::Adding);
     EXPECT_TRUE(window->changed());
     EXPECT_EQ(window->codeField()->text(), QStringLiteral("CLIN"));
-    EXPECT_EQ(window->descField()->text(), QStringLiteral("Second clinic"));
+    EXPECT_EQ(descField()->text(), QStringLiteral("Second clinic"));
     EXPECT_EQ(stored("CLIN"), QStringLiteral("Clinical|Y"));
 }
 
 TEST_P(CodeListMemberWindow, AChangeMadeMeanwhileIsRefusedAndCancelShowsTheStoredEntry) {
     search();
-    db().exec(QStringLiteral("UPDATE %1 SET description = 'By someone else', lastupdatedate = lastupdatedate + "
+    db().exec(QStringLiteral("UPDATE %1 SET %2 = 'By someone else', lastupdatedate = lastupdatedate + "
                              "interval '1 second' WHERE %1id = 'ADMIN'")
-                  .arg(QLatin1String(GetParam().table)));
-    window->descField()->clear();
-    type(window->descField(), QStringLiteral("Mine"));
+                  .arg(QLatin1String(GetParam().table), QLatin1String(GetParam().descColumn)));
+    descField()->clear();
+    type(descField(), QStringLiteral("Mine"));
     window->Apply();
     tick();
     ASSERT_EQ(prompts().recorded().size(), 1) << test::ShownMessages();
@@ -216,7 +240,7 @@ TEST_P(CodeListMemberWindow, AChangeMadeMeanwhileIsRefusedAndCancelShowsTheStore
     EXPECT_EQ(stored("ADMIN"), QStringLiteral("By someone else|Y"));
     window->Cancel();
     tick();
-    EXPECT_EQ(window->descField()->text(), QStringLiteral("By someone else"));
+    EXPECT_EQ(descField()->text(), QStringLiteral("By someone else"));
     EXPECT_FALSE(window->changed());
 }
 
