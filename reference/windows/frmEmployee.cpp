@@ -174,8 +174,9 @@ void frmEmployee::Form_Load() {
 // commands as the table of the window says: Time Sheet is the site's and
 // needs no employee, Change ID needs one shown without pending edits.
 QList<ModeRule> frmEmployee::ScreenModeRules() {
-    const QList<QPointer<QWidget>> details{fldLastName_,    fldFirstName_, fldLoginName_,       fldPassword_,
-                                           fldPalmPilotSN_, fldRate_,      chkDefaultLocation_, cmbWorkgroup_};
+    const QList<QPointer<QWidget>> details{fldLastName_,        fldFirstName_,   fldLoginName_,
+                                           fldPassword_,        fldPalmPilotSN_, fldRate_,
+                                           chkDefaultLocation_, cmbWorkgroup_,   statusList()};
     return {
         {details, {{Shown, kEnable}, {Adding, kEnable}, {NoneSelected, kDisable}}},
         {{cmdChangeEmployee_}, {{Shown, kEnable}, {Adding, kDisable}, {NoneSelected, kDisable}}},

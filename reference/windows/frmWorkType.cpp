@@ -28,6 +28,8 @@ const QChar kTab = QLatin1Char('\t');
 } // namespace
 
 frmWorkType::frmWorkType(QWidget* parent) : frmCodeList(kFormName, parent) {
+    // Room for the defaults' descriptions and the list's three columns.
+    resize(900, 480);
     auto* layout = new QGridLayout(detailArea());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setColumnStretch(1, 1);

@@ -283,7 +283,12 @@ TEST_F(Windows, AnEmployeeIsShownOnBothPagesWithoutItsPassword) {
     EXPECT_EQ(w->stateTimer()->timer()->interval(), 100);
     EXPECT_EQ(w->searchCode()->maxLength(), 10);
     EXPECT_EQ(w->searchDesc()->maxLength(), 25);
+    // With no employee shown the details are disabled, the status list too.
+    for (QWidget* c : std::initializer_list<QWidget*>{w->lastNameField(), w->passwordField(), w->workGroupCombo(),
+                                                      w->rateField(), w->statusList(), w->defaultLocationBox()})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
     search();
+    EXPECT_TRUE(w->statusList()->isEnabled());
     EXPECT_EQ(gridRows(), (QStringList{"1001|Byrne|Helen", "1002|Devlin|Mark", "1003|Quinn|Rosa"}));
     EXPECT_EQ(w->codeField()->objectName(), QStringLiteral("fldEmployeeid"));
     EXPECT_EQ(w->codeField()->text(), QStringLiteral("1001"));
