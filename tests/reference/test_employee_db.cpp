@@ -2,7 +2,9 @@
 // of two sites. The load: the call text as the SQL log receives it, every
 // column into its field, an id the site does not have, the Default Location
 // column in each form it may take, and the failures (a database error shown
-// although the caller asked for silence, a column that cannot be read).
+// although the caller asked for silence, a column that cannot be read). The
+// writes: their call texts, the password kept only as its hash, the values
+// the reply gives back and the loaded flag.
 
 #include "Prompts.h"
 #include "SqlLog.h"
@@ -11,9 +13,11 @@
 
 #include "common/Globals.h"
 #include "common/modOdbc.h"
+#include "common/PasswordHash.h"
 #include "common/PromptService.h"
 #include "reference/clsEmployee.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <QRegularExpression>
@@ -368,6 +372,199 @@ TEST_F(EmployeeLoad, RenumberingTakesTheIdAndTokenTheDatabaseGives) {
     EXPECT_TRUE(test::MessageTexts().join(QLatin1Char('\n')).contains(QStringLiteral("exists already")))
         << test::ShownMessages();
     EXPECT_FALSE(token("MAIN", "1042").isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The writes: the call texts as the SQL log receives them (the password
+// masked there, and sent only as its salted hash), the values the reply
+// gives back, and the loaded flag.
+
+class EmployeeWrites : public EmployeeLoad {
+protected:
+    void SetUp() override {
+        EmployeeLoad::SetUp();
+        db().exec(QStringLiteral("INSERT INTO appuserlocation (appuserid, majorlocid, defaultlocation)"
+                                 " SELECT appuserid, 'MAIN', 1 FROM appuser WHERE loginname = '%1'"
+                                 " ON CONFLICT DO NOTHING;"
+                                 "UPDATE apppermission SET allow = true WHERE appgroupid = 1;"
+                                 "DELETE FROM employee WHERE employeeid IN ('2050', 'O''HARA')")
+                      .arg(db().login()));
+    }
+
+    static QStringList statements(const std::function<void()>& step) {
+        return test::LoggedTexts(step).filter(QRegularExpression(QStringLiteral("^exec ")));
+    }
+    static QString stored(const QString& id, const QString& columns) {
+        return db()
+            .query(QStringLiteral("SELECT %2 FROM employee WHERE majorlocid = 'MAIN' AND employeeid = '%1'")
+                       .arg(QString(id).replace(QLatin1Char('\''), QStringLiteral("''")), columns))
+            .value(0);
+    }
+};
+
+struct WriteCase {
+    std::string name;
+    std::function<void(clsEmployee&)> fill;
+    QString logged;
+};
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+class AddCall : public EmployeeWrites, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(AddCall, IsLoggedAsWrittenWithThePasswordMasked) {
+    clsEmployee e;
+    GetParam().fill(e);
+    EXPECT_EQ(statements([&] { EXPECT_TRUE(e.Add()) << test::ShownMessages(); }), QStringList{GetParam().logged});
+    EXPECT_TRUE(e.isLoaded());
+}
+
+const QString kAddLeadIn = QStringLiteral("exec addEmployee @employeeid ='2050', ");
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, AddCall,
+    ::testing::Values(
+        WriteCase{"every_field",
+                  [](clsEmployee& e) {
+                      e.EmployeeID = QStringLiteral("2050");
+                      e.LastName = QStringLiteral("O'Hara");
+                      e.FirstName = QStringLiteral("Siobhan");
+                      e.LoginName = QStringLiteral("sohara");
+                      e.Password = QStringLiteral("Tr0ub'4dor");
+                      e.PalmPilotSN = QStringLiteral("PP-2050");
+                      e.WorkGroup = QStringLiteral("HVAC");
+                      e.rate = QStringLiteral("12.5");
+                      e.Active = QStringLiteral("Y");
+                      e.DefaultLocation = true;
+                  },
+                  kAddLeadIn + "@lastname ='O''Hara', @firstname ='Siobhan', @loginname ='sohara', "
+                               "@password ='********', @palmpilotsn ='PP-2050', @workgroupid ='HVAC', "
+                               "@majorlocid = 'MAIN', @rate = 12.5, @active ='Y', @defaultlocation=1"},
+        // Blanks are the bare word Null. The log masks the password's place
+        // whatever it holds, so that it does not tell whether one was set.
+        WriteCase{"blanks_are_null",
+                  [](clsEmployee& e) {
+                      e.EmployeeID = QStringLiteral(" 2050 ");
+                      e.LastName = QStringLiteral("  ");
+                      e.Active = QStringLiteral("N");
+                  },
+                  kAddLeadIn + "@lastname =Null, @firstname =Null, @loginname =Null, @password ='********', "
+                               "@palmpilotsn =Null, @workgroupid =Null, @majorlocid = 'MAIN', @rate = 0, "
+                               "@active ='N', @defaultlocation=0"},
+        // The rate is written as a plain number with digits on both sides
+        // of its point.
+        WriteCase{"rate_without_a_leading_digit",
+                  [](clsEmployee& e) {
+                      e.EmployeeID = QStringLiteral("2050");
+                      e.rate = QStringLiteral(" .75 ");
+                      e.Active = QStringLiteral("Y");
+                  },
+                  kAddLeadIn + "@lastname =Null, @firstname =Null, @loginname =Null, @password ='********', "
+                               "@palmpilotsn =Null, @workgroupid =Null, @majorlocid = 'MAIN', @rate = 0.75, "
+                               "@active ='Y', @defaultlocation=0"}),
+    CaseName());
+
+// The password reaches the table only as a hash of what was typed, exactly
+// as typed; the field is emptied, the login name is the one stored and the
+// last writer the session's login.
+TEST_F(EmployeeWrites, AnAddStoresThePasswordOnlyAsItsHashAndTakesBackTheStoredLoginName) {
+    clsEmployee e;
+    e.EmployeeID = QStringLiteral("2050");
+    e.LastName = QStringLiteral("O'Hara");
+    e.LoginName = QStringLiteral("  sohara ");
+    e.Password = QStringLiteral("Tr0ub'4dor");
+    e.Active = QStringLiteral("Y");
+    ASSERT_TRUE(e.Add()) << test::ShownMessages();
+    const QString hash = stored(QStringLiteral("2050"), QStringLiteral("passwordhash"));
+    EXPECT_TRUE(hash.startsWith(QStringLiteral("pbkdf2-sha256$10000$"))) << hash.toStdString();
+    EXPECT_TRUE(HandheldPasswordMatches(QStringLiteral("Tr0ub'4dor"), hash));
+    EXPECT_FALSE(HandheldPasswordMatches(QStringLiteral("TR0UB'4DOR"), hash)) << "the handheld tells cases apart";
+    EXPECT_TRUE(e.Password.isEmpty());
+    EXPECT_EQ(e.LoginName, QStringLiteral("sohara"));
+    EXPECT_EQ(e.LastUpdateUser, OdbcConnectionInfo.LoginName);
+    EXPECT_EQ(e.LastUpdateDate, token(QStringLiteral("MAIN"), QStringLiteral("2050")));
+
+    // A change without a password keeps the hash; one with a new password
+    // replaces it.
+    e.FirstName = QStringLiteral("Siobhan");
+    const QString readWith = e.LastUpdateDate;
+    EXPECT_EQ(statements([&] { EXPECT_TRUE(e.Save()) << test::ShownMessages(); }),
+              QStringList{"exec updEmployee @employeeid ='2050', @lastname ='O''Hara', @firstname ='Siobhan', "
+                          "@loginname ='sohara', @password ='********', @palmpilotsn =Null, @workgroupid =Null, "
+                          "@majorlocid = 'MAIN', @rate = 0, @lastupdatedate ='" +
+                          readWith + "', @active ='Y', @defaultlocation=0"});
+    EXPECT_NE(e.LastUpdateDate, readWith);
+    EXPECT_EQ(stored(QStringLiteral("2050"), QStringLiteral("passwordhash")), hash);
+    e.Password = QStringLiteral("n3w-one");
+    ASSERT_TRUE(e.Save()) << test::ShownMessages();
+    const QString replaced = stored(QStringLiteral("2050"), QStringLiteral("passwordhash"));
+    EXPECT_NE(replaced, hash);
+    EXPECT_TRUE(HandheldPasswordMatches(QStringLiteral("n3w-one"), replaced));
+    // Nothing the readers give back holds it.
+    clsEmployee read;
+    read.EmployeeID = QStringLiteral("2050");
+    ASSERT_TRUE(read.Load(true));
+    EXPECT_TRUE(read.Password.isEmpty());
+}
+
+// A rate that is no number would break the statement: nothing is sent.
+TEST_F(EmployeeWrites, ARateThatIsNoNumberSendsNothing) {
+    for (const char* rate : {"twelve", "12,5", "1.2.3", "-", "."}) {
+        clsEmployee e;
+        e.EmployeeID = QStringLiteral("2050");
+        e.Active = QStringLiteral("Y");
+        e.rate = QString::fromLatin1(rate);
+        EXPECT_TRUE(statements([&] { EXPECT_FALSE(e.Add()); }).isEmpty()) << rate;
+        EXPECT_FALSE(e.isLoaded()) << rate;
+    }
+    EXPECT_EQ(stored(QStringLiteral("2050"), QStringLiteral("count(*)")), QStringLiteral("0"));
+}
+
+// Save and the renumbering act only on a loaded record; Delete sends its
+// statement in any case, and the loaded flag follows what happened.
+TEST_F(EmployeeWrites, TheLoadedFlagFollowsWhatEachWriteAchieved) {
+    clsEmployee never;
+    never.EmployeeID = QStringLiteral("1043");
+    EXPECT_TRUE(statements([&] { EXPECT_FALSE(never.Save()); }).isEmpty());
+    EXPECT_EQ(statements([&] { EXPECT_FALSE(never.Delete()); }),
+              QStringList{"exec delEmployee @Employeeid ='1043', @majorlocid = 'MAIN', @lastupdatedate =Null"});
+    EXPECT_TRUE(test::MessageTexts().join(QLatin1Char('\n')).contains(QStringLiteral("changed by another user")))
+        << test::ShownMessages();
+
+    // An add refused by the database leaves the record not loaded.
+    clsEmployee taken;
+    taken.EmployeeID = QStringLiteral("1042");
+    taken.Active = QStringLiteral("Y");
+    ASSERT_TRUE(taken.Load(true));
+    ASSERT_TRUE(taken.isLoaded());
+    prompts().clear();
+    EXPECT_FALSE(taken.Add(false));
+    EXPECT_FALSE(taken.isLoaded());
+    EXPECT_TRUE(test::MessageTexts().join(QLatin1Char('\n')).contains(QStringLiteral("exists already")))
+        << test::ShownMessages();
+
+    // A delete refused (its token stale) keeps the record loaded, so that the
+    // user can reload or save it; one that went through does not.
+    clsEmployee e;
+    e.EmployeeID = QStringLiteral("2050");
+    e.Active = QStringLiteral("Y");
+    ASSERT_TRUE(e.Add()) << test::ShownMessages();
+    const QString token = e.LastUpdateDate;
+    e.LastUpdateDate = QStringLiteral("2001-01-01 00:00:00.000");
+    prompts().clear();
+    EXPECT_FALSE(e.Delete());
+    EXPECT_TRUE(e.isLoaded());
+    EXPECT_EQ(stored(QStringLiteral("2050"), QStringLiteral("count(*)")), QStringLiteral("1"));
+    e.LastUpdateDate = token;
+    EXPECT_EQ(
+        statements([&] { EXPECT_TRUE(e.Delete()) << test::ShownMessages(); }),
+        QStringList{"exec delEmployee @Employeeid ='2050', @majorlocid = 'MAIN', @lastupdatedate ='" + token + "'"});
+    EXPECT_FALSE(e.isLoaded());
+    EXPECT_EQ(stored(QStringLiteral("2050"), QStringLiteral("count(*)")), QStringLiteral("0"));
+    EXPECT_FALSE(e.ChangeEmployeeNumber(QStringLiteral("2051")));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "LocationSession.h"
 #include "Prompts.h"
+#include "SqlLog.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -365,6 +367,50 @@ TEST_F(Windows, ANegativeRateIsRefusedWithWhatWasTypedKept) {
     EXPECT_EQ(w->rateField()->text(), QStringLiteral("-5"));
     EXPECT_EQ(one(QStringLiteral("SELECT rate::numeric(8,2) FROM employee WHERE employeeid = '1001'")),
               QStringLiteral("12.50"));
+}
+
+// An id the site has already: the database's refusal shown, the new
+// employee left as typed to be given another id.
+TEST_F(Windows, ADuplicateIdIsRefusedWithWhatWasTypedKept) {
+    auto* w = open<frmEmployee>();
+    search();
+    w->New();
+    tick();
+    type(w->codeField(), QStringLiteral("1002"));
+    type(w->lastNameField(), QStringLiteral("Okafor"));
+    w->Apply();
+    tick();
+    const QStringList shown = messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.at(0).contains(QStringLiteral("Employee 1002 exists already at site MAIN")))
+        << test::ShownMessages();
+    EXPECT_EQ(w->mode(), MaintenanceFrame::Adding);
+    EXPECT_TRUE(w->changed());
+    EXPECT_EQ(w->codeField()->text(), QStringLiteral("1002"));
+    EXPECT_EQ(w->lastNameField()->text(), QStringLiteral("Okafor"));
+    EXPECT_EQ(one(QStringLiteral("SELECT lastname FROM employee WHERE majorlocid = 'MAIN' AND employeeid = '1002'")),
+              QStringLiteral("Devlin"));
+}
+
+// A desktop whose numbers use a decimal comma and group separators: the
+// rate still goes to the database as a plain number.
+TEST_F(Windows, TheRateIsWrittenAsAPlainNumberWhateverTheDesktopsLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto* w = open<frmEmployee>();
+    search();
+    w->rateField()->setValue(1234.5);
+    type(w->firstNameField(), QStringLiteral("e"));
+    const QStringList logged = test::LoggedTexts([&] {
+        w->Apply();
+        tick();
+    });
+    QLocale::setDefault(before);
+    EXPECT_TRUE(prompts().recorded().isEmpty()) << test::ShownMessages();
+    EXPECT_EQ(logged.filter(QStringLiteral("exec updEmployee")).value(0).section(QStringLiteral(", "), 8, 8),
+              QStringLiteral("@rate = 1234.50"));
+    EXPECT_EQ(one(QStringLiteral("SELECT rate::numeric(8,2) FROM employee WHERE employeeid = '1001'")),
+              QStringLiteral("1234.50"));
 }
 
 TEST_F(Windows, AnEmployeeKeepsAWorkGroupTheListCannotShow) {
