@@ -78,7 +78,8 @@ BEGIN
 END $$;
 
 -- Stores a new employee of the site (token NULL) or changes the one read
--- with the token; gives the new token and the login name as stored.
+-- with the token; gives the new token and the login name as stored. The
+-- caller has checked the window's right and the site.
 CREATE FUNCTION tr_employee_store(adding boolean, p_site text, p_id text, p_token text, p_lastname text,
                                   p_firstname text, p_loginname text, p_password text, p_palmpilotsn text,
                                   p_workgroupid text, p_rate numeric, p_active text, p_defaultlocation integer)
@@ -99,7 +100,6 @@ DECLARE
     flag char(1);
     isdefault integer := coalesce(p_defaultlocation, 0);
 BEGIN
-    PERFORM tr_require_site(site);
     IF adding THEN
         IF id IS NULL THEN
             RAISE EXCEPTION 'A new employee needs an id.' USING ERRCODE = 'TR002';
@@ -198,6 +198,7 @@ BEGIN
     IF NOT tr_caller_may('frmEmployee') THEN
         RAISE EXCEPTION 'The current user is not allowed access to this feature.' USING ERRCODE = 'TR005';
     END IF;
+    PERFORM tr_require_site(nullif(btrim(addemployee.majorlocid), '')::citext);
     RETURN QUERY SELECT * FROM tr_employee_store(true, addemployee.majorlocid, addemployee.employeeid, NULL,
                                                  addemployee.lastname, addemployee.firstname,
                                                  addemployee.loginname, addemployee.password,
@@ -225,6 +226,7 @@ BEGIN
     IF NOT tr_caller_may('frmEmployee') THEN
         RAISE EXCEPTION 'The current user is not allowed access to this feature.' USING ERRCODE = 'TR005';
     END IF;
+    PERFORM tr_require_site(nullif(btrim(updemployee.majorlocid), '')::citext);
     RETURN QUERY SELECT * FROM tr_employee_store(false, updemployee.majorlocid, updemployee.employeeid,
                                                  updemployee.lastupdatedate, updemployee.lastname,
                                                  updemployee.firstname, updemployee.loginname,
