@@ -298,7 +298,9 @@ void frmEmployee::changeEmployeeId() {
     clsEmployee* record = employee();
     const std::optional<QString> answer = PromptService::instance().input(
         QStringLiteral("Enter new Employee ID:"), QStringLiteral("Change Employee ID"), record->EmployeeID);
-    if (!answer || answer->isEmpty() || *answer == record->EmployeeID)
+    // Blanks around the answer are not part of an id (the call text drops
+    // them): an answer of blanks, or the id as it is, changes nothing.
+    if (!answer || answer->trimmed().isEmpty() || answer->trimmed() == record->EmployeeID)
         return;
     WaitCursor busy;
     const QString oldId = record->EmployeeID;

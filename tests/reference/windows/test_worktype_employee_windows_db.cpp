@@ -444,13 +444,14 @@ TEST_F(Windows, ChangeIdRenumbersTheEmployeeAndListsItLast) {
     auto* w = open<frmEmployee>();
     search();
     EXPECT_TRUE(w->changeIdButton()->isEnabled());
-    // An empty answer and the proposed id unchanged do nothing.
-    for (const char* answer : {"", "1001"}) {
+    // An empty answer, one of blanks and the proposed id unchanged do
+    // nothing.
+    for (const char* answer : {"", "   ", " 1001 "}) {
         prompts().queueInput(QString::fromLatin1(answer));
         w->ChangeEmployeeID();
         tick();
     }
-    ASSERT_EQ(prompts().recorded().size(), 2);
+    ASSERT_EQ(prompts().recorded().size(), 3) << test::ShownMessages();
     EXPECT_EQ(prompts().recorded().value(0).title, QStringLiteral("Change Employee ID"));
     EXPECT_EQ(prompts().recorded().value(0).text, QStringLiteral("Enter new Employee ID:"));
     EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM employee WHERE employeeid = '1001'")), QStringLiteral("1"));
