@@ -469,13 +469,11 @@ bool frmPartOrderList::DeleteFromDatabase(const QString& key, bool loadFirst) {
     if (!loadFirst) {
         if (!current_)
             return false;
-        // A refused delete leaves the order shown with the token it was read
-        // with.
+        // The order shown, with the token it was read with; a copy, so that a
+        // refused delete leaves the shown one as it is. An order another
+        // user deleted meanwhile is the database's to tell.
         clsPartOrder target;
         target.PartOrderID = current_->PartOrderID;
-        target.LastUpdateDate = current_->LastUpdateDate;
-        if (!target.Load(false) || !target.Found())
-            return false;
         target.LastUpdateDate = current_->LastUpdateDate;
         return target.Delete(true);
     }

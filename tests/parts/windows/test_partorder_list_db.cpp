@@ -412,6 +412,21 @@ TEST_F(PartOrderListDb, DeletingRefusesAnOrderWithShipmentsAndRemovesOneWithout)
     EXPECT_EQ(s->mode(), kModeNone);
 }
 
+// The order shown was deleted by another user meanwhile: the database says
+// so, rather than the delete doing nothing.
+TEST_F(PartOrderListDb, DeletingAnOrderAnotherUserDeletedSaysSo) {
+    auto s = open();
+    showOrder(*s, "2003");
+    db().exec(QStringLiteral("DELETE FROM partorder WHERE partorderid = 2003"));
+    prompts().clear();
+    prompts().queueAnswer(MsgResult::Yes);
+    s->Action(QStringLiteral("delete_part_order"));
+    const QStringList shown = test::MessageTexts();
+    ASSERT_EQ(shown.size(), 2) << test::ShownMessages();
+    EXPECT_TRUE(shown.at(1).contains(QStringLiteral("Part order 2003 does not exist (any more).")))
+        << test::ShownMessages();
+}
+
 TEST_F(PartOrderListDb, OnePurchaseOrderIsPreviewedAndSeveralArePrintedOnceEach) {
     byLines();
     auto s = open();
