@@ -67,13 +67,19 @@ BEGIN
     RETURN given;
 END $$;
 
--- A cost centre code to store: trimmed, never empty (TR002).
+-- A cost centre code to store: trimmed, never empty, and no pattern (the
+-- reader matches codes with wildcards, so one holding them would open
+-- another cost centre) (TR002).
 CREATE FUNCTION tr_costcenter_code(code text)
 RETURNS citext
 LANGUAGE plpgsql IMMUTABLE AS $$
 BEGIN
     IF coalesce(btrim(code), '') = '' THEN
         RAISE EXCEPTION 'A cost center needs a code.' USING ERRCODE = 'TR002';
+    END IF;
+    IF code ~ '[%_*]' THEN
+        RAISE EXCEPTION 'The code of a cost center may not hold "%%", "_" or "*": % does.', btrim(code)
+            USING ERRCODE = 'TR002';
     END IF;
     RETURN btrim(code);
 END $$;

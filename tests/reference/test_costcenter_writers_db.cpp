@@ -211,6 +211,18 @@ INSTANTIATE_TEST_SUITE_P(
                                       return none.Add(true);
                                   },
                                   50002, "needs a code"},
+                      // The reader matches codes as patterns: a code holding a
+                      // wildcard would open another cost centre.
+                      RefusedCase{"add_code_holding_a_wildcard",
+                                  [](clsCostCenter& r) {
+                                      clsCostCenter pattern = r;
+                                      pattern.CostCenterID = QStringLiteral("40_0");
+                                      return pattern.Add(true);
+                                  },
+                                  50002, "may not hold"},
+                      RefusedCase{"renumber_to_a_code_holding_a_wildcard",
+                                  [](clsCostCenter& r) { return r.ChangeCostCenterCode(QStringLiteral("4*")); }, 50002,
+                                  "may not hold"},
                       RefusedCase{"delete_stale_token",
                                   [](clsCostCenter& r) {
                                       r.LastUpdateDate = QStringLiteral("2020-01-01 00:00:00.000");
