@@ -143,6 +143,15 @@ SQL
          printf '[Settings]\r\nServer=%s\r\nPort=%s\r\nDatabase=%s\r\nUser=reqferry\r\nPassword=%s\r\n' \
              "$PGHOST" "$PGPORT" "$db" "$reqpw" >"$ini")
     fi
+    # Dockhand, the handhelds' sync program of MAIN, logging on at every
+    # HotSync with the demo login (stored protected when it first reads it).
+    ini=$TANDREL_PROGRAM_FOLDER/Dockhand.ini
+    if [ ! -f "$ini" ]; then
+        (umask 077
+         printf '[Settings]\r\nServer=%s\r\nPort=%s\r\nDatabase=%s\r\nLocationCode=MAIN\r\n' \
+             "$PGHOST" "$PGPORT" "$db" >"$ini"
+         printf 'AccountLogin=demo\r\nAccountPassword=%s\r\n' "$pw" >>"$ini")
+    fi
     say "demo login: demo, password: $pw; security administrator: tradmin, password: $adminpw" \
         "(program folder $TANDREL_PROGRAM_FOLDER)"
 }
