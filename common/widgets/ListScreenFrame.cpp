@@ -798,6 +798,10 @@ void ListScreenFrame::moveRecord(int step) {
             MsgBox(step > 0 ? QStringLiteral("You are currently at the last record.")
                             : QStringLiteral("You are currently at the first record."),
                    MsgButtons::Ok, MsgIcon::None, kProgramTitle);
+            // The changes were given up: the record shown is read again, so
+            // that no discarded text stays in the fields to be saved later.
+            if (!currentKey_.isEmpty())
+                readIntoDetails(currentKey_);
             return;
         }
     }

@@ -1910,6 +1910,11 @@ TEST_F(ListFrameMultiRow, TheEndOfTheRowsIsSaidAfterTheDiscardQuestion) {
     s->Action(QStringLiteral("move_next"));
     EXPECT_EQ(promptTexts(), (QStringList{kDiscard, QStringLiteral("You are currently at the last record.")}))
         << "row 2 is not the last row: only the skipping finds the end";
+    // What was discarded is gone from the fields: the record as stored
+    // (its last row's description) is shown again.
+    EXPECT_EQ(s->txtDescription->text(), QStringLiteral("b2"));
+    EXPECT_FALSE(s->changed());
+    EXPECT_EQ(s->currentKey(), QStringLiteral("B-200"));
 }
 
 TEST_F(ListFrameMultiRow, AnAddedRecordsRowsGoAtTheEndAndTheLastIsSelected) {
