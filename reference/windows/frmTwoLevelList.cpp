@@ -374,10 +374,16 @@ void frmTwoLevelList::UpdateCategory() {
         QStringLiteral("Description"), member_.updateCategoryTitle, category_->description());
     if (!answer || answer->isEmpty() || *answer == category_->description())
         return;
+    // A refused save leaves the category as it is stored, so that the next
+    // Update offers the stored text.
+    const QString stored = category_->description();
     category_->description() = *answer;
     WaitCursor busy;
-    if (category_->Save())
-        Reload();
+    if (!category_->Save()) {
+        category_->description() = stored;
+        return;
+    }
+    Reload();
 }
 
 void frmTwoLevelList::DeleteCategory() {
@@ -432,11 +438,16 @@ void frmTwoLevelList::UpdateItem() {
         PromptService::instance().input(QStringLiteral("Description"), member_.updateItemTitle, item_->description());
     if (!answer || answer->isEmpty() || *answer == item_->description())
         return;
+    const QString stored = item_->description();
+    const auto storedCategory = item_->category();
     item_->description() = *answer;
     item_->category() = category_->id();
     WaitCursor busy;
-    if (!item_->Save())
+    if (!item_->Save()) {
+        item_->description() = stored;
+        item_->category() = storedCategory;
         return;
+    }
     categoryLoaded_ = -2;
     SelectCategory();
 }

@@ -608,6 +608,42 @@ TEST_P(TwoLevelWindow, AddsRenamesAndDeletesAtBothLevels) {
     EXPECT_EQ(rows(window->categoryList()), (QStringList{"Clean water", "Leaks"}));
 }
 
+// A rename the database refuses (another user changed the row meanwhile)
+// leaves the category and entry as stored, so that the next Update offers
+// the stored text and the refused one can be sent again.
+TEST_P(TwoLevelWindow, ARefusedRenameKeepsTheStoredDescription) {
+    fixture();
+    open();
+    ASSERT_NE(window->currentCategory(), nullptr);
+    window->itemList()->setSelectedIndex(0);
+    emit window->itemList()->itemSelected(0);
+    tick();
+    db().exec(QStringLiteral("UPDATE %1category SET lastupdatedate = lastupdatedate + interval '1 second';"
+                             "UPDATE %1 SET lastupdatedate = lastupdatedate + interval '1 second'")
+                  .arg(lvl()));
+    const QString category = window->currentCategory()->description();
+    prompts().clear();
+    prompts().queueInput(QStringLiteral("Renamed"));
+    window->UpdateCategory();
+    tick();
+    ASSERT_EQ(test::MessageTexts().size(), 1) << test::ShownMessages();
+    EXPECT_EQ(window->currentCategory()->description(), category);
+
+    const QStringList items = rows(window->itemList());
+    prompts().clear();
+    prompts().queueInput(QStringLiteral("Renamed"));
+    window->UpdateItem();
+    tick();
+    ASSERT_EQ(test::MessageTexts().size(), 1) << test::ShownMessages();
+    EXPECT_EQ(rows(window->itemList()), items);
+    // The refused text is a change again: it is sent, and refused again.
+    prompts().clear();
+    prompts().queueInput(QStringLiteral("Renamed"));
+    window->UpdateItem();
+    tick();
+    EXPECT_EQ(test::MessageTexts().size(), 1) << test::ShownMessages();
+}
+
 TEST_P(TwoLevelWindow, AFailedLoadLeavesNoCurrentCategoryAndNoEntriesShown) {
     fixture();
     open();
