@@ -49,6 +49,32 @@ void SelectComboByCode(CodeCombo& combo, const QString& code);
 void ChooseCodeKeepingUnlisted(CodeCombo& combo, const QString& code);
 void ChooseValueKeepingUnlisted(CodeCombo& combo, const QString& code);
 
+// A record's stored code in a combo whose list may not show it (an entry
+// made inactive since): while the user chooses nothing the code is kept, so
+// that a save does not clear it unasked; a choice, Clear included, replaces
+// it. The combo shows nothing for such a code.
+class KeptCode {
+public:
+    // After the combo was set to the record's code.
+    void shown(bool listed, const QString& code) {
+        hidden_ = listed ? QString() : code;
+        picked_ = false;
+    }
+    void picked() { picked_ = true; }
+    void clear() {
+        hidden_.clear();
+        picked_ = false;
+    }
+    // The code to store, given the one the combo shows.
+    QString stored(const QString& chosen) const { return chosen.isEmpty() && !picked_ ? hidden_ : chosen; }
+    const QString& hidden() const { return hidden_; }
+    void keepHidden(const QString& code) { hidden_ = code; }
+
+private:
+    QString hidden_;
+    bool picked_ = false;
+};
+
 void FillWorkgroupCombo(CodeCombo& combo);
 void FillWorkClassCombo(CodeCombo& combo);
 

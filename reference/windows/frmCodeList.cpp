@@ -270,7 +270,7 @@ frmWorkGroup::frmWorkGroup(QWidget* parent) : frmCodeList(kFormName, parent) {
             FillDepartmentCombo(*cboDepartment_);
     });
     connect(cboDepartment_, &CodeCombo::picked, this, [this] {
-        departmentPicked_ = true;
+        department_.picked();
         SetFormDirty();
     });
 }
@@ -289,30 +289,27 @@ void frmWorkGroup::ShowRecord() {
     frmCodeList::ShowRecord();
     const QString code = recordValue(Field::Department);
     SelectDepartmentComboByCode(*cboDepartment_, code);
-    hiddenDepartment_ = cboDepartment_->listIndex() < 0 ? code : QString();
-    departmentPicked_ = false;
+    department_.shown(cboDepartment_->listIndex() >= 0, code);
 }
 
 void frmWorkGroup::ReadDetail() {
     frmCodeList::ReadDetail();
     if (!record())
         return;
-    const QString chosen = GetDepartmentComboCode(*cboDepartment_);
-    record()->set(Field::Department, chosen.isEmpty() && !departmentPicked_ ? hiddenDepartment_ : chosen);
+    record()->set(Field::Department, department_.stored(GetDepartmentComboCode(*cboDepartment_)));
 }
 
 void frmWorkGroup::ClearDetail() {
     frmCodeList::ClearDetail();
     departmentRowBeforeClear_ = cboDepartment_->listIndex();
-    hiddenDepartmentBeforeClear_ = hiddenDepartment_;
+    hiddenDepartmentBeforeClear_ = department_.hidden();
     cboDepartment_->setListIndex(-1);
-    hiddenDepartment_.clear();
-    departmentPicked_ = false;
+    department_.clear();
 }
 
 void frmWorkGroup::PrepareNewRecord() {
     cboDepartment_->setListIndex(departmentRowBeforeClear_);
-    hiddenDepartment_ = hiddenDepartmentBeforeClear_;
+    department_.keepHidden(hiddenDepartmentBeforeClear_);
 }
 
 } // namespace tandrel

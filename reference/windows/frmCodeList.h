@@ -3,6 +3,7 @@
 #include "reference/CodeListRecord.h"
 
 #include "common/widgets/MaintenanceFrame.h"
+#include "common/widgets/modCombo.h"
 
 #include <functional>
 #include <memory>
@@ -165,8 +166,7 @@ private:
     CodeCombo* cboDepartment_ = nullptr;
     // A stored department the combo cannot show (inactive, or beyond the
     // row limit): kept unless the user picks one.
-    QString hiddenDepartment_;
-    bool departmentPicked_ = false;
+    KeptCode department_;
     // The combo as New found it: a new group takes the department of the one
     // shown before.
     int departmentRowBeforeClear_ = -1;

@@ -75,7 +75,7 @@ frmEmployee::frmEmployee(QWidget* parent) : frmCodeList(kFormName, parent) {
             FillWorkgroupCombo(*cmbWorkgroup_);
     });
     connect(cmbWorkgroup_, &CodeCombo::picked, this, [this] {
-        workGroupPicked_ = true;
+        workGroup_.picked();
         SetFormDirty();
     });
 
@@ -215,8 +215,7 @@ void frmEmployee::ShowRecord() {
     chkDefaultLocation_->setChecked(record->DefaultLocation);
     txtSyncLog_->setPlainText(record->SyncLog);
     SelectComboByCode(*cmbWorkgroup_, record->WorkGroup);
-    hiddenWorkGroup_ = cmbWorkgroup_->listIndex() < 0 ? record->WorkGroup : QString();
-    workGroupPicked_ = false;
+    workGroup_.shown(cmbWorkgroup_->listIndex() >= 0, record->WorkGroup);
 }
 
 void frmEmployee::ReadDetail() {
@@ -229,8 +228,7 @@ void frmEmployee::ReadDetail() {
     record->LoginName = fldLoginName_->text();
     record->Password = fldPassword_->text();
     record->PalmPilotSN = fldPalmPilotSN_->text();
-    const QString chosen = GetComboCode(*cmbWorkgroup_);
-    record->WorkGroup = chosen.isEmpty() && !workGroupPicked_ ? hiddenWorkGroup_ : chosen;
+    record->WorkGroup = workGroup_.stored(GetComboCode(*cmbWorkgroup_));
     // Whatever the desktop's locale, the statement takes a plain number.
     record->rate = QLocale::c().toString(fldRate_->value(), 'f', 2);
     record->DefaultLocation = chkDefaultLocation_->isChecked();
@@ -242,8 +240,7 @@ void frmEmployee::ClearDetail() {
         edit->clear();
     fldRate_->clear();
     cmbWorkgroup_->setListIndex(-1);
-    hiddenWorkGroup_.clear();
-    workGroupPicked_ = false;
+    workGroup_.clear();
     chkDefaultLocation_->setChecked(false);
     txtSyncLog_->clear();
 }

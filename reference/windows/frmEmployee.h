@@ -78,8 +78,7 @@ private:
     QPushButton* cmdTimeSheet_ = nullptr;
     // A stored work group the combo cannot show (inactive, or beyond the row
     // limit): kept unless the user picks one.
-    QString hiddenWorkGroup_;
-    bool workGroupPicked_ = false;
+    KeptCode workGroup_;
     bool searchGroupsFilled_ = false;
 };
 

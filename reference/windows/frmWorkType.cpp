@@ -93,14 +93,14 @@ frmWorkType::frmWorkType(QWidget* parent) : frmCodeList(kFormName, parent) {
         connect(d.combo, &CodeCombo::dropDownOpening, this,
                 [this, kind] { FillWorkTypeCombo(kind, *defaults_[std::size_t(kind - 1)].combo); });
         connect(d.combo, &CodeCombo::picked, this, [this, kind] {
-            defaults_[std::size_t(kind - 1)].chosen = true;
+            defaults_[std::size_t(kind - 1)].kept.picked();
             SetFormDirty();
         });
         // Taking a default away is a change of the entry like a choice.
         connect(d.clear, &QPushButton::clicked, this, [this, kind] {
             Default& cleared = defaults_[std::size_t(kind - 1)];
             cleared.combo->setListIndex(-1);
-            cleared.chosen = true;
+            cleared.kept.picked();
             SetFormDirty();
         });
     }
@@ -199,13 +199,12 @@ TextCollection frmWorkType::SearchList(const QString& code, const QString& descr
 
 void frmWorkType::showDefault(Default& d, const QString& code) {
     SelectDefaultComboByCode(*d.combo, code);
-    d.hidden = d.combo->listIndex() < 0 ? code : QString();
-    d.chosen = false;
+    d.kept.shown(d.combo->listIndex() >= 0, code);
 }
 
 QString frmWorkType::defaultCode(const Default& d) const {
     const QString shown = d.combo->listIndex() < 0 ? QString() : d.combo->part(d.combo->listIndex(), 0);
-    return shown.isEmpty() && !d.chosen ? d.hidden : shown;
+    return d.kept.stored(shown);
 }
 
 void frmWorkType::ShowRecord() {
@@ -247,8 +246,7 @@ void frmWorkType::ClearDetail() {
     fldWrkCode_->clear();
     for (Default& d : defaults_) {
         d.combo->setListIndex(-1);
-        d.hidden.clear();
-        d.chosen = false;
+        d.kept.clear();
     }
     for (QCheckBox* box : {chkWORequired_, chkAllowParts_, chkShowSig_, chkQRT_})
         box->setChecked(false);

@@ -59,8 +59,7 @@ private:
         QPushButton* clear = nullptr;
         // A stored code the combo cannot show (inactive, or beyond the row
         // limit): written back unless the user chose or cleared.
-        QString hidden;
-        bool chosen = false;
+        KeptCode kept;
     };
     clsWorkType* workType() const;
     QString defaultCode(const Default& d) const;
