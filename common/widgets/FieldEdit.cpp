@@ -210,6 +210,11 @@ void FieldEdit::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QLineEdit::mouseReleaseEvent(event);
+    // A blank masked field starts at its first place wherever it is clicked:
+    // the click puts the cursor after the blanks the mask shows, and digits
+    // typed then would fall off its end.
+    if (!editMask_.isEmpty() && event->button() == Qt::LeftButton && !hasSelectedText() && isBlank())
+        setCursorPosition(0);
 }
 
 void FieldEdit::focusInEvent(QFocusEvent* event) {

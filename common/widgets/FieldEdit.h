@@ -27,6 +27,7 @@ void ApplyLockedLook(QWidget& edit, bool locked);
 //
 // An edit mask ("###-###-####": "#" a digit, the rest shown as it stands)
 // keeps its literals in text(); fieldText() is "" while no place is typed.
+// A click into a blank masked field puts the cursor at its first place.
 //
 // changed() comes for every change of the text, from the user or from code.
 class FieldEdit : public QLineEdit {

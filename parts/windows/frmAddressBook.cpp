@@ -5,12 +5,10 @@
 #include "common/widgets/FieldEdit.h"
 #include "common/widgets/modGrid.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 
 namespace tandrel {
 
@@ -43,24 +41,6 @@ MaintenanceValues frameValues(const AddressBookScreen& s) {
     return v;
 }
 
-// An empty masked number starts at its first place wherever it is clicked.
-// The click would put the cursor after the blanks the mask shows, and the
-// digits typed then fell off its end: a phone stored as "--518".
-class FirstPlaceWhenEmpty final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease)
-            if (auto* edit = qobject_cast<QLineEdit*>(watched))
-                if (!edit->hasSelectedText() &&
-                    !edit->text().contains(QRegularExpression(QStringLiteral("[0-9A-Za-z]"))))
-                    edit->setCursorPosition(0);
-        return false;
-    }
-};
-
 QLabel* label(QWidget* parent, const QString& caption, QWidget* buddy) {
     auto* l = new QLabel(caption, parent);
     l->setBuddy(buddy);
@@ -82,11 +62,8 @@ frmAddressBook::frmAddressBook(AddressBookScreen screen, QWidget* parent)
     fldNumber_->setFocusPolicy(Qt::ClickFocus);
     for (const char* name : kEditNames)
         edits_ << edit(QString::fromLatin1(name));
-    auto* firstPlace = new FirstPlaceWhenEmpty(this);
-    for (const char* masked : {"fldPhone1", "fldPhone2", "fldFax1", "fldFax2"}) {
+    for (const char* masked : {"fldPhone1", "fldPhone2", "fldFax1", "fldFax2"})
         field(QString::fromLatin1(masked))->setEditMask(kPhoneMask);
-        field(QString::fromLatin1(masked))->installEventFilter(firstPlace);
-    }
     txtComments_ = new QPlainTextEdit(area);
     txtComments_->setObjectName(QStringLiteral("txtComments"));
     txtComments_->setTabChangesFocus(true);

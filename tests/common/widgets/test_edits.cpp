@@ -1118,6 +1118,19 @@ TEST(FieldEdit, PhoneMaskIsBlankUntilTyped) {
     EXPECT_TRUE(w.control->inputMask().isEmpty());
 }
 
+// A click at the end of a blank masked field, where a clerk clicks, types
+// from the first place; in a typed one the cursor stays where clicked.
+TEST(FieldEdit, AClickIntoABlankMaskedFieldStartsAtItsFirstPlace) {
+    Shown<FieldEdit> w;
+    w.control->setEditMask(QStringLiteral("###-###-####"));
+    const QPoint end(w.control->width() - 4, w.control->height() / 2);
+    QTest::mouseClick(w.control, Qt::LeftButton, {}, end);
+    QTest::keyClicks(w.control, QStringLiteral("5185550199"));
+    EXPECT_EQ(w.control->fieldText(), QStringLiteral("518-555-0199"));
+    QTest::mouseClick(w.control, Qt::LeftButton, {}, end);
+    EXPECT_EQ(w.control->cursorPosition(), w.control->text().size());
+}
+
 TEST(FieldEdit, SelectAllOnFocus) {
     Shown<FieldEdit> w;
     w.control->setText(QStringLiteral("MAINT"));
