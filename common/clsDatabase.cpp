@@ -347,8 +347,11 @@ bool clsDatabase::Disconnect() {
     if (!connection_)
         return false;
     SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK);
-    SQLDisconnect(connection_);
-    giveBackConnectionHandle(connection_);
+    // A handle still connected is never handed to another connection.
+    if (SQL_SUCCEEDED(SQLDisconnect(connection_)))
+        giveBackConnectionHandle(connection_);
+    else
+        SQLFreeHandle(SQL_HANDLE_DBC, connection_);
     connection_ = nullptr;
     open_ = false;
     inTransaction_ = false;
