@@ -514,10 +514,7 @@ void MaintenanceFrame::Search() {
     LoadSelectedRow();
     SelectGridRow(*grid_);
     lastHandledRow_ = grid_->row();
-    if (gMaxRowCount > 0 && results_.Count() >= gMaxRowCount)
-        MsgBox(QStringLiteral("Maximum record count of ") + QString::number(gMaxRowCount) +
-                   QStringLiteral(" exceeded.  Please refine your search criteria to see additional records"),
-               MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+    SayIfRowLimitReached(results_.Count());
 }
 
 void MaintenanceFrame::applyColumnWidths() {
@@ -845,6 +842,13 @@ bool MaintenanceFrame::DeleteRecord() {
         ClickStep();
     RecordStored();
     return true;
+}
+
+void SayIfRowLimitReached(int rows) {
+    if (gMaxRowCount > 0 && rows >= gMaxRowCount)
+        MsgBox(QStringLiteral("Maximum record count of ") + QString::number(gMaxRowCount) +
+                   QStringLiteral(" exceeded.  Please refine your search criteria to see additional records"),
+               MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
 }
 
 bool AskDeleteRecord(const QString& title) {

@@ -44,6 +44,9 @@ bool AskContinueWithoutSaving();
 bool AskDiscardAndExit();
 // "Delete Record???" (or the window's own title): delete the record shown?
 bool AskDeleteRecord(const QString& title = QStringLiteral("Delete Record???"));
+// Tells the user that a search gave as many rows as the row limit lets
+// through, so that more may exist.
+void SayIfRowLimitReached(int rows);
 
 // What a small maintenance window gives the frame: its caption, its list and
 // its texts. Everything else of the window is the frame's, or the window's

@@ -2,6 +2,7 @@
 // every location, the parts used and received, and the vendors of the part.
 
 #include "frmPartList.h"
+#include "modPartScreens.h"
 
 #include "parts/clsParts.h"
 
@@ -68,13 +69,6 @@ const GridSpec kGrids[] = {
     {"flxOrdered", "<Receive Date|<Vendor|<Vendor Part No.|<Qty Rec'd|<Qty Cost."},
     {"flxVendors", "<Vendor No.|<Name"},
 };
-
-template <class F> void ignoringErrors(F&& statement) {
-    try {
-        statement();
-    } catch (const std::exception&) {
-    }
-}
 
 void letEventsRun() { QCoreApplication::processEvents(); }
 
@@ -373,11 +367,11 @@ void frmPartList::ClearPartFields() {
     letEventsRun();
     for (FieldEdit* f : std::as_const(txtFields_))
         if (f)
-            ignoringErrors([f] { f->clear(); });
+            IgnoringErrors([f] { f->clear(); });
     for (const char* name : {"fldAvgCost", "fldCost", "fldReorderQty", "lblQuantity"})
-        ignoringErrors([this, name] { numberField(name)->setValue(0); });
+        IgnoringErrors([this, name] { numberField(name)->setValue(0); });
     for (const char* name : {"cboManufacturer", "cboVendorDesc", "cboWorkGroupDesc"})
-        ignoringErrors([this, name] {
+        IgnoringErrors([this, name] {
             CodeCombo* c = combo(name);
             c->setListIndex(-1);
             for (int i = c->listCount() - 1; i >= 0; --i)
@@ -385,7 +379,7 @@ void frmPartList::ClearPartFields() {
                     c->removeItem(i);
         });
     for (const char* name : {"txtVendorNo", "txtWorkGroupID"})
-        ignoringErrors([this, name] { codeBox(name)->clear(); });
+        IgnoringErrors([this, name] { codeBox(name)->clear(); });
     checkBox("chkActive")->setChecked(true);
     checkBox("chkDisposable")->setChecked(false);
     for (const GridSpec& g : kGrids)
@@ -407,7 +401,7 @@ void frmPartList::ShowPart(clsParts& r) {
     txtFields(8)->setText(r.location3);
     // A code first: the box, then its step; a code the list lacks stays.
     auto codeFirst = [this](const char* code, const char* list, const QString& value) {
-        ignoringErrors([&] {
+        IgnoringErrors([&] {
             codeBox(code)->setText(value);
             pairs_->codeChanged(codeBox(code), combo(list));
             KeepStoredCode(*combo(list), value);
@@ -510,7 +504,7 @@ void frmPartList::LoadLookupGrid(const QString& partNo, bool showAlternates) {
             g->addItems(gFacade->getPartsLookupList(partNo, showAlternates, true));
         if (g->rows() > 1) {
             g->subtotal(1, kTotalBack, kTotalFore, true, QStringLiteral("Total"));
-            ignoringErrors([g] { g->setRow(1); });
+            IgnoringErrors([g] { g->setRow(1); });
         }
         fit(*g);
     } catch (const std::exception&) {

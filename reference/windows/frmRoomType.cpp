@@ -138,10 +138,7 @@ void frmRoomType::RefreshRoomTypeList() {
         flxReports_->setRow(1);
         LoadRoomTypeRow();
     }
-    if (gMaxRowCount > 0 && rows.Count() >= gMaxRowCount)
-        MsgBox(QStringLiteral("Maximum record count of ") + QString::number(gMaxRowCount) +
-                   QStringLiteral(" exceeded.  Please refine your search criteria to see additional records"),
-               MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+    SayIfRowLimitReached(rows.Count());
 }
 
 void frmRoomType::LoadRoomTypeRow() {

@@ -10,6 +10,7 @@
 #include "common/modPermission.h"
 #include "common/PromptService.h"
 #include "common/widgets/ImageLists.h"
+#include "common/widgets/MaintenanceFrame.h"
 #include "common/widgets/modWindows.h"
 #include "common/widgets/StateTimer.h"
 #include "common/widgets/VirtualList.h"
@@ -260,11 +261,6 @@ bool frmTwoLevelList::allowed(QPushButton* button) const {
     return HasPermission(objectName() + QLatin1Char('.') + button->objectName());
 }
 
-bool frmTwoLevelList::confirmDelete() const {
-    return MsgBox(QStringLiteral("Do you wish to delete the current record?"), MsgButtons::YesNo, MsgIcon::Question,
-                  QStringLiteral("Delete Record"), MsgResult::No) == MsgResult::Yes;
-}
-
 void frmTwoLevelList::refill(VirtualList* list, int count) {
     list->setItemCount(0);
     list->setItemCount(count);
@@ -285,10 +281,7 @@ void frmTwoLevelList::Reload() {
     refill(lstCategory_, categories_.Count());
     lstCategory_->setSelectedIndex(0);
     SelectCategory();
-    if (gMaxRowCount > 0 && categories_.Count() >= gMaxRowCount)
-        MsgBox(QStringLiteral("Maximum record count of ") + QString::number(gMaxRowCount) +
-                   QStringLiteral(" exceeded.  Please refine your search criteria to see additional records"),
-               MsgButtons::Ok, MsgIcon::Information, kProgramTitle);
+    SayIfRowLimitReached(categories_.Count());
 }
 
 void frmTwoLevelList::SelectCategory() {
@@ -387,7 +380,7 @@ void frmTwoLevelList::UpdateCategory() {
 }
 
 void frmTwoLevelList::DeleteCategory() {
-    if (!allowed(cmdDeleteCategory_) || !category_ || !confirmDelete())
+    if (!allowed(cmdDeleteCategory_) || !category_ || !AskDeleteRecord(QStringLiteral("Delete Record")))
         return;
     WaitCursor busy;
     if (!category_->Delete())
@@ -453,7 +446,7 @@ void frmTwoLevelList::UpdateItem() {
 }
 
 void frmTwoLevelList::DeleteItem() {
-    if (!allowed(cmdDeleteItem_) || !item_ || !confirmDelete())
+    if (!allowed(cmdDeleteItem_) || !item_ || !AskDeleteRecord(QStringLiteral("Delete Record")))
         return;
     WaitCursor busy;
     if (!item_->Delete())

@@ -78,7 +78,6 @@ public:
 private:
     // The command's own button's object, however the command was started.
     bool allowed(QPushButton* button) const;
-    bool confirmDelete() const;
     // The entries of the current category; none without one.
     TextCollection* items() const { return category_ ? &category_->items() : nullptr; }
     int itemCount() const { return items() ? items()->Count() : 0; }
