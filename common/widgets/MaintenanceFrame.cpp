@@ -205,6 +205,8 @@ void MaintenanceFrame::buildLayout() {
     auto* details = new QVBoxLayout(pnlDetail_);
     if (values_.standardFields) {
         auto* fields = new QGridLayout;
+        standardFields_ = fields;
+        fields->setColumnStretch(1, 1);
         fldCode_ = fieldEdit(pnlDetail_, FieldEdit::TypingRule::Code);
         fldCode_->setObjectName(values_.codeFieldName);
         if (values_.descriptionField) {
@@ -233,7 +235,8 @@ void MaintenanceFrame::buildLayout() {
             label->setObjectName(QString::fromLatin1(row.name));
             label->setBuddy(row.control);
             fields->addWidget(label, r, 0);
-            fields->addWidget(row.control, r, 1);
+            // Across the column a window's own row may use beside its field.
+            fields->addWidget(row.control, r, 1, 1, 2);
             ++r;
         }
         details->addLayout(fields);
@@ -305,6 +308,21 @@ void MaintenanceFrame::placeStandardField(QWidget* control, QGridLayout* layout,
             break;
         }
     layout->addWidget(control, row, 1);
+}
+
+void MaintenanceFrame::addDetailRow(const QString& caption, QWidget* control, QWidget* beside) {
+    if (!standardFields_)
+        return;
+    const int row = standardFields_->rowCount();
+    auto* label = new QLabel(caption, pnlDetail_);
+    label->setBuddy(control);
+    standardFields_->addWidget(label, row, 0);
+    if (beside) {
+        standardFields_->addWidget(control, row, 1);
+        standardFields_->addWidget(beside, row, 2);
+    } else {
+        standardFields_->addWidget(control, row, 1, 1, 2);
+    }
 }
 
 QPushButton* MaintenanceFrame::addButton(const QString& name, const QString& caption, int functionKey) {

@@ -313,6 +313,9 @@ protected:
     // Moves a standard field, with its label, into the window's own layout
     // (a page of a tab control, say).
     void placeStandardField(QWidget* control, QGridLayout* layout, int row);
+    // A labelled field of the window's own below the standard fields, lined
+    // up with them; a second control (a code box, say) stands beside it.
+    void addDetailRow(const QString& caption, QWidget* control, QWidget* beside = nullptr);
     // A button of the window's own in the button row, with its function key.
     QPushButton* addButton(const QString& name, const QString& caption, int functionKey = 0);
     bool allowed(const QAbstractButton* button) const;
@@ -381,6 +384,7 @@ private:
     QLineEdit* fldCode_ = nullptr;
     QLineEdit* fldDesc_ = nullptr;
     CodeCombo* cmbStatus_ = nullptr;
+    QGridLayout* standardFields_ = nullptr;
     QWidget* detailArea_ = nullptr;
     QList<QPointer<QWidget>> detailControls_;
     QHBoxLayout* buttonRow_ = nullptr;

@@ -8,9 +8,6 @@
 #include "common/widgets/DataGrid.h"
 #include "common/widgets/modCombo.h"
 
-#include <QGridLayout>
-#include <QLabel>
-
 namespace tandrel {
 
 frmBuilding::frmBuilding()
@@ -20,14 +17,7 @@ frmBuilding::frmBuilding()
                     &clsTandrel::getBuilding, &clsBuilding::BuildingID) {
     cboMinorloc_ = new CodeCombo(detailArea());
     cboMinorloc_->setObjectName(QStringLiteral("cboMinorloc"));
-    auto* label = new QLabel(QStringLiteral("Location:"), detailArea());
-    label->setBuddy(cboMinorloc_);
-    auto* fields = new QGridLayout(detailArea());
-    fields->setContentsMargins(0, 0, 0, 0);
-    fields->addWidget(label, 0, 0);
-    fields->addWidget(cboMinorloc_, 0, 1);
-    fields->setRowStretch(1, 1);
-    fields->setColumnStretch(1, 1);
+    addDetailRow(QStringLiteral("Location:"), cboMinorloc_);
     watchField(cboMinorloc_);
     connect(cboMinorloc_, &CodeCombo::dropDownOpening, this, &frmBuilding::FillMinorLocCombo);
     resize(640, 360);

@@ -17,9 +17,6 @@
 #include "common/widgets/FieldEdit.h"
 #include "common/widgets/modCombo.h"
 
-#include <QGridLayout>
-#include <QLabel>
-
 namespace tandrel {
 
 using codelist::Field;
@@ -204,22 +201,11 @@ TextCollection frmCodeList::SearchList(const QString& code, const QString& descr
 }
 
 QLineEdit* frmCodeList::addTextField(const QString& name, const QString& label, int maxLength) {
-    auto* layout = qobject_cast<QGridLayout*>(detailArea()->layout());
-    if (!layout) {
-        layout = new QGridLayout(detailArea());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setColumnStretch(1, 1);
-    }
     auto* edit = new FieldEdit(detailArea());
     edit->setObjectName(name);
     edit->setTypingRule(FieldEdit::TypingRule::Description);
     edit->setMaxLength(maxLength);
-    auto* caption = new QLabel(label, detailArea());
-    caption->setBuddy(edit);
-    const int row = layout->rowCount();
-    layout->addWidget(caption, row, 0);
-    layout->addWidget(edit, row, 1);
-    layout->setRowStretch(row + 1, 1);
+    addDetailRow(label, edit);
     watchField(edit);
     addDetailControl(edit);
     return edit;
@@ -252,19 +238,12 @@ void frmDepartment::ClearDetail() {
 // ---- work groups ----
 
 frmWorkGroup::frmWorkGroup(QWidget* parent) : frmCodeList(kFormName, parent) {
-    auto* layout = new QGridLayout(detailArea());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setColumnStretch(1, 1);
     cboDepartment_ = new CodeCombo(detailArea());
     cboDepartment_->setObjectName(QStringLiteral("cboDepartment"));
     cboDepartment_->setColumnSeparator(QStringLiteral("\t"));
     // The user sees and picks descriptions; the code is what is stored.
     cboDepartment_->setColumnWidths(QStringLiteral("0"));
-    auto* caption = new QLabel(QStringLiteral("Department:"), detailArea());
-    caption->setBuddy(cboDepartment_);
-    layout->addWidget(caption, 0, 0);
-    layout->addWidget(cboDepartment_, 0, 1);
-    layout->setRowStretch(1, 1);
+    addDetailRow(QStringLiteral("Department:"), cboDepartment_);
     connect(cboDepartment_, &CodeCombo::dropDownOpening, this, [this] {
         if (gFacade)
             FillDepartmentCombo(*cboDepartment_);

@@ -8,8 +8,6 @@
 #include "common/widgets/DataGrid.h"
 #include "common/widgets/modCombo.h"
 
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 
 namespace tandrel {
@@ -38,15 +36,7 @@ frmFloor::frmFloor()
     txtBuildingID_ = new QLineEdit(detailArea());
     txtBuildingID_->setObjectName(QStringLiteral("txtBuildingID"));
     txtBuildingID_->setReadOnly(true);
-    auto* label = new QLabel(QStringLiteral("Building:"), detailArea());
-    label->setBuddy(cboBuildingID_);
-    auto* fields = new QGridLayout(detailArea());
-    fields->setContentsMargins(0, 0, 0, 0);
-    fields->addWidget(label, 0, 0);
-    fields->addWidget(cboBuildingID_, 0, 1);
-    fields->addWidget(txtBuildingID_, 0, 2);
-    fields->setRowStretch(1, 1);
-    fields->setColumnStretch(1, 1);
+    addDetailRow(QStringLiteral("Building:"), cboBuildingID_, txtBuildingID_);
     // The user's choice changes the floor; a refill that keeps the choice
     // does not. The code box follows every change of the choice.
     watchField(cboBuildingID_);
