@@ -95,7 +95,7 @@ frmRoom::frmRoom() : LocationFrame(QStringLiteral("frmRoom"), roomValues(), &cls
             floorCriterion()->clear();
     });
     connect(cmdRoomType_, &QPushButton::clicked, this, &frmRoom::ShowRoomTypes);
-    resize(760, 420);
+    resize(900, 440);
 }
 
 frmRoom::~frmRoom() = default;

@@ -116,7 +116,7 @@ protected:
                                   "WHERE majorlocid = 'UR1' AND roomid = '%1' ORDER BY 1")
                        .arg(room));
     }
-    static void shot(QWidget* w, const char* name, QSize size = {760, 420}) {
+    static void shot(QWidget* w, const char* name, QSize size = {900, 440}) {
         test::LocationSession::shot(w, name, size);
     }
 
