@@ -31,7 +31,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
@@ -63,16 +62,6 @@ PromptService& prompts() { return PromptService::instance(); }
 const QString kTechnicians = QStringLiteral("QKM2");
 const QString kVersion = QStringLiteral(TANDREL_VERSION);
 const QString kOldVersion = QStringLiteral("0.9.0");
-
-void CopyFolder(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(path, target);
-    }
-}
 
 std::vector<std::pair<QString, QString>> WorkFields(const QString& workOrder, const QString& problem) {
     return {{"MajorLoc", "MAIN"},    {"EmployeeNo", "1001"}, {"WorkReqNo", workOrder}, {"CompDate", "03/10/2025"},
@@ -113,7 +102,7 @@ protected:
         SetProgramFolder(path("prog"));
         SetMachineFolder(path("machine"));
         qputenv("TANDREL_HOTSYNC_FOLDER", path("nosync").toUtf8());
-        CopyFolder(QStringLiteral(TANDREL_PACKAGE_FOLDER), path("palmpilot"));
+        test::CopyFolder(QStringLiteral(TANDREL_PACKAGE_FOLDER), path("palmpilot"));
         const QString ini = ProgramFile(QStringLiteral("Dockhand.ini"));
         WriteIni(QStringLiteral("Settings"), QStringLiteral("Server"), db().host(), ini);
         WriteIni(QStringLiteral("Settings"), QStringLiteral("Port"), db().port(), ini);
