@@ -371,8 +371,12 @@ void frmSatelliteForms2::processUploads() {
         AddLogLine(QString());
         AddLogLine(QStringLiteral("Automatically updating the software on the palm pilot..."));
         AddLogLine(QString());
+        // After a refused record or a failed read, the handheld's tables hold
+        // work the database has not got: the empty tables of the set would
+        // replace them, so the rest of the set goes without them.
         for (const QString& file : installSet)
-            satForms_->QueueInstall(install + file, 0);
+            if (!state_.FailureFlag || KindOfInstallFile(file) != InstallFileKind::Table)
+                satForms_->QueueInstall(install + file, 0);
         chkUpgrade->setChecked(false);
         force = true;
     }

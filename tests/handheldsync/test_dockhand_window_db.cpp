@@ -238,6 +238,7 @@ struct SyncCase {
     bool initialize = false;
     int failTransfer = 0;
     bool emptyConfig = false; // the device's TRCONFIG holds no row: no serial
+    bool refused = false;     // the database holds the second work record with other values
     // Afterwards:
     QString versionAfter = kVersion;
     int workLeft = 0;
@@ -254,6 +255,14 @@ class SyncCases : public Dockhand, public ::testing::WithParamInterface<SyncCase
 
 TEST_P(SyncCases, TheDeviceAfterTheSession) {
     const SyncCase& c = GetParam();
+    if (c.refused) {
+        clsPDAEvent earlier;
+        earlier.ID = QStringLiteral("2");
+        earlier.EmployeeNo = QStringLiteral("1001");
+        earlier.MajorLoc = QStringLiteral("MAIN");
+        earlier.WorkTime = QStringLiteral("15");
+        ASSERT_TRUE(earlier.Insert());
+    }
     ASSERT_TRUE(open()) << test::ShownMessages();
     makeDevice(c.version);
     if (c.emptyConfig) {
@@ -315,6 +324,17 @@ INSTANTIATE_TEST_SUITE_P(Run, SyncCases,
                                                  [](SyncCase& c) {
                                                      c.upgrade = true;
                                                      c.installs = true;
+                                                 }),
+                                           Named("UpgradeTickedAndARecordRefused",
+                                                 [](SyncCase& c) {
+                                                     // The programs go; the empty tables of the set
+                                                     // would wipe the refused record. The earlier
+                                                     // record is work activity as well.
+                                                     c.upgrade = true;
+                                                     c.refused = true;
+                                                     c.installs = true;
+                                                     c.workLeft = 1;
+                                                     c.outcome = QStringLiteral("Some commands failed.");
                                                  }),
                                            Named("InitializeTicked", [](SyncCase& c) { c.initialize = true; }),
                                            Named("AFailedUpload",
