@@ -382,7 +382,8 @@ void frmSatelliteForms2::processUploads() {
     }
     if (chkInitialize->isChecked() || !sameVersion)
         force = true;
-    state_.Days = txtDays->text();
+    // The typed text may still hold thousands separators; the number goes.
+    state_.Days = txtDays->isEmpty() ? QString() : QString::number(qint64(txtDays->value()));
     SyncAllTables(state_, force, gLocationCode);
     UploadFaultPoint("processing");
     queueDownload(QStringLiteral("TRVERSIO.MDB"));

@@ -40,6 +40,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -385,6 +386,41 @@ TEST_F(Dockhand, OnlyTheChangedTableGoesBack) {
         << lines.join('\n').toStdString();
     HandheldDevice d(device());
     EXPECT_FALSE(d.Rows(QStringLiteral("TRWORKRE")).isEmpty());
+}
+
+// The PM days as the user types them, thousands separator and all: the
+// number chooses the PM work orders that go to the handheld (due today, in
+// 10 days, in 40 days and without a date).
+TEST_F(Dockhand, TheTypedPmDaysChooseThePmWorkOrdersSent) {
+    struct Case {
+        QString typed;
+        QStringList sent;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("1,000"), {"P104", "P105", "P106", "P107"}},
+        {QStringLiteral("20"), {"P104", "P105", "P107"}},
+        {QStringLiteral("0"), {"P104", "P107"}},
+    };
+    ASSERT_TRUE(open());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        test::ClearUploads();
+        makeDevice(kVersion);
+        // Every pass refills the work orders, whatever their version.
+        window->chkInitialize->setChecked(true);
+        window->txtDays->clear();
+        QTest::keyClicks(window->txtDays, c.typed);
+        ASSERT_EQ(window->txtDays->text(), c.typed);
+        const SyncResult result = syncDevice();
+        ASSERT_EQ(result.end, SyncResult::End::Whole) << result.message.toStdString();
+        QStringList pm;
+        for (const QString& row : HandheldDevice(device()).Rows(QStringLiteral("TRWORKRE")))
+            for (const QString& field : row.split(QLatin1Char('\t')))
+                if (field.startsWith(QLatin1String("WORKREQNO=P")))
+                    pm << field.mid(10);
+        pm.sort();
+        EXPECT_EQ(pm, c.sent) << logList().join('\n').toStdString();
+    }
 }
 
 // ---- cut and killed ------------------------------------------------------------
