@@ -174,6 +174,12 @@ protected:
                                          "WHERE lastupdateuser = 'DBO' ORDER BY 1"));
     }
     QStringList partsUsed() const { return db().query(QStringLiteral("SELECT count(*) FROM pdapartsused")); }
+    // What the transfer made of the staged parts: a part sent twice or never
+    // shows here.
+    QStringList partsTransferred() const {
+        return db().query(QStringLiteral("SELECT workreqno || ':' || partno || ':' || qty FROM partsused "
+                                         "WHERE lastupdateuser = 'DBO' ORDER BY 1"));
+    }
 
     QTemporaryDir dir;
     QPointer<frmSatelliteForms2> window;
@@ -205,6 +211,7 @@ TEST_F(Dockhand, ASyncStoresTheWorkWithItsSignatureAndSendsTheTablesBack) {
         << shown;
     EXPECT_EQ(workActivity(), (QStringList{"100:Pump alarms", "101:Monitor checked"}));
     EXPECT_EQ(partsUsed(), QStringList{"1"});
+    EXPECT_EQ(partsTransferred(), QStringList{"100:FUSE-5A:2"});
     EXPECT_TRUE(window->State().InkFolder.endsWith(QStringLiteral("/inkView/")));
 
     HandheldDevice d(device());
@@ -447,6 +454,7 @@ TEST_F(Dockhand, ASyncCutAtAnyStepLosesNoRecordAndDoublesNone) {
         ASSERT_EQ(after.end, SyncResult::End::Whole) << after.message.toStdString();
         EXPECT_EQ(workActivity(), (QStringList{"100:Pump alarms", "101:Monitor checked"}));
         EXPECT_EQ(partsUsed(), QStringList{"1"});
+        EXPECT_EQ(partsTransferred(), QStringList{"100:FUSE-5A:2"});
         HandheldDevice d(device());
         EXPECT_TRUE(d.Rows(QStringLiteral("TREVENT")).isEmpty());
         EXPECT_TRUE(d.Rows(QStringLiteral("TRUPARTS")).isEmpty());
@@ -499,6 +507,7 @@ TEST_P(Killed, TheNextRunStoresEachRecordOnce) {
     EXPECT_EQ(after.end, SyncResult::End::Whole) << after.message.toStdString();
     EXPECT_EQ(workActivity(), (QStringList{"100:Pump alarms", "101:Monitor checked"}));
     EXPECT_EQ(partsUsed(), QStringList{"1"});
+    EXPECT_EQ(partsTransferred(), QStringList{"100:FUSE-5A:2"});
     HandheldDevice d(device());
     EXPECT_TRUE(d.Rows(QStringLiteral("TREVENT")).isEmpty());
 }
