@@ -512,8 +512,11 @@ TEST_P(Killed, TheNextRunStoresEachRecordOnce) {
     EXPECT_TRUE(d.Rows(QStringLiteral("TREVENT")).isEmpty());
 }
 
+// The points count on across both files: the two work records are stores 1
+// and 2, the part store 3; the work's file closes first, then the parts'.
 INSTANTIATE_TEST_SUITE_P(AtEachPoint, Killed,
-                         ::testing::Values("after-store:1", "after-delete:2", "before-close", "transfer", "processing"),
+                         ::testing::Values("after-store:1", "after-delete:2", "before-close", "after-store:3",
+                                           "after-delete:3", "before-close:2", "transfer", "processing"),
                          [](const auto& tc) {
                              std::string name = tc.param;
                              for (char& ch : name)
