@@ -218,13 +218,17 @@ bool GetUsedParts(clsDockState& state) {
         if (!rows->Eof()) {
             rows->MoveFirst();
             while (!rows->Eof()) {
-                if (OdbcExecute(OdbcConnectionInfo, PartsStatement(CurrentFields(*rows)), true))
+                if (OdbcExecute(OdbcConnectionInfo, PartsStatement(CurrentFields(*rows)), true)) {
+                    UploadFaultPoint("after-store");
                     rows->Delete();
-                else
+                    UploadFaultPoint("after-delete");
+                } else {
                     state.FailureFlag = true;
+                }
                 rows->MoveNext();
             }
         }
+        UploadFaultPoint("before-close");
         db->close();
         return true;
     } catch (const std::exception& e) {

@@ -371,14 +371,19 @@ void frmSatelliteForms2::processUploads() {
         AddLogLine(QString());
         AddLogLine(QStringLiteral("Automatically updating the software on the palm pilot..."));
         AddLogLine(QString());
+        // After a refused record or a failed read, the handheld's tables hold
+        // work the database has not got: the empty tables of the set would
+        // replace them, so the rest of the set goes without them.
         for (const QString& file : installSet)
-            satForms_->QueueInstall(install + file, 0);
+            if (!state_.FailureFlag || KindOfInstallFile(file) != InstallFileKind::Table)
+                satForms_->QueueInstall(install + file, 0);
         chkUpgrade->setChecked(false);
         force = true;
     }
     if (chkInitialize->isChecked() || !sameVersion)
         force = true;
-    state_.Days = txtDays->text();
+    // The typed text may still hold thousands separators; the number goes.
+    state_.Days = txtDays->isEmpty() ? QString() : QString::number(qint64(txtDays->value()));
     SyncAllTables(state_, force, gLocationCode);
     UploadFaultPoint("processing");
     queueDownload(QStringLiteral("TRVERSIO.MDB"));

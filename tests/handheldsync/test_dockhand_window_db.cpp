@@ -31,7 +31,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
@@ -41,6 +40,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -63,16 +63,6 @@ PromptService& prompts() { return PromptService::instance(); }
 const QString kTechnicians = QStringLiteral("QKM2");
 const QString kVersion = QStringLiteral(TANDREL_VERSION);
 const QString kOldVersion = QStringLiteral("0.9.0");
-
-void CopyFolder(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::copy(path, target);
-    }
-}
 
 std::vector<std::pair<QString, QString>> WorkFields(const QString& workOrder, const QString& problem) {
     return {{"MajorLoc", "MAIN"},    {"EmployeeNo", "1001"}, {"WorkReqNo", workOrder}, {"CompDate", "03/10/2025"},
@@ -113,7 +103,7 @@ protected:
         SetProgramFolder(path("prog"));
         SetMachineFolder(path("machine"));
         qputenv("TANDREL_HOTSYNC_FOLDER", path("nosync").toUtf8());
-        CopyFolder(QStringLiteral(TANDREL_PACKAGE_FOLDER), path("palmpilot"));
+        test::CopyFolder(QStringLiteral(TANDREL_PACKAGE_FOLDER), path("palmpilot"));
         const QString ini = ProgramFile(QStringLiteral("Dockhand.ini"));
         WriteIni(QStringLiteral("Settings"), QStringLiteral("Server"), db().host(), ini);
         WriteIni(QStringLiteral("Settings"), QStringLiteral("Port"), db().port(), ini);
@@ -184,6 +174,12 @@ protected:
                                          "WHERE lastupdateuser = 'DBO' ORDER BY 1"));
     }
     QStringList partsUsed() const { return db().query(QStringLiteral("SELECT count(*) FROM pdapartsused")); }
+    // What the transfer made of the staged parts: a part sent twice or never
+    // shows here.
+    QStringList partsTransferred() const {
+        return db().query(QStringLiteral("SELECT workreqno || ':' || partno || ':' || qty FROM partsused "
+                                         "WHERE lastupdateuser = 'DBO' ORDER BY 1"));
+    }
 
     QTemporaryDir dir;
     QPointer<frmSatelliteForms2> window;
@@ -215,6 +211,7 @@ TEST_F(Dockhand, ASyncStoresTheWorkWithItsSignatureAndSendsTheTablesBack) {
         << shown;
     EXPECT_EQ(workActivity(), (QStringList{"100:Pump alarms", "101:Monitor checked"}));
     EXPECT_EQ(partsUsed(), QStringList{"1"});
+    EXPECT_EQ(partsTransferred(), QStringList{"100:FUSE-5A:2"});
     EXPECT_TRUE(window->State().InkFolder.endsWith(QStringLiteral("/inkView/")));
 
     HandheldDevice d(device());
@@ -249,6 +246,7 @@ struct SyncCase {
     bool initialize = false;
     int failTransfer = 0;
     bool emptyConfig = false; // the device's TRCONFIG holds no row: no serial
+    bool refused = false;     // the database holds the second work record with other values
     // Afterwards:
     QString versionAfter = kVersion;
     int workLeft = 0;
@@ -265,6 +263,14 @@ class SyncCases : public Dockhand, public ::testing::WithParamInterface<SyncCase
 
 TEST_P(SyncCases, TheDeviceAfterTheSession) {
     const SyncCase& c = GetParam();
+    if (c.refused) {
+        clsPDAEvent earlier;
+        earlier.ID = QStringLiteral("2");
+        earlier.EmployeeNo = QStringLiteral("1001");
+        earlier.MajorLoc = QStringLiteral("MAIN");
+        earlier.WorkTime = QStringLiteral("15");
+        ASSERT_TRUE(earlier.Insert());
+    }
     ASSERT_TRUE(open()) << test::ShownMessages();
     makeDevice(c.version);
     if (c.emptyConfig) {
@@ -327,6 +333,17 @@ INSTANTIATE_TEST_SUITE_P(Run, SyncCases,
                                                      c.upgrade = true;
                                                      c.installs = true;
                                                  }),
+                                           Named("UpgradeTickedAndARecordRefused",
+                                                 [](SyncCase& c) {
+                                                     // The programs go; the empty tables of the set
+                                                     // would wipe the refused record. The earlier
+                                                     // record is work activity as well.
+                                                     c.upgrade = true;
+                                                     c.refused = true;
+                                                     c.installs = true;
+                                                     c.workLeft = 1;
+                                                     c.outcome = QStringLiteral("Some commands failed.");
+                                                 }),
                                            Named("InitializeTicked", [](SyncCase& c) { c.initialize = true; }),
                                            Named("AFailedUpload",
                                                  [](SyncCase& c) {
@@ -378,6 +395,41 @@ TEST_F(Dockhand, OnlyTheChangedTableGoesBack) {
     EXPECT_FALSE(d.Rows(QStringLiteral("TRWORKRE")).isEmpty());
 }
 
+// The PM days as the user types them, thousands separator and all: the
+// number chooses the PM work orders that go to the handheld (due today, in
+// 10 days, in 40 days and without a date).
+TEST_F(Dockhand, TheTypedPmDaysChooseThePmWorkOrdersSent) {
+    struct Case {
+        QString typed;
+        QStringList sent;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("1,000"), {"P104", "P105", "P106", "P107"}},
+        {QStringLiteral("20"), {"P104", "P105", "P107"}},
+        {QStringLiteral("0"), {"P104", "P107"}},
+    };
+    ASSERT_TRUE(open());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        test::ClearUploads();
+        makeDevice(kVersion);
+        // Every pass refills the work orders, whatever their version.
+        window->chkInitialize->setChecked(true);
+        window->txtDays->clear();
+        QTest::keyClicks(window->txtDays, c.typed);
+        ASSERT_EQ(window->txtDays->text(), c.typed);
+        const SyncResult result = syncDevice();
+        ASSERT_EQ(result.end, SyncResult::End::Whole) << result.message.toStdString();
+        QStringList pm;
+        for (const QString& row : HandheldDevice(device()).Rows(QStringLiteral("TRWORKRE")))
+            for (const QString& field : row.split(QLatin1Char('\t')))
+                if (field.startsWith(QLatin1String("WORKREQNO=P")))
+                    pm << field.mid(10);
+        pm.sort();
+        EXPECT_EQ(pm, c.sent) << logList().join('\n').toStdString();
+    }
+}
+
 // ---- cut and killed ------------------------------------------------------------
 
 TEST_F(Dockhand, ASyncCutAtAnyStepLosesNoRecordAndDoublesNone) {
@@ -402,6 +454,7 @@ TEST_F(Dockhand, ASyncCutAtAnyStepLosesNoRecordAndDoublesNone) {
         ASSERT_EQ(after.end, SyncResult::End::Whole) << after.message.toStdString();
         EXPECT_EQ(workActivity(), (QStringList{"100:Pump alarms", "101:Monitor checked"}));
         EXPECT_EQ(partsUsed(), QStringList{"1"});
+        EXPECT_EQ(partsTransferred(), QStringList{"100:FUSE-5A:2"});
         HandheldDevice d(device());
         EXPECT_TRUE(d.Rows(QStringLiteral("TREVENT")).isEmpty());
         EXPECT_TRUE(d.Rows(QStringLiteral("TRUPARTS")).isEmpty());
@@ -454,12 +507,16 @@ TEST_P(Killed, TheNextRunStoresEachRecordOnce) {
     EXPECT_EQ(after.end, SyncResult::End::Whole) << after.message.toStdString();
     EXPECT_EQ(workActivity(), (QStringList{"100:Pump alarms", "101:Monitor checked"}));
     EXPECT_EQ(partsUsed(), QStringList{"1"});
+    EXPECT_EQ(partsTransferred(), QStringList{"100:FUSE-5A:2"});
     HandheldDevice d(device());
     EXPECT_TRUE(d.Rows(QStringLiteral("TREVENT")).isEmpty());
 }
 
+// The points count on across both files: the two work records are stores 1
+// and 2, the part store 3; the work's file closes first, then the parts'.
 INSTANTIATE_TEST_SUITE_P(AtEachPoint, Killed,
-                         ::testing::Values("after-store:1", "after-delete:2", "before-close", "transfer", "processing"),
+                         ::testing::Values("after-store:1", "after-delete:2", "before-close", "after-store:3",
+                                           "after-delete:3", "before-close:2", "transfer", "processing"),
                          [](const auto& tc) {
                              std::string name = tc.param;
                              for (char& ch : name)
