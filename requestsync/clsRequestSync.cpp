@@ -121,7 +121,15 @@ void clsRequestSync::UploadServiceRequests() {
         requests.source->TableSelect(QStringLiteral("SELECT id, majorloc, minorloc, equipment, costcenter, workgroup, "
                                                     "location, requestor, phone, problem FROM SFTable"));
         std::shared_ptr<clsPalmRecords> rows = requests.source->Records();
-        if (!rows->Bof() && !rows->Eof()) {
+        // The receipts are kept per handheld serial number: without one, a
+        // request would be taken for, or refused as, another handheld's of
+        // the same id. The requests stay on the handheld for a HotSync that
+        // knows its serial.
+        if (!rows->Bof() && !rows->Eof() && HandheldSerialNumber.trimmed().isEmpty()) {
+            AddLogLine(QStringLiteral("Serial No. not found. Please enter once the application to set it. "
+                                      "The service requests stay on the handheld."));
+            FailureFlag = true;
+        } else if (!rows->Bof() && !rows->Eof()) {
             while (!rows->Eof()) {
                 clsWorkRequest request(database_);
                 QStringList values;

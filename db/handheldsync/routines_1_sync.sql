@@ -8,25 +8,35 @@
 -- take the handheld's serial number (@deviceid) and the program's location
 -- (@majorlocid): the rows of the serial's sites, of that location alone when
 -- one is given; the tables every site shares go only to a handheld that
--- gets a site. The service-request program's downloads are the same
--- routines, for handhelds that are no technician's.
+-- gets a site. The service-request program's downloads (the sites, the
+-- equipment, the minor locations, the problems and the work groups) are the
+-- same routines, and answer a handheld that is no technician's too; every
+-- other download goes to a technician's handheld only.
 
 -- The sites of a download: the serial's sites, narrowed to the location
--- when one is given. A handheld whose serial is no technician's (a
--- requester's, synced by the service-request program) takes the rows of its
--- own location, when that is an active site.
+-- when one is given. A serial that is no technician's gets none.
 CREATE FUNCTION tr_hh_ee_sites(deviceid text, majorlocid text)
 RETURNS citext[]
 LANGUAGE sql STABLE AS $$
-    SELECT CASE WHEN tr_hh_serial_known(tr_hh_ee_sites.deviceid) THEN
-               (SELECT coalesce(array_agg(s ORDER BY s), '{}')
-                  FROM unnest(tr_hh_serial_sites(tr_hh_ee_sites.deviceid)) s
-                 WHERE coalesce(btrim(tr_hh_ee_sites.majorlocid), '') = ''
-                    OR s = btrim(tr_hh_ee_sites.majorlocid)::citext)
+    SELECT coalesce(array_agg(s ORDER BY s), '{}')
+      FROM unnest(tr_hh_serial_sites(tr_hh_ee_sites.deviceid)) s
+     WHERE coalesce(btrim(tr_hh_ee_sites.majorlocid), '') = '' OR s = btrim(tr_hh_ee_sites.majorlocid)::citext
+$$;
+
+-- The sites of a download the service-request program makes as well: a
+-- technician's handheld takes its sites as above; a handheld whose serial
+-- is no technician's (a requester's) takes its own location, when that is
+-- an active site.
+CREATE FUNCTION tr_hh_ee_request_sites(deviceid text, majorlocid text)
+RETURNS citext[]
+LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN tr_hh_serial_known(tr_hh_ee_request_sites.deviceid) THEN
+               tr_hh_ee_sites(tr_hh_ee_request_sites.deviceid, tr_hh_ee_request_sites.majorlocid)
            ELSE
                (SELECT coalesce(array_agg(m.majorlocid::citext), '{}')
                   FROM majorloc m
-                 WHERE m.active = 'Y' AND m.majorlocid = nullif(btrim(tr_hh_ee_sites.majorlocid), '')::citext)
+                 WHERE m.active = 'Y'
+                   AND m.majorlocid = nullif(btrim(tr_hh_ee_request_sites.majorlocid), '')::citext)
            END
 $$;
 
@@ -162,7 +172,7 @@ $$;
 CREATE FUNCTION sp_eetrequip(deviceid text DEFAULT NULL, majorlocid text DEFAULT NULL)
 RETURNS TABLE (r_equipment text, r_majorloc text, r_classcode text, r_desc text)
 LANGUAGE sql STABLE AS $$
-    SELECT * FROM tr_hh_equipment(tr_hh_ee_sites(sp_eetrequip.deviceid, sp_eetrequip.majorlocid))
+    SELECT * FROM tr_hh_equipment(tr_hh_ee_request_sites(sp_eetrequip.deviceid, sp_eetrequip.majorlocid))
 $$;
 
 CREATE FUNCTION sp_eetrfailco(deviceid text DEFAULT NULL, majorlocid text DEFAULT NULL)
@@ -190,7 +200,7 @@ $$;
 CREATE FUNCTION sp_eetrminorl(deviceid text DEFAULT NULL, majorlocid text DEFAULT NULL)
 RETURNS TABLE (r_code text, r_desc text, r_majorloc text)
 LANGUAGE sql STABLE AS $$
-    SELECT * FROM tr_hh_minorloc(tr_hh_ee_sites(sp_eetrminorl.deviceid, sp_eetrminorl.majorlocid))
+    SELECT * FROM tr_hh_minorloc(tr_hh_ee_request_sites(sp_eetrminorl.deviceid, sp_eetrminorl.majorlocid))
 $$;
 
 CREATE FUNCTION sp_eetrparts(deviceid text DEFAULT NULL, majorlocid text DEFAULT NULL)
@@ -208,13 +218,13 @@ $$;
 CREATE FUNCTION sp_eetrpcateg(deviceid text DEFAULT NULL, majorlocid text DEFAULT NULL)
 RETURNS TABLE (r_problemid text, r_problem text)
 LANGUAGE sql STABLE AS $$
-    SELECT t.* FROM tr_hh_problemcategory() t WHERE cardinality(tr_hh_ee_sites(sp_eetrpcateg.deviceid, sp_eetrpcateg.majorlocid)) > 0
+    SELECT t.* FROM tr_hh_problemcategory() t WHERE cardinality(tr_hh_ee_request_sites(sp_eetrpcateg.deviceid, sp_eetrpcateg.majorlocid)) > 0
 $$;
 
 CREATE FUNCTION sp_eetrpdesc(deviceid text DEFAULT NULL, majorlocid text DEFAULT NULL)
 RETURNS TABLE (r_problemid text, r_problem text)
 LANGUAGE sql STABLE AS $$
-    SELECT t.* FROM tr_hh_problem() t WHERE cardinality(tr_hh_ee_sites(sp_eetrpdesc.deviceid, sp_eetrpdesc.majorlocid)) > 0
+    SELECT t.* FROM tr_hh_problem() t WHERE cardinality(tr_hh_ee_request_sites(sp_eetrpdesc.deviceid, sp_eetrpdesc.majorlocid)) > 0
 $$;
 
 CREATE FUNCTION sp_eetrroom(deviceid text DEFAULT NULL, majorlocid text DEFAULT NULL)
@@ -257,7 +267,7 @@ $$;
 CREATE FUNCTION sp_eetrworkgr(deviceid text DEFAULT NULL, majorlocid text DEFAULT NULL)
 RETURNS TABLE (r_workgroup text, r_desc text)
 LANGUAGE sql STABLE AS $$
-    SELECT t.* FROM tr_hh_workgroup() t WHERE cardinality(tr_hh_ee_sites(sp_eetrworkgr.deviceid, sp_eetrworkgr.majorlocid)) > 0
+    SELECT t.* FROM tr_hh_workgroup() t WHERE cardinality(tr_hh_ee_request_sites(sp_eetrworkgr.deviceid, sp_eetrworkgr.majorlocid)) > 0
 $$;
 
 CREATE FUNCTION sp_eetrworkre(deviceid text DEFAULT NULL, majorlocid text DEFAULT NULL, days text DEFAULT NULL)

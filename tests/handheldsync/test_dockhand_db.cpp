@@ -407,6 +407,40 @@ TEST_F(Downloads, AFailedRefillLeavesRowsVersionAndListAsTheyWere) {
     EXPECT_TRUE(logged.ChangedTableList.isEmpty());
 }
 
+TEST_F(Downloads, ASerialNoTechnicianOwnsGetsOnlyTheServiceRequestTables) {
+    // The downloads the service-request program makes as well answer a
+    // requester's handheld with its location's rows; the others, the
+    // employees with their password hashes among them, answer none.
+    const QStringList requestTables = {"TRMAJOR", "TREQUIP", "TRMINORL", "TRPCATEG", "TRPDESC", "TRWORKGR"};
+    const auto count = [](const char* procedure, const char* serial) {
+        return db()
+            .query(QStringLiteral("SELECT count(*) FROM %1('%2', 'MAIN')")
+                       .arg(QString::fromLatin1(procedure).toLower(), QLatin1String(serial)))
+            .value(0)
+            .toInt();
+    };
+    for (const dockhand::TableMember& m : dockhand::TableMembers()) {
+        SCOPED_TRACE(m.Table().toStdString());
+        // The technician's handheld of the site gets rows of each, so that
+        // none is empty for want of data.
+        EXPECT_GT(count(m.procedure, "SN-MAIN"), 0);
+        if (requestTables.contains(m.Table()))
+            EXPECT_GT(count(m.procedure, "QRT-9"), 0);
+        else
+            EXPECT_EQ(count(m.procedure, "QRT-9"), 0);
+    }
+
+    // Through Dockhand's own download: the files stay empty.
+    state.SerialNumber = QStringLiteral("QRT-9");
+    for (const char* table : {"TREMPLOY", "TRPARTS"}) {
+        SCOPED_TRACE(table);
+        tables::CreateTableFile(file(QString::fromLatin1(table) + QStringLiteral(".MDB")), QString::fromLatin1(table));
+        EXPECT_EQ(dockhand::SyncTable(state, member(table), true, QStringLiteral("MAIN")),
+                  dockhand::RefreshResult::Refilled);
+        EXPECT_TRUE(rows(table).isEmpty());
+    }
+}
+
 // ---- the account login ---------------------------------------------------------
 
 TEST_F(DockhandDb, TheLoginsMessagesInTheirOrder) {

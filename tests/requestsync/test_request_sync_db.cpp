@@ -155,6 +155,37 @@ TEST_F(RequestSync, TheSameIdOfTheSameHandheldWithOtherValuesIsRefused) {
     EXPECT_EQ(test::MadeWorkRequests().size(), 2);
 }
 
+TEST_F(RequestSync, AHandheldWithoutASerialKeepsItsRequestsAndNoneIsMade) {
+    // The receipts are the serial's: without one, no request is taken (nor
+    // deleted as made before by another handheld without one).
+    const struct {
+        const char* name;
+        QString serial;
+        bool configFile;
+    } cases[] = {
+        {"no serial in the configuration", QString(), true},
+        {"a blank serial", QStringLiteral("  "), true},
+        {"no configuration file", QStringLiteral("QRT-1"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sync->StartSync();
+        log.clear();
+        config(c.serial, QStringLiteral("MAIN"));
+        if (!c.configFile)
+            QFile::remove(path("QRTCONFI.MDB"));
+        requests({Request("7", "MAIN", "Joan", "Door sticks"), Request("8", "MAIN", "Ann", "No heat")});
+        sync->ReadHandheldConfig();
+        sync->UploadServiceRequests();
+        EXPECT_EQ(requestIds(), (QStringList{"7", "8"}));
+        EXPECT_TRUE(test::MadeWorkRequests().isEmpty());
+        EXPECT_TRUE(db().query(QStringLiteral("SELECT id FROM qrtreceipt")).isEmpty());
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log.last().startsWith(QStringLiteral("Serial No. not found."))) << shown();
+        EXPECT_TRUE(sync->FailureFlag);
+    }
+}
+
 // ---- the configuration and the downloads ----
 
 TEST_F(RequestSync, TheConfigurationIsReadAndANewSyncForgetsTheLastOne) {
