@@ -3,6 +3,7 @@
 #include "requestsync/modRequestSync.h"
 
 #include "common/modIni.h"
+#include "common/PromptService.h"
 #include "common/ProtectedText.h"
 
 #include <QFormLayout>
@@ -67,11 +68,19 @@ void frmConnection::Form_Load() {
 }
 
 void frmConnection::cmdOK_Click() {
+    // Never in the clear: a password that cannot be protected is not
+    // written, and the dialog stays open with nothing stored, so that the
+    // user knows the settings were not kept.
+    const std::optional<QString> sealed = ProtectText(txtPassword->text());
+    if (!sealed) {
+        MsgBox(QStringLiteral("The password could not be stored protected (the machine's key file cannot be read or "
+                              "made). Nothing was saved."),
+               MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Reqferry"));
+        return;
+    }
     const QString ini = RequestSyncIniPath();
     WriteIni(kSection, QStringLiteral("User"), txtUser->text(), ini);
-    // Never in the clear: when it cannot be protected it is not written.
-    if (const std::optional<QString> sealed = ProtectText(txtPassword->text()))
-        WriteIni(kSection, QStringLiteral("Password"), *sealed, ini);
+    WriteIni(kSection, QStringLiteral("Password"), *sealed, ini);
     WriteIni(kSection, QStringLiteral("Server"), txtServer->text(), ini);
     WriteIni(kSection, QStringLiteral("Database"), txtDatabase->text(), ini);
     accept();

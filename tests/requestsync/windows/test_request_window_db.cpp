@@ -414,6 +414,31 @@ TEST_F(RequestWindow, TheDialogWithoutAFileShowsFourEmptyBoxesAndOKWritesThem) {
     EXPECT_EQ(qrt::ReadRequestConnectionSettings().password, QStringLiteral("s3cret;x"));
 }
 
+// The machine's key cannot be used (a key file others may read): the
+// password is not written in the clear, nothing is saved and the dialog
+// stays open saying so.
+TEST_F(RequestWindow, OKWithAPasswordThatCannotBeProtectedSavesNothingAndSaysSo) {
+    QFile::remove(qrt::RequestSyncIniPath());
+    const QString key = QDir(path("machine")).filePath(QString::fromLatin1(kProtectionKeyFile));
+    QFile::remove(key);
+    {
+        QFile open(key);
+        ASSERT_TRUE(open.open(QIODevice::WriteOnly));
+        open.write(QByteArray(32, 'k'));
+    }
+    ASSERT_TRUE(QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    frmConnection dialog;
+    dialog.txtServer->setText(QStringLiteral("dbhost"));
+    dialog.txtPassword->setText(QStringLiteral("s3cret"));
+    PromptService::instance().clear();
+    dialog.cmdOK->click();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(test::MessageTexts().size(), 1);
+    EXPECT_TRUE(test::MessageTexts().at(0).contains(QStringLiteral("Nothing was saved"))) << test::ShownMessages();
+    EXPECT_FALSE(QFile::exists(qrt::RequestSyncIniPath()));
+    QFile::remove(key);
+}
+
 TEST_F(RequestWindow, CancelWritesNothingAndAClearLegacyPasswordIsShownUsedAndRewrittenProtected) {
     writeSettings(db().login(), db().loginPassword());
     QFile file(qrt::RequestSyncIniPath());
