@@ -12,8 +12,9 @@ namespace tandrel {
 
 namespace {
 
+// The field edit's mask form: "#" a digit place.
 QString maskOf(DateEdit::Format format) {
-    return format == DateEdit::Format::Year4 ? QStringLiteral("99/99/9999;_") : QStringLiteral("99/99/99;_");
+    return format == DateEdit::Format::Year4 ? QStringLiteral("##/##/####") : QStringLiteral("##/##/##");
 }
 
 // The Qt pattern of a form: the shown text is always two-digit months and
@@ -26,14 +27,16 @@ QString patternOf(DateEdit::Format format) {
 
 DateEdit::DateEdit(QWidget* parent) : DateEdit(Format::Year4, parent) {}
 
-DateEdit::DateEdit(Format format, QWidget* parent) : QWidget(parent), format_(format), edit_(new QLineEdit(this)) {
+// The inner edit is the shared masked field, so that a click into a blank
+// date starts at its first place as in every masked field.
+DateEdit::DateEdit(Format format, QWidget* parent) : QWidget(parent), format_(format), edit_(new FieldEdit(this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(edit_);
     setFocusProxy(edit_);
     setFocusPolicy(edit_->focusPolicy());
     setSizePolicy(edit_->sizePolicy());
-    edit_->setInputMask(maskOf(format_));
+    edit_->setEditMask(maskOf(format_));
     connect(edit_, &QLineEdit::textChanged, this, [this] {
         if (!syncing_)
             userEdited();
@@ -48,7 +51,7 @@ void DateEdit::setFormat(Format format) {
     const QString before = text();
     format_ = format;
     ++syncing_;
-    edit_->setInputMask(maskOf(format_));
+    edit_->setEditMask(maskOf(format_));
     edit_->setText(shownText(date_));
     --syncing_;
     if (text() != before)

@@ -9,6 +9,8 @@ class QLineEdit;
 
 namespace tandrel {
 
+class FieldEdit;
+
 // A date field that may also be empty: a masked line edit ("__/__/____" or
 // "__/__/__") over the shared date reader. Qt's own date edit always holds a
 // date, which the record fields of the screens do not.
@@ -20,7 +22,8 @@ namespace tandrel {
 //
 // date() is the date itself. A date set by code keeps its century in the
 // two-digit form (01/01/25 shown for 1925 reads back as 1925); a typed
-// two-digit year is read as 1930 to 2029.
+// two-digit year is read as 1930 to 2029. A click into a blank field puts
+// the cursor at its first place, wherever it falls.
 //
 // A typed text that is no date (part of the mask typed, 02/30/2005) stays
 // as it was typed when the field is left: the field then holds no date, and
@@ -92,7 +95,7 @@ private:
 
     Format format_ = Format::Year4;
     QDate date_;
-    QLineEdit* edit_;
+    FieldEdit* edit_;
     int syncing_ = 0;
 };
 

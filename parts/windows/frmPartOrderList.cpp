@@ -455,7 +455,12 @@ bool frmPartOrderList::AddToDatabase() {
     return true;
 }
 
-bool frmPartOrderList::RunSave() { return SaveCountingUnreadAdd(); }
+bool frmPartOrderList::RunSave() {
+    // Part of a date typed would be sent as no date, wiping the stored one.
+    if (!TypedDatesValid({txtEstimatedDate_}))
+        return false;
+    return SaveCountingUnreadAdd();
+}
 
 bool frmPartOrderList::SaveToDatabase() {
     if (!current_)

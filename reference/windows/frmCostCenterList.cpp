@@ -576,6 +576,9 @@ void frmCostCenterList::FillCostCenterHistory() {
     ResetHistoryGrid();
     WaitCursor busy;
     letEventsRun();
+    // Part of a date typed would be read as no bound.
+    if (!TypedDatesValid({txtStart_, txtEndDate_}))
+        return;
     const QString start = txtStart_->date().toString(QStringLiteral("MM/dd/yyyy"));
     const QString end = txtEndDate_->date().toString(QStringLiteral("MM/dd/yyyy"));
     if (txtStart_->date().isValid() && txtEndDate_->date().isValid() && txtEndDate_->date() < txtStart_->date()) {

@@ -29,6 +29,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace tandrel;
@@ -204,6 +205,24 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedDateCase{"no_such_month_or_day", F::Year4, "13452020", {}, "", "13/45/2020", true},
                       TypedDateCase{"two_digit_no_such_month", F::Year2, "130105", {}, "", "13/01/05", true}),
     CaseName{});
+
+// A click anywhere in a blank date, where a clerk clicks, types from its
+// first place; in a typed one the cursor stays where clicked.
+TEST(DateEdit, AClickIntoABlankFieldStartsAtItsFirstPlace) {
+    for (const auto& [format, keys, date] :
+         {std::tuple{F::Year4, "03152005", QDate(2005, 3, 15)}, std::tuple{F::Year2, "031505", QDate(2005, 3, 15)}}) {
+        Shown<DateEdit> w(format);
+        QLineEdit* edit = w.control->editor();
+        for (const QPoint at : {QPoint(edit->width() - 4, edit->height() / 2), QPoint(edit->width() / 3, 12)}) {
+            w.control->clear();
+            QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+            QTest::keyClicks(edit, QLatin1String(keys));
+            EXPECT_EQ(w.control->date(), date) << edit->displayText().toStdString();
+        }
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+        EXPECT_EQ(edit->cursorPosition(), edit->text().size());
+    }
+}
 
 TEST(DateEdit, ReadOnlyRefusesTypingAndKeepsTheName) {
     Shown<DateEdit> w;

@@ -469,6 +469,50 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"price_no_number", "fldAvgCost", "$", "Price: $ is not an amount."}),
     CaseName());
 
+struct TypedNumberCase {
+    std::string name;
+    const char* field;
+    const char* keys;
+    const char* column;
+    const char* stored;
+    const char* shown; // once the field is left
+};
+
+class PartTypedNumbers : public PartListDb, public ::testing::WithParamInterface<TypedNumberCase> {};
+
+// A clerk clicks into the field, selects what it shows with Ctrl+A, types
+// and leaves with Tab: the save stores what was typed.
+TEST_P(PartTypedNumbers, AreStoredAsTyped) {
+    const TypedNumberCase& c = GetParam();
+    auto s = open();
+    s->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.get()));
+    show(*s, QStringLiteral("B-200"));
+    NumberEdit* field = number(*s, c.field);
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QLatin1String(c.keys));
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(field->text(), QLatin1String(c.shown));
+    EXPECT_TRUE(s->changed());
+    EXPECT_EQ(sent([&] { s->Action(QStringLiteral("save_part")); }).size(), 1) << test::ShownMessages();
+    EXPECT_TRUE(messages().isEmpty()) << test::ShownMessages();
+    EXPECT_EQ(stored(QStringLiteral("B-200"), QLatin1String(c.column)), QLatin1String(c.stored));
+    EXPECT_FALSE(s->changed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PartTypedNumbers,
+    ::testing::Values(TypedNumberCase{"quantity", "lblQuantity", "12", "qtyonhand", "12", "12"},
+                      TypedNumberCase{"quantity_negative", "lblQuantity", "-4", "qtyonhand", "-4", "-4"},
+                      TypedNumberCase{"reorder", "fldReorderQty", "7", "reorderqty", "7", "7"},
+                      TypedNumberCase{"price", "fldAvgCost", "3.25", "avgcost", "3.2500", " $3.25"},
+                      TypedNumberCase{"price_four_decimals", "fldAvgCost", "12.3456", "avgcost", "12.3456", " $12.35"},
+                      TypedNumberCase{"cost", "fldCost", "$1,234.5", "cost", "1234.5000", " $1234.50"},
+                      TypedNumberCase{"cost_below_one", "fldCost", ".75", "cost", "0.7500", " $0.75"}),
+    CaseName());
+
 // ---- deleting ----
 
 TEST_F(PartListDb, DeletingFromTheListAndFromTheDetailsAndARefusedDelete) {

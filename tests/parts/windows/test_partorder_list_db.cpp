@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 namespace tandrel::test::partwindows {
@@ -347,6 +348,61 @@ TEST_F(PartOrderListDb, ANewOrderIsSavedReadBackAndAppendedLast) {
     // Previous from the new order's rows reaches the order before them.
     s->Action(QStringLiteral("move_previous"));
     EXPECT_EQ(s->currentKey(), QStringLiteral("2003"));
+}
+
+// The Estimated Date as a clerk types it: over the stored date, selected
+// with Ctrl+A after a click; or into the blank date of a new order after a
+// click anywhere in it. Part of a date is refused with the stored one kept.
+TEST_F(PartOrderListDb, AnEstimatedDateTypedKeyByKeyIsStoredAsTyped) {
+    const auto estimated = [](int id) {
+        return one(
+            QStringLiteral("SELECT coalesce(estimateddate::text, '-') FROM partorder WHERE partorderid = %1").arg(id));
+    };
+    const struct {
+        const char* keys;
+        const char* stored;
+        bool refused;
+    } overStored[] = {
+        {"12242026", "2026-12-24", false}, {"01/02/2027", "2027-01-02", false}, {"1224", "2026-11-05", true}};
+    for (const auto& c : overStored) {
+        db().exec(QStringLiteral("UPDATE partorder SET estimateddate = '2026-11-05' WHERE partorderid = 2001"));
+        auto s = open();
+        s->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s.get()));
+        showOrder(*s, "2001");
+        QLineEdit* date = static_cast<DateEdit*>(s->control("txtEstimatedDate"))->editor();
+        QTest::mouseClick(date, Qt::LeftButton);
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(date, QLatin1String(c.keys));
+        s->stateTimer()->tick();
+        prompts().clear();
+        s->Action(QStringLiteral("save_part"));
+        EXPECT_EQ(estimated(2001), QLatin1String(c.stored)) << c.keys << test::ShownMessages();
+        EXPECT_EQ(s->changed(), c.refused) << c.keys;
+        if (c.refused) {
+            EXPECT_EQ(test::MessageTexts(), QStringList{QStringLiteral("12/24/ is not a valid date.")});
+            EXPECT_EQ(QApplication::focusWidget(), date);
+        } else {
+            EXPECT_TRUE(test::MessageTexts().isEmpty()) << c.keys << test::ShownMessages();
+        }
+    }
+
+    auto s = open();
+    s->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.get()));
+    s->Action(QStringLiteral("new_part_order"));
+    s->stateTimer()->tick();
+    static_cast<CodeCombo*>(s->control("cboOrderLocationDesc"))->setValue(QStringLiteral("KVPARTS"));
+    nextPart = QStringLiteral("P-2");
+    static_cast<QPushButton*>(s->control("cmdAddOrderDetail"))->click();
+    s->flxOrderDetails()->setTextMatrix(1, kLineOrderQty, QStringLiteral("3"));
+    QLineEdit* date = static_cast<DateEdit*>(s->control("txtEstimatedDate"))->editor();
+    QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 4, date->height() / 2));
+    QTest::keyClicks(date, QStringLiteral("12242026"));
+    s->stateTimer()->tick();
+    s->Action(QStringLiteral("save_part"));
+    ASSERT_EQ(s->mode(), kModeShown) << test::ShownMessages();
+    EXPECT_EQ(estimated(s->currentPartOrder()->PartOrderID), QStringLiteral("2026-12-24"));
 }
 
 TEST_F(PartOrderListDb, BadInputGetsTheDatabasesMessageKeepsTheTabAndStoresNothing) {

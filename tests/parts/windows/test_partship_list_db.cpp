@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace tandrel::test::partwindows {
@@ -226,6 +227,37 @@ TEST_F(PartShipListDb, ATypedSlipIsBookedOnceAndAppendedLast) {
     EXPECT_EQ(s->currentKey(), QStringLiteral("3002"));
     s->Action(QStringLiteral("move_next"));
     EXPECT_EQ(s->currentKey(), QString::number(id));
+}
+
+// The quantity as a clerk types it, after a click into the field, then a
+// click on Add: the line and the booked stock take what was typed.
+TEST_F(PartShipListDb, AShippedQuantityTypedKeyByKeyIsBookedAsTyped) {
+    const struct {
+        const char* keys;
+        const char* line;
+        const char* stock;
+    } cases[] = {{"5", "5", "95"}, {"012", "12", "88"}, {"30", "30", "70"}};
+    for (const auto& c : cases) {
+        db().exec(QStringLiteral("UPDATE parts SET qtyonhand = 100 WHERE majorlocid = 'KVPARTS' AND partno = 'P-1'"));
+        auto s = open();
+        s->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s.get()));
+        startSlip(*s, "SOUTH");
+        field<FieldEdit>(*s, "txtPartNo")->setText(QStringLiteral("P-1"));
+        auto* qty = field<NumberEdit>(*s, "txtShippedQty");
+        QTest::mouseClick(qty, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), qty);
+        QTest::keyClicks(qty, QLatin1String(c.keys));
+        QTest::mouseClick(field<QPushButton>(*s, "cmdAddToList"), Qt::LeftButton);
+        EXPECT_EQ(s->flxShipDetails()->textMatrix(1, kShipQty), QLatin1String(c.line)) << c.keys;
+        s->Action(QStringLiteral("save_part"));
+        ASSERT_EQ(s->mode(), kModeShown) << c.keys << test::ShownMessages();
+        EXPECT_EQ(stock("P-1"), QLatin1String(c.stock)) << c.keys;
+        EXPECT_EQ(one(QStringLiteral("SELECT shippedqty FROM partshipdetail WHERE partshipid = %1")
+                          .arg(s->currentPartShip()->PartShipID)),
+                  QLatin1String(c.line))
+            << c.keys;
+    }
 }
 
 TEST_F(PartShipListDb, ASlipTakesTheOpenLinesOfAnOrderPlacedOnTheSite) {

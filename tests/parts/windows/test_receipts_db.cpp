@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QTest>
 
 using namespace tandrel;
 using namespace tandrel::test;
@@ -118,6 +119,52 @@ TEST_F(PartVendors, BadQuantitiesAndAmountsAreRefusedBeforeAnythingIsSentAndARef
     EXPECT_EQ(refused.cmbVendors()->text(), QStringLiteral("Filter Depot"));
     EXPECT_EQ(stock(), QStringLiteral("10|2.5000"));
     EXPECT_EQ(one("SELECT count(*) FROM partsord"), QStringLiteral("0"));
+}
+
+// What a clerk types key by key: the quantity over the "0" it starts with
+// and the cost over " $0.00", each selected with Ctrl+A after a click; the
+// date part by part after a click on its month; then a click on Apply.
+TEST_F(PartVendors, AReceiptTypedKeyByKeyIsSentAsTyped) {
+    const struct {
+        const char* quantity;
+        const char* cost;
+        const char* date;
+        const char* sent; // what addpartsord is given of them
+        const char* shownCost;
+    } cases[] = {
+        {"30", "3.25", "03052026", "@receivedate = '03/05/2026', @qtyreceived = 30, @qtycost = 3.25", " $3.25"},
+        {"7", "$1,234.5", "3/5/2026", "@receivedate = '03/05/2026', @qtyreceived = 7, @qtycost = 1234.5", " $1234.50"},
+        {"12", "0.4", "12/31/2025", "@receivedate = '12/31/2025', @qtyreceived = 12, @qtycost = 0.4", " $0.40"},
+    };
+    clsParts shown = part();
+    auto selectAndType = [](QWidget* field, const char* keys) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QLatin1String(keys));
+    };
+    for (const auto& c : cases) {
+        prompts().clear();
+        frmPartsReceived dialog;
+        dialog.Part(&shown);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* dateText = dialog.fldReceiveDate()->findChild<QLineEdit*>();
+        ASSERT_NE(dateText, nullptr);
+        QTest::mouseClick(dateText, Qt::LeftButton, {}, QPoint(4, dateText->height() / 2));
+        ASSERT_EQ(QApplication::focusWidget(), dialog.fldReceiveDate());
+        QTest::keyClicks(dialog.fldReceiveDate(), QLatin1String(c.date));
+        selectAndType(dialog.fldQtyReceived(), c.quantity);
+        selectAndType(dialog.fldCost(), c.cost);
+        const QStringList sent = sentExec([&] { QTest::mouseClick(dialog.cmdApply(), Qt::LeftButton); });
+        EXPECT_TRUE(dialog.received()) << c.sent << test::ShownMessages();
+        EXPECT_TRUE(sent.filter(QStringLiteral("addpartsord")).value(0).contains(QLatin1String(c.sent)))
+            << sent.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(dialog.fldCost()->text(), QLatin1String(c.shownCost));
+    }
+    EXPECT_EQ(one("SELECT string_agg(receivedate::date || '/' || qtyreceived || '/' || qtycost, ', ' ORDER BY "
+                  "partsordid) FROM partsord"),
+              QStringLiteral("2026-03-05/30/3.2500, 2026-03-05/7/1234.5000, 2025-12-31/12/0.4000"));
 }
 
 // Apply checks the button's own right: a group without it stores nothing.

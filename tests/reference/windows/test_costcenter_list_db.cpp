@@ -604,6 +604,52 @@ TEST_F(CostCenterListDb, TheHistoryOfARangeIsLoadedByItsButtonAndExported) {
     EXPECT_EQ(g->rows(), 1);
 }
 
+// The range as a clerk types it over the dates shown: a click, Ctrl+A, the
+// keys; then a click on Load. Part of a date is named and nothing is read.
+TEST_F(CostCenterListDb, AHistoryRangeTypedKeyByKeyIsSentAsTyped) {
+    const struct {
+        const char* start;
+        const char* end;
+        const char* sent; // "" when nothing may be read
+        int rows;
+        const char* message;
+    } cases[] = {
+        {"03012024", "03312024", "@startdate = '03/01/2024', @enddate = '03/31/2024'", 3, ""},
+        {"03/15/2024", "04/30/2024", "@startdate = '03/15/2024', @enddate = '04/30/2024'", 3, ""},
+        {"0301", "03312024", "", 1, "03/01/ is not a valid date."},
+        {"03012024", "02302024", "", 1, "02/30/2024 is not a valid date."},
+    };
+    auto s = open();
+    s->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.get()));
+    show(*s, QStringLiteral("4010"));
+    ASSERT_TRUE(s->tabDetails()->setTab(2));
+    auto type = [](DateEdit* field, const char* keys) {
+        QTest::mouseClick(field->editor(), Qt::LeftButton);
+        QTest::keyClick(field->editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field->editor(), QLatin1String(keys));
+    };
+    for (const auto& c : cases) {
+        s->txtStart()->setDate(QDate(2020, 1, 1));
+        s->txtEndDate()->setDate(QDate(2020, 1, 31));
+        type(s->txtStart(), c.start);
+        type(s->txtEndDate(), c.end);
+        prompts().clear();
+        const QStringList reads = test::LoggedTexts([&] {
+                                      QTest::mouseClick(s->cmdHistory(), Qt::LeftButton);
+                                  }).filter(QStringLiteral("retCostCenterHistory"));
+        if (*c.sent) {
+            ASSERT_EQ(reads.size(), 1) << c.start << " " << c.end << test::ShownMessages();
+            EXPECT_TRUE(reads.first().contains(QLatin1String(c.sent))) << reads.first().toStdString();
+            EXPECT_TRUE(messages().isEmpty()) << test::ShownMessages();
+        } else {
+            EXPECT_TRUE(reads.isEmpty()) << c.start << " " << c.end;
+            EXPECT_EQ(messages(), QStringList{QLatin1String(c.message)});
+        }
+        EXPECT_EQ(s->flxHistory()->rows(), c.rows) << c.start << " " << c.end;
+    }
+}
+
 TEST_F(CostCenterListDb, TheShellFindsTheWindowByItsName) {
     RegisterReferenceWindows();
     ASSERT_TRUE(IsChildFormRegistered(QStringLiteral("frmCostCenterList")));

@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace tandrel;
 using tandrel::test::TestDatabase;
@@ -239,6 +240,37 @@ TEST_F(RoomWindows, AnAddedRoomsRowLoadsTheSameRoomAgain) {
     EXPECT_EQ(GetCostCenterComboCode(*w->costCenter()), QStringLiteral("CC2"));
     EXPECT_EQ(w->roomType()->value(), QStringLiteral("702"));
     EXPECT_EQ(w->sqft()->text(), QStringLiteral("12.50"));
+}
+
+// The square feet as a clerk types them over the stored ones: a click, Ctrl+A,
+// the keys, Tab; Apply stores what was typed.
+TEST_F(RoomWindows, SquareFeetTypedKeyByKeyAreStoredAsTyped) {
+    const struct {
+        const char* keys;
+        const char* shown;
+        const char* stored;
+    } cases[] = {
+        {"12.5", "12.50", "12.5"}, {"1,250.75", "1250.75", "1250.75"}, {".5", "0.50", "0.5"}, {"300", "300.00", "300"}};
+    for (const auto& c : cases) {
+        frmRoom* w = open();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        search(QStringLiteral("R1"));
+        NumberEdit* sqft = w->sqft();
+        QTest::mouseClick(sqft, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), sqft);
+        QTest::keyClick(sqft, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(sqft, QLatin1String(c.keys));
+        QTest::keyClick(sqft, Qt::Key_Tab);
+        EXPECT_EQ(sqft->text(), QLatin1String(c.shown));
+        tick();
+        EXPECT_TRUE(w->changed()) << c.keys;
+        w->Apply();
+        EXPECT_FALSE(w->changed()) << c.keys << test::ShownMessages();
+        EXPECT_EQ(roomRow(QStringLiteral("R1")),
+                  QStringLiteral("B1/01/CC1/%1/701/Ward one").arg(QLatin1String(c.stored)));
+    }
 }
 
 TEST_F(RoomWindows, ADuplicateRoomIsRefusedByTheDatabaseAndStaysTyped) {
