@@ -277,8 +277,9 @@ TEST_F(PartReceiveListDb, ARefusedReceiptKeepsTheTicksAndQuantitiesAndBooksNothi
         field<FieldEdit>(*s, "txtPartShipID")->setText(QLatin1String(c.slip));
         field<QPushButton>(*s, "cmdShowParts")->click();
         tick(*s, 1);
-        if (*c.qty)
+        if (*c.qty) {
             ASSERT_TRUE(typeQty(*s, 1, c.qty));
+        }
         s->Action(QStringLiteral("save_part_receive"));
         EXPECT_EQ(s->mode(), kModeNew);
         EXPECT_EQ(test::MessageTexts().size(), 1) << test::ShownMessages();
